@@ -1,0 +1,42 @@
+# Shared compile settings, the container keys and a helper that builds one
+# library from every source file under a folder.
+
+# The two keys of the encrypted data container. They are build configuration:
+# the shipped data are packed with them and the game reads them back with them.
+# Each is 15 printable characters (the 16th byte of the key buffer is zero).
+set(GAME_DATA_KEY1 "k3yOne.Pq7Rt2Zx" CACHE STRING "Container key 1 (15 printable characters)")
+set(GAME_DATA_KEY2 "kEy2.Lm9Vb4Nc8W" CACHE STRING "Container key 2 (15 printable characters)")
+foreach(k GAME_DATA_KEY1 GAME_DATA_KEY2)
+  string(LENGTH "${${k}}" _len)
+  if(NOT _len EQUAL 15)
+    message(FATAL_ERROR "${k} must be exactly 15 characters long")
+  endif()
+  if(NOT "${${k}}" MATCHES "^[!-~]+$")
+    message(FATAL_ERROR "${k} must hold printable characters only")
+  endif()
+endforeach()
+
+add_library(game_warnings INTERFACE)
+target_compile_options(game_warnings INTERFACE -Wall -Wextra)
+
+add_library(game_sanitize INTERFACE)
+if(GAME_SANITIZE)
+  target_compile_options(game_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# game_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR,
+# with DIR/include (when it exists) or DIR itself as its public include root.
+function(game_library name dir)
+  cmake_parse_arguments(GL "" "" "DEPS;INCLUDES" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${_srcs})
+  target_link_libraries(${name} PUBLIC ${GL_DEPS} game_warnings game_sanitize)
+  target_include_directories(${name} PUBLIC ${GL_INCLUDES})
+endfunction()
+
+if(GAME_BUILD_FUZZ)
+  # Instrument everything for coverage; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,60 @@
+#pragma once
+// The platform's file utility: the writable folder, the resource search paths
+// and whole-file reads. Safe to use from the first-load worker thread and the
+// main thread at the same time (one mutex guards the path settings; reads
+// take a copy of them).
+//
+// Resolution rule: an absolute name is used as it is. A relative name is
+// tried under each search path in order (each ends with '/'); the first
+// existing file wins. When no search path holds it, the name is tried
+// relative to the default resource root. The game never writes through this
+// class; it writes its own files with the system's file functions.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+  public:
+    static FileUtils* getInstance();
+    /// Drops the instance (tests and application shutdown).
+    static void destroyInstance();
+
+    /// The writable folder; always ends with '/'. The host chooses it.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    /// The folder that relative names fall back to ("" = current directory).
+    std::string getDefaultResourceRoot() const;
+    void setDefaultResourceRoot(const std::string& path);
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    std::vector<std::string> getSearchPaths() const;
+
+    /// Full path of `name` through the search paths; "" when no file exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+    bool createDirectory(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+
+    /// Whole file as bytes (empty when missing or unreadable).
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    /// Whole file as text (empty when missing or unreadable).
+    std::string getStringFromFile(const std::string& name) const;
+
+  private:
+    FileUtils();
+    static std::string withSlash(const std::string& p);
+
+    mutable std::mutex mutex_;
+    std::string writablePath_;
+    std::string defaultRoot_;
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace eng

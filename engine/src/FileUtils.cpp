@@ -1,0 +1,145 @@
+#include "eng/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unique_ptr<FileUtils>& instanceSlot() {
+    static std::unique_ptr<FileUtils> inst;
+    return inst;
+}
+
+bool regularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FileUtils::FileUtils() {
+    std::error_code ec;
+    writablePath_ = withSlash((fs::temp_directory_path(ec) / "game-writable").string());
+}
+
+FileUtils* FileUtils::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new FileUtils());
+    return slot.get();
+}
+
+void FileUtils::destroyInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    instanceSlot().reset();
+}
+
+std::string FileUtils::withSlash(const std::string& p) {
+    if (p.empty() || p.back() == '/') return p;
+    return p + '/';
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = withSlash(path);
+}
+
+std::string FileUtils::getDefaultResourceRoot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return defaultRoot_;
+}
+
+void FileUtils::setDefaultResourceRoot(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaultRoot_ = withSlash(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_.clear();
+    for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto p = withSlash(path);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), p);
+    else
+        searchPaths_.push_back(p);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return regularFile(name) ? name : std::string{};
+    std::vector<std::string> paths;
+    std::string root;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths = searchPaths_;
+        root = defaultRoot_;
+    }
+    for (const auto& sp : paths) {
+        // A relative search path is taken under the default root.
+        std::string base = (!sp.empty() && sp.front() == '/') ? sp : root + sp;
+        std::string candidate = base + name;
+        if (regularFile(candidate)) return candidate;
+    }
+    std::string fallback = root + name;
+    return regularFile(fallback) ? fallback : std::string{};
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool FileUtils::removeFile(const std::string& path) const {
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    auto bytes = getDataFromFile(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace eng
