@@ -1,0 +1,96 @@
+#include "core/GameCommonInfo.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "core/CommonUtil.h"
+#include "eng/FileUtils.h"
+
+namespace {
+
+GameCommonInfo* g_instance = nullptr;
+
+bool plainFileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+GameCommonInfo* GameCommonInfo::getInstance() {
+    if (!g_instance) g_instance = new GameCommonInfo();
+    return g_instance;
+}
+
+void GameCommonInfo::destroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+bool GameCommonInfo::hasInstance() {
+    return g_instance != nullptr;
+}
+
+GameCommonInfo::GameCommonInfo() {
+    initGameOptionData();
+}
+
+void GameCommonInfo::setFirstLoadCommonInfoData() {
+    firstLoadFlag = 1;
+    showTitleFlag = 1;
+    shopBaseLevel = 5;
+}
+
+void GameCommonInfo::initGameOptionData() {
+    options_ = OPTION_DATA{};
+}
+
+void GameCommonInfo::initControlGameOptionData() {
+    OPTION_DATA fresh;
+    fresh.vc_pad = options_.vc_pad;
+    fresh.s_bgm = options_.s_bgm;
+    fresh.s_eff = options_.s_eff;
+    fresh.sc_sk_eff = options_.sc_sk_eff;
+    fresh.b_atk_ctr_type = options_.b_atk_ctr_type;
+    fresh.s_add = options_.s_add;
+    options_ = fresh;
+}
+
+void GameCommonInfo::init_debug_info() {
+    for (int& s : debugSwitch) s = 0;
+    cheatMoveSpeed = 0;
+    cheatValue = 0;
+}
+
+void GameCommonInfo::setLanguageType(int platformCode) {
+    const std::string previous = languageCode_;
+    if (platformCode == 8) {
+        languageCode_ = "ko";
+    } else if (platformCode == 9) {
+        languageCode_ = "jp";
+    } else {
+        languageCode_ = "en";
+    }
+    checkUseNanumGothicBoldFont(languageCode_);
+    if (languageCode_ != previous) reloadStringTable();
+}
+
+void GameCommonInfo::checkUseNanumGothicBoldFont(const std::string& language) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string target = files->getWritablePath() + "res/font/WZ_default.ttf";
+    if (language == "jp") {
+        std::remove(target.c_str());
+        return;
+    }
+    if (plainFileExists(target)) return;
+    const std::vector<std::string> paths = files->getSearchPaths();
+    const std::string source =
+        (paths.empty() ? std::string() : paths.front()) + "res/font/row_WZ_default.ttf";
+    if (!files->isFileExist(source)) return;
+    fileCopy(files->fullPathForFilename(source), target);
+}
+
+void GameCommonInfo::reloadStringTable() {
+    // The string table loader takes the language code from here.
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The game-wide state that belongs to no single unit, item or map: the
+// loading and title flow flags, the options and control layout, the
+// language, the last primary keys, daily counters, the taming attempt, the
+// developer switches and the game-wide lists that other modules keep here.
+//
+// One instance per process, created on first use. A reset of the game data
+// destroys it and creates a fresh one.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eng/Math.h"
+
+/// The options and the player's moves of the HUD controls from their layout
+/// positions (0 = at the layout position).
+struct OPTION_DATA {
+    int vc_pad = 1;
+    int s_bgm = 1;
+    int s_eff = 1;
+    int sc_sk_eff = 1;
+    int b_atk_ctr_type = 1;
+    int s_add = 1;
+    eng::Vec2 vpd;
+    eng::Vec2 act_btn;
+    eng::Vec2 quickslot;
+    eng::Vec2 sk_box[4];
+    eng::Vec2 pt_box[3];
+};
+
+/// An id with an integer (gifts: code and time taken; gacha counts; unlock
+/// notices: 0 skill, 1 mastery).
+struct COMMON_ID_INT_INFO {
+    std::string id;
+    std::int64_t value = 0;
+};
+
+class GameCommonInfo {
+  public:
+    static GameCommonInfo* getInstance();
+    static void destroyInstance();
+    /// Whether the instance exists (does not create it).
+    static bool hasInstance();
+
+    /// First-load flag, show-title flag and shop base level back to their
+    /// start values (after a reset of the game data).
+    void setFirstLoadCommonInfoData();
+    /// The six integer options to 1 and every control offset to 0.
+    void initGameOptionData();
+    /// Every control offset to 0.
+    void initControlGameOptionData();
+    /// Clears the developer switches.
+    void init_debug_info();
+
+    /// The options file: loads what it holds over the current options (a
+    /// missing or unreadable file keeps them); saves the current options.
+    void loadOptionDataFromFile();
+    bool saveOptionData();
+
+    /// The platform language code (English 0, Korean 8, Japanese 9, others
+    /// English) becomes the language code "ko", "jp" or "en"; installs or
+    /// removes the default font and reloads the string table on a change.
+    void setLanguageType(int platformCode);
+    /// "ko", "jp", "en", or "-1" before the language is set.
+    const std::string& getLanguageType() const { return languageCode_; }
+    /// Installs (copies from the shipped resources) or, for "jp", removes
+    /// the default font in the writable folder.
+    void checkUseNanumGothicBoldFont(const std::string& language);
+
+    void setNodeMoveToHalfDiffHeight(float h) { halfDiffHeight_ = h; }
+    float getNodeMoveToHalfDiffHeight() const { return halfDiffHeight_; }
+
+    OPTION_DATA& getOptionData() { return options_; }
+    const OPTION_DATA& getOptionData() const { return options_; }
+
+    // ---- flow flags ----
+    int firstLoadFlag = 1;          ///< the next loading loads every table and local data file
+    int showTitleFlag = 1;          ///< the title screen goes over the next play scene
+    int autoPauseFlag = 0;          ///< the app came back from the background
+    int webViewFlag = 0;            ///< show the event web view after the first loading
+    int achievementRewardFlag = 0;  ///< an unlocked achievement waits for its reward popup
+
+    // ---- keys and counters ----
+    std::int64_t lastItemPKey = 0;   ///< last item primary key issued in this process
+    std::int64_t lastSkillPKey = 0;  ///< last skill primary key issued in this process
+    std::int64_t lastHeroPKey = 0;   ///< last hero primary key issued in this process
+    int adReviveDay = 0;             ///< YYYYMMDD of the counted rewarded-video revives
+    int adReviveCount = 0;
+    int adDungeonDay = 0;  ///< YYYYMMDD of the counted ad-dungeon entries
+    int adDungeonCount = 0;
+    int leaderboardScore = 0;    ///< last known score on the leaderboard
+    int equipDropCounter = 0;    ///< equipment drops since the last grade-4 drop
+    int questAdBonusSwitch = 1;  ///< the quest-reward popup offers its video bonus
+
+    // ---- taming attempt ----
+    int tamingItemReady = 0;
+    int tamingBodyId = -1;
+    float tamingTimeLeft = 0.f;
+    std::string tamingItemId;
+
+    // ---- developer switches ----
+    int debugSwitch[10] = {};
+    int cheatMoveSpeed = 0;
+    int cheatValue = 0;
+
+    // ---- lists and values kept here for other modules ----
+    std::vector<COMMON_ID_INT_INFO> freeGiftList;    ///< taken free gifts (code, time)
+    std::vector<COMMON_ID_INT_INFO> gachaCountList;  ///< openings per gacha box
+    std::vector<std::string> runeUpgradeTrainEndList;
+    std::vector<std::string> itemMakeTrainEndList;
+    int gateDifficulty = -1;
+    int gateElement = -1;
+    int shopBaseLevel = 5;  ///< level of the last rebuild of the shop lists
+    std::vector<COMMON_ID_INT_INFO> unlockNoticeList;
+    std::vector<std::string> bannerPageIds;
+    std::string adDungeonMapId;  ///< the ad dungeon being entered or played; empty outside
+
+  private:
+    GameCommonInfo();
+    void reloadStringTable();
+    ~GameCommonInfo() = default;
+
+    OPTION_DATA options_;
+    std::string languageCode_ = "-1";
+    float halfDiffHeight_ = 0.f;
+};
