@@ -53,11 +53,6 @@ class GameCommonInfo {
     /// Clears the developer switches.
     void init_debug_info();
 
-    /// The options file: loads what it holds over the current options (a
-    /// missing or unreadable file keeps them); saves the current options.
-    void loadOptionDataFromFile();
-    bool saveOptionData();
-
     /// The platform language code (English 0, Korean 8, Japanese 9, others
     /// English) becomes the language code "ko", "jp" or "en"; installs or
     /// removes the default font and reloads the string table on a change.
