@@ -1,0 +1,75 @@
+#include "core/JsonValue.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const cJSON* numberMember(const cJSON* object, const char* name) {
+    if (!object || !name) return nullptr;
+    const cJSON* item = cJSON_GetObjectItem(object, name);
+    return cJSON_IsNumber(item) ? item : nullptr;
+}
+
+template <typename T>
+T clampedInteger(double d) {
+    if (std::isnan(d)) return 0;
+    // Compare in double: the maxima of the integer types round up to the
+    // next power of two there, so >= is the overflow test.
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+    if (d <= lo) return std::numeric_limits<T>::min();
+    if (d >= hi) return std::numeric_limits<T>::max();
+    return static_cast<T>(d);
+}
+
+}  // namespace
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, void* target, int type) {
+    if (!target) return;
+    switch (type) {
+        case JSON_VALUE_INT:
+            cJSON_GetObjectItemValue(object, name, *static_cast<int*>(target));
+            break;
+        case JSON_VALUE_FLOAT:
+            cJSON_GetObjectItemValue(object, name, *static_cast<float*>(target));
+            break;
+        case JSON_VALUE_DOUBLE:
+            cJSON_GetObjectItemValue(object, name, *static_cast<double*>(target));
+            break;
+        case JSON_VALUE_STRING:
+            cJSON_GetObjectItemValue(object, name, *static_cast<std::string*>(target));
+            break;
+        case JSON_VALUE_INT64:
+            cJSON_GetObjectItemValue(object, name, *static_cast<int64_t*>(target));
+            break;
+        default:
+            break;
+    }
+}
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target) {
+    if (const cJSON* item = numberMember(object, name)) target = clampedInteger<int>(item->valuedouble);
+}
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target) {
+    if (const cJSON* item = numberMember(object, name)) target = clampedInteger<int64_t>(item->valuedouble);
+}
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target) {
+    if (const cJSON* item = numberMember(object, name)) target = static_cast<float>(item->valuedouble);
+}
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target) {
+    if (const cJSON* item = numberMember(object, name)) target = item->valuedouble;
+}
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target) {
+    if (!object || !name) return;
+    const cJSON* item = cJSON_GetObjectItem(object, name);
+    if (cJSON_IsString(item) && item->valuestring) target = item->valuestring;
+}
+
+cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value) {
+    return cJSON_AddNumberToObject(object, name, static_cast<double>(value));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The typed member getter every JSON reader of the game uses. A null object,
+// a missing member or a member of the wrong kind leaves the target as it
+// was, so a reader keeps the defaults it set before.
+
+#include <cjson/cJSON.h>
+
+#include <cstdint>
+#include <string>
+
+/// Target kinds of the untyped form.
+enum JSON_VALUE_TYPE {
+    JSON_VALUE_INT = 0,     // int*
+    JSON_VALUE_FLOAT = 1,   // float*
+    JSON_VALUE_DOUBLE = 2,  // double*
+    JSON_VALUE_STRING = 3,  // std::string*
+    JSON_VALUE_INT64 = 4,   // int64_t* (primary keys and other 64-bit values)
+};
+
+/// Copies member `name` of `object` into `target` by `type`. Member names
+/// match without regard to letter case. Integers are read through the
+/// number's double value: an int target is clamped to the int range, an
+/// int64_t target keeps every integer a double holds exactly.
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, void* target, int type);
+
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target);
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target);
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target);
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target);
+void cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target);
+
+/// Adds an integer member; 64-bit values are stored exactly up to 2^53.
+cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value);

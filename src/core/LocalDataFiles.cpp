@@ -1,0 +1,113 @@
+#include "core/LocalDataFiles.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/EncryptedDataFile.h"
+#include "core/JsonValue.h"
+#include "eng/FileUtils.h"
+
+namespace {
+
+const char* const kSlotFileNames[kLocalDataSlotCount] = {
+    "j2LBdbrVCk.dt", "a0FazeYl83.dt", "A8xcD3Jk1D.dt", "zC6SIu0Hqx.dt", "xghr2ef641.dt",
+    "PWqqqu6S0X.dt", "fxaDSUWZ2r.dt", "xg8rxef641.dt", "4w3Tpq9xpJ.dt", "kH7Ri9rcBc.dt",
+};
+
+}  // namespace
+
+void getSaveDataFilename(int slot, std::string& name) {
+    if (slot >= 1 && slot <= kLocalDataSlotCount) name = kSlotFileNames[slot - 1];
+}
+
+std::string getSaveDataFilePath(int slot) {
+    std::string name;
+    getSaveDataFilename(slot, name);
+    if (name.empty()) return {};
+    return eng::FileUtils::getInstance()->getWritablePath() + name;
+}
+
+void delAllLocalSavedDataFile() {
+    for (int slot = 1; slot <= kLocalDataSlotCount; ++slot) {
+        std::string path = getSaveDataFilePath(slot);
+        if (!path.empty()) std::remove(path.c_str());
+    }
+}
+
+std::string prettyJsonText(const char* text) {
+    if (!text) return {};
+    rapidjson::Document doc;
+    doc.Parse(text);
+    if (doc.HasParseError()) return {};
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    if (!doc.Accept(writer)) return {};
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool writeJsonLocalDataFile(int slot, const cJSON* root) {
+    std::string path = getSaveDataFilePath(slot);
+    if (path.empty() || !root) return false;
+    char* printed = cJSON_PrintUnformatted(root);
+    if (!printed) return false;
+    std::string text = prettyJsonText(printed);
+    cJSON_free(printed);
+    if (text.empty()) return false;
+    return localDataFileSave(path, text);
+}
+
+cJSON* readJsonLocalDataFile(int slot) {
+    std::string path = getSaveDataFilePath(slot);
+    if (path.empty()) return nullptr;
+    size_t size = 0;
+    unsigned char* data = getFileData(path, "rb", &size);
+    if (!data) return nullptr;
+    cJSON* root = cJSON_ParseWithLength(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return root;
+}
+
+int64_t getIntegerForKey(const char* key, int slot) {
+    if (!key) return 0;
+    cJSON* root = readJsonLocalDataFile(slot);
+    int64_t value = 0;
+    if (root) {
+        cJSON_GetObjectItemValue(cJSON_GetObjectItem(root, key), "value", value);
+        cJSON_Delete(root);
+    }
+    return value;
+}
+
+bool setIntegerForKey(const char* key, int64_t value, int slot) {
+    if (!key || getSaveDataFilePath(slot).empty()) return false;
+    cJSON* root = readJsonLocalDataFile(slot);
+    if (!cJSON_IsObject(root)) {
+        // Missing or unreadable: start a new settings object.
+        cJSON_Delete(root);
+        root = cJSON_CreateObject();
+        if (!root) return false;
+    }
+    cJSON* member = cJSON_GetObjectItem(root, key);
+    if (cJSON_IsObject(member)) {
+        cJSON* number = cJSON_CreateNumber(static_cast<double>(value));
+        if (cJSON_GetObjectItem(member, "value"))
+            cJSON_ReplaceItemInObject(member, "value", number);
+        else
+            cJSON_AddItemToObject(member, "value", number);
+    } else {
+        cJSON* fresh = cJSON_CreateObject();
+        cJSON_AddInt64ToObject(fresh, "value", value);
+        if (member)
+            cJSON_ReplaceItemInObject(root, key, fresh);
+        else
+            cJSON_AddItemToObject(root, key, fresh);
+    }
+    bool ok = writeJsonLocalDataFile(slot, root);
+    cJSON_Delete(root);
+    return ok;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The ten local data files in the writable folder, the common way a JSON
+// local data file is written and read, and the integer settings file.
+
+#include <cjson/cJSON.h>
+
+#include <cstdint>
+#include <string>
+
+/// Save slots 1..10 (slot 3 has a name but is never written).
+enum LOCAL_DATA_SLOT {
+    LOCAL_DATA_SETTINGS = 1,
+    LOCAL_DATA_OPTIONS = 2,
+    LOCAL_DATA_UNUSED = 3,
+    LOCAL_DATA_EVENT_MESSAGE = 4,
+    LOCAL_DATA_PLAY_DATA = 5,
+    LOCAL_DATA_EVENT_FLAG = 6,
+    LOCAL_DATA_QUEST_STATUS = 7,
+    LOCAL_DATA_WAYPOINT = 8,
+    LOCAL_DATA_STATISTICS = 9,
+    LOCAL_DATA_PET_COLLECTION = 10,
+};
+
+constexpr int kLocalDataSlotCount = 10;
+
+/// Sets `name` to the file name of `slot` (1..10); any other slot leaves
+/// `name` unchanged.
+void getSaveDataFilename(int slot, std::string& name);
+
+/// Writable folder + file name of `slot`, or "" for an unknown slot.
+std::string getSaveDataFilePath(int slot);
+
+/// Removes the files of slots 1..10 from the writable folder.
+void delAllLocalSavedDataFile();
+
+/// Re-parses printed JSON and writes it again with four-space indentation,
+/// one member or element per line. Returns "" when `text` is no JSON.
+std::string prettyJsonText(const char* text);
+
+/// Writes `root` as the JSON local data file of `slot`: print, re-parse,
+/// pretty write, container save. Returns whether the file was written.
+bool writeJsonLocalDataFile(int slot, const cJSON* root);
+
+/// The parsed JSON of slot `slot` (the caller deletes it), or null when the
+/// file is missing, unreadable or not JSON.
+cJSON* readJsonLocalDataFile(int slot);
+
+/// Integer setting `key` of the settings file in `slot` (1 in the game);
+/// 0 when the file or the key is missing. Read from the file on every call.
+int64_t getIntegerForKey(const char* key, int slot = LOCAL_DATA_SETTINGS);
+
+/// Stores `value` as setting `key` in the settings file in `slot`, keeping
+/// the other settings (a file that does not parse is started afresh).
+/// Returns whether the file was written.
+bool setIntegerForKey(const char* key, int64_t value, int slot = LOCAL_DATA_SETTINGS);
