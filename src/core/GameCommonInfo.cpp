@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "core/CommonUtil.h"
+#include "core/JsonValue.h"
+#include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
 
 namespace {
@@ -93,4 +95,68 @@ void GameCommonInfo::checkUseNanumGothicBoldFont(const std::string& language) {
 
 void GameCommonInfo::reloadStringTable() {
     // The string table loader takes the language code from here.
+}
+
+// ---- the options file ----
+
+namespace {
+
+struct OffsetMember {
+    std::string x, y;
+};
+
+// The offsets in file order with their fields.
+std::vector<std::pair<OffsetMember, eng::Vec2*>> offsetMembers(OPTION_DATA& o) {
+    std::vector<std::pair<OffsetMember, eng::Vec2*>> list = {
+        {{"vpd_x", "vpd_y"}, &o.vpd},
+        {{"act_btn_x", "act_btn_y"}, &o.act_btn},
+        {{"quickslot_x", "quickslot_y"}, &o.quickslot},
+    };
+    for (int i = 0; i < 4; ++i) {
+        list.push_back(
+            {{"sk_box_pos_x_" + std::to_string(i), "sk_box_pos_y_" + std::to_string(i)}, &o.sk_box[i]});
+    }
+    for (int i = 0; i < 3; ++i) {
+        list.push_back(
+            {{"pt_box_pos_x_" + std::to_string(i), "pt_box_pos_y_" + std::to_string(i)}, &o.pt_box[i]});
+    }
+    return list;
+}
+
+}  // namespace
+
+bool GameCommonInfo::saveOptionData() {
+    cJSON* root = cJSON_CreateObject();
+    if (!root) return false;
+    cJSON_AddNumberToObject(root, "vc_pad", options_.vc_pad);
+    cJSON_AddNumberToObject(root, "s_bgm", options_.s_bgm);
+    cJSON_AddNumberToObject(root, "s_eff", options_.s_eff);
+    cJSON_AddNumberToObject(root, "s_add", options_.s_add);
+    cJSON_AddNumberToObject(root, "sc_sk_eff", options_.sc_sk_eff);
+    cJSON_AddNumberToObject(root, "b_atk_ctr_type", options_.b_atk_ctr_type);
+    for (const auto& [names, offset] : offsetMembers(options_)) {
+        cJSON_AddNumberToObject(root, names.x.c_str(), offset->x);
+        cJSON_AddNumberToObject(root, names.y.c_str(), offset->y);
+    }
+    const bool ok = writeJsonLocalDataFile(LOCAL_DATA_OPTIONS, root);
+    cJSON_Delete(root);
+    return ok;
+}
+
+void GameCommonInfo::loadOptionDataFromFile() {
+    cJSON* root = readJsonLocalDataFile(LOCAL_DATA_OPTIONS);
+    if (!root) return;
+    // The stored choices are kept as they are, so a control type chosen in
+    // the control popup lasts across starts.
+    cJSON_GetObjectItemValue(root, "vc_pad", options_.vc_pad);
+    cJSON_GetObjectItemValue(root, "s_bgm", options_.s_bgm);
+    cJSON_GetObjectItemValue(root, "s_eff", options_.s_eff);
+    cJSON_GetObjectItemValue(root, "s_add", options_.s_add);
+    cJSON_GetObjectItemValue(root, "sc_sk_eff", options_.sc_sk_eff);
+    cJSON_GetObjectItemValue(root, "b_atk_ctr_type", options_.b_atk_ctr_type);
+    for (const auto& [names, offset] : offsetMembers(options_)) {
+        cJSON_GetObjectItemValue(root, names.x.c_str(), offset->x);
+        cJSON_GetObjectItemValue(root, names.y.c_str(), offset->y);
+    }
+    cJSON_Delete(root);
 }

@@ -53,6 +53,13 @@ class GameCommonInfo {
     /// Clears the developer switches.
     void init_debug_info();
 
+    /// The options file: loads what it holds over the current options (a
+    /// missing or unreadable file, or a missing member, keeps the current
+    /// value); saves the current options. saveOptionData tells whether the
+    /// file was written.
+    void loadOptionDataFromFile();
+    bool saveOptionData();
+
     /// The platform language code (English 0, Korean 8, Japanese 9, others
     /// English) becomes the language code "ko", "jp" or "en"; installs or
     /// removes the default font and reloads the string table on a change.
@@ -120,3 +127,12 @@ class GameCommonInfo {
     std::string languageCode_ = "-1";
     float halfDiffHeight_ = 0.f;
 };
+
+// Primary keys of items, heroes (and pets) and skills. Each issues the next
+// key of its kind: the larger of the last key issued in this process, the
+// current time in seconds and the stored setting ("ITEM_PKEY", "HERO_PKEY",
+// "SKILL_PKEY"), plus 1; the key is written back to the settings file at
+// once. Keys are unique across launches and deleted saves, and 64-bit.
+std::int64_t getUserItemPKey();
+std::int64_t getUserHeroPKey();
+std::int64_t getUserSkillPKey();
