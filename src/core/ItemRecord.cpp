@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/JsonRead.h"
+#include "core/JsonValue.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void getEquipItemFirstOptionVal(ST_KEY_VALUE_INFO* out, const ST_ITEM* item) {
 
 cJSON* makeOneItemJsonObject(const ST_ITEM& item, bool withOptions) {
     cJSON* o = cJSON_CreateObject();
-    cJSON_AddNumberToObject(o, "it_Pk", static_cast<double>(item.pk));
+    cJSON_AddInt64ToObject(o, "it_Pk", item.pk);
     cJSON_AddStringToObject(o, "it_id", item.itemId.c_str());
     cJSON_AddStringToObject(o, "it_Ne", item.itemName.c_str());
     cJSON_AddNumberToObject(o, "it_Ct", item.count);
@@ -197,20 +197,20 @@ cJSON* makeOneItemJsonObject(const ST_ITEM& item, bool withOptions) {
 int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
     if (!object || !item) return 0;
     initItem(item);
-    jsonReadInt64(object, "it_Pk", &item->pk);
-    jsonReadText(object, "it_id", &item->itemId);
-    jsonReadText(object, "it_Ne", &item->itemName);
-    jsonReadInt(object, "it_Ct", &item->count);
-    jsonReadInt(object, "it_GT", &item->groupType);
-    jsonReadInt(object, "it_RG", &item->runeGrade);
-    jsonReadInt(object, "it_RI", &item->isRandom);
-    jsonReadInt(object, "it_SC", &item->shopMark);
-    jsonReadInt(object, "it_Et", &item->equipType);
-    jsonReadInt(object, "it_Gd", &item->grade);
-    jsonReadInt(object, "it_Lv", &item->level);
-    jsonReadInt(object, "it_RCN", &item->rcnValue);
-    jsonReadInt(object, "it_Mst", &item->maxSockets);
-    jsonReadInt(object, "it_Cst", &item->openSockets);
+    cJSON_GetObjectItemValue(object, "it_Pk", item->pk);
+    cJSON_GetObjectItemValue(object, "it_id", item->itemId);
+    cJSON_GetObjectItemValue(object, "it_Ne", item->itemName);
+    cJSON_GetObjectItemValue(object, "it_Ct", item->count);
+    cJSON_GetObjectItemValue(object, "it_GT", item->groupType);
+    cJSON_GetObjectItemValue(object, "it_RG", item->runeGrade);
+    cJSON_GetObjectItemValue(object, "it_RI", item->isRandom);
+    cJSON_GetObjectItemValue(object, "it_SC", item->shopMark);
+    cJSON_GetObjectItemValue(object, "it_Et", item->equipType);
+    cJSON_GetObjectItemValue(object, "it_Gd", item->grade);
+    cJSON_GetObjectItemValue(object, "it_Lv", item->level);
+    cJSON_GetObjectItemValue(object, "it_RCN", item->rcnValue);
+    cJSON_GetObjectItemValue(object, "it_Mst", item->maxSockets);
+    cJSON_GetObjectItemValue(object, "it_Cst", item->openSockets);
     if (inven != 0) return 1;
 
     cJSON* opts = cJSON_GetObjectItem(object, "MOptArray");
@@ -218,8 +218,8 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
         cJSON* e = nullptr;
         cJSON_ArrayForEach(e, opts) {
             ST_KEY_VALUE_INFO kv;
-            jsonReadText(e, "m_opt", &kv.key);
-            jsonReadFloat(e, "m_val", &kv.value);
+            cJSON_GetObjectItemValue(e, "m_opt", kv.key);
+            cJSON_GetObjectItemValue(e, "m_val", kv.value);
             item->options.push_back(kv);
         }
     }
@@ -228,9 +228,9 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
         cJSON* e = nullptr;
         cJSON_ArrayForEach(e, runes) {
             SOCKET_RUN_INFO r;
-            jsonReadText(e, "s_rid", &r.runeId);
-            jsonReadText(e, "s_opt", &r.option);
-            jsonReadFloat(e, "s_val", &r.value);
+            cJSON_GetObjectItemValue(e, "s_rid", r.runeId);
+            cJSON_GetObjectItemValue(e, "s_opt", r.option);
+            cJSON_GetObjectItemValue(e, "s_val", r.value);
             item->runes.push_back(r);
         }
     }
