@@ -1,0 +1,90 @@
+#pragma once
+// Per-frame and interval schedules.
+//
+// Two kinds, run by the frame driver in this order every unpaused frame:
+//   1. update schedules (Node::scheduleUpdate, the skeleton nodes' per-node
+//      update), in scheduling order;
+//   2. callback schedules with an interval, in scheduling order.
+// An interval schedule fires at most once per frame: when the time gathered
+// since its last fire reaches the interval it is called with that gathered
+// time, and the gathered time restarts at 0. Interval 0 fires every frame
+// with the frame's dt.
+//
+// Safety: the target is retained during its call, so a callback may remove
+// or release its own node. Unscheduling (also of other entries) during a
+// run is allowed; entries added during a run start with the next frame.
+
+#include <climits>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "eng/Ref.h"
+
+namespace eng {
+
+class Scheduler {
+  public:
+    using Callback = std::function<void(float)>;
+    static constexpr unsigned REPEAT_FOREVER = UINT_MAX;
+
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    /// Per-frame update of `target` (one per target; a second call keeps
+    /// the first).
+    void scheduleUpdate(Ref* target, Callback fn, bool paused);
+    void unscheduleUpdate(Ref* target);
+    bool isUpdateScheduled(const Ref* target) const;
+
+    /// Keyed callback of `target` (nullptr = a target-less schedule that is
+    /// never paused). `repeat` = extra fires after the first
+    /// (REPEAT_FOREVER for no end); `delay` = wait before the first fire.
+    /// An existing (target, key) keeps its place and takes the new interval.
+    void schedule(Callback fn, Ref* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
+    void schedule(Callback fn, Ref* target, float interval, bool paused, const std::string& key) {
+        schedule(std::move(fn), target, interval, REPEAT_FOREVER, 0.f, paused, key);
+    }
+    void unschedule(const std::string& key, const Ref* target);
+    bool isScheduled(const std::string& key, const Ref* target) const;
+
+    void unscheduleAllForTarget(const Ref* target);
+    void unscheduleAll();
+    void pauseTarget(const Ref* target);
+    void resumeTarget(const Ref* target);
+
+    /// Frame driver steps.
+    void runUpdates(float dt);
+    void runTimers(float dt);
+
+    /// Live entries (both kinds); test helper.
+    std::size_t scheduleCount() const;
+
+  private:
+    struct Entry {
+        Ref* target = nullptr;
+        std::string key;
+        Callback fn;
+        float interval = 0.f;
+        float delay = 0.f;
+        float elapsed = 0.f;
+        unsigned repeatsLeft = REPEAT_FOREVER;
+        bool waitingDelay = false;
+        bool paused = false;
+        bool dead = false;
+    };
+    void kill(Entry& e);
+    void compact(std::deque<Entry>& list);
+    bool hasTarget(const Ref* t) const;
+
+    std::deque<Entry> updates_;
+    std::deque<Entry> timers_;
+    std::unordered_map<const Ref*, int> liveByTarget_;
+    int running_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace eng

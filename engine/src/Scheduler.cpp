@@ -1,0 +1,179 @@
+#include "eng/Scheduler.h"
+
+#include <algorithm>
+
+namespace eng {
+
+bool Scheduler::hasTarget(const Ref* t) const {
+    if (!t) return true;
+    auto it = liveByTarget_.find(t);
+    return it != liveByTarget_.end() && it->second > 0;
+}
+
+void Scheduler::kill(Entry& e) {
+    if (e.dead) return;
+    e.dead = true;
+    dirty_ = true;
+    if (e.target) {
+        auto it = liveByTarget_.find(e.target);
+        if (it != liveByTarget_.end() && --it->second <= 0) liveByTarget_.erase(it);
+    }
+    // The function object stays until compaction: it may be running now.
+}
+
+void Scheduler::compact(std::deque<Entry>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.dead; }), list.end());
+}
+
+void Scheduler::scheduleUpdate(Ref* target, Callback fn, bool paused) {
+    if (isUpdateScheduled(target)) return;
+    Entry e;
+    e.target = target;
+    e.fn = std::move(fn);
+    e.paused = paused;
+    updates_.push_back(std::move(e));
+    if (target) ++liveByTarget_[target];
+}
+
+void Scheduler::unscheduleUpdate(Ref* target) {
+    if (!hasTarget(target)) return;
+    for (auto& e : updates_)
+        if (!e.dead && e.target == target) kill(e);
+    if (!running_) compact(updates_);
+}
+
+bool Scheduler::isUpdateScheduled(const Ref* target) const {
+    if (!hasTarget(target)) return false;
+    for (auto& e : updates_)
+        if (!e.dead && e.target == target) return true;
+    return false;
+}
+
+void Scheduler::schedule(Callback fn, Ref* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
+    if (hasTarget(target)) {
+        for (auto& e : timers_) {
+            if (!e.dead && e.target == target && e.key == key) {
+                e.interval = interval;
+                return;
+            }
+        }
+    }
+    Entry e;
+    e.target = target;
+    e.key = key;
+    e.fn = std::move(fn);
+    e.interval = interval;
+    e.delay = delay;
+    e.waitingDelay = delay > 0.f;
+    e.repeatsLeft = repeat;
+    e.paused = target ? paused : false;
+    timers_.push_back(std::move(e));
+    if (target) ++liveByTarget_[target];
+}
+
+void Scheduler::unschedule(const std::string& key, const Ref* target) {
+    if (!hasTarget(target)) return;
+    for (auto& e : timers_)
+        if (!e.dead && e.target == target && e.key == key) kill(e);
+    if (!running_) compact(timers_);
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
+    if (!hasTarget(target)) return false;
+    for (auto& e : timers_)
+        if (!e.dead && e.target == target && e.key == key) return true;
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    if (!target || !hasTarget(target)) return;
+    for (auto& e : updates_)
+        if (!e.dead && e.target == target) kill(e);
+    for (auto& e : timers_)
+        if (!e.dead && e.target == target) kill(e);
+    if (!running_) {
+        compact(updates_);
+        compact(timers_);
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& e : updates_) kill(e);
+    for (auto& e : timers_) kill(e);
+    liveByTarget_.clear();
+    if (!running_) {
+        updates_.clear();
+        timers_.clear();
+    }
+}
+
+void Scheduler::pauseTarget(const Ref* target) {
+    if (!target || !hasTarget(target)) return;
+    for (auto& e : updates_)
+        if (e.target == target) e.paused = true;
+    for (auto& e : timers_)
+        if (e.target == target) e.paused = true;
+}
+
+void Scheduler::resumeTarget(const Ref* target) {
+    if (!target || !hasTarget(target)) return;
+    for (auto& e : updates_)
+        if (!e.dead && e.target == target) e.paused = false;
+    for (auto& e : timers_)
+        if (!e.dead && e.target == target) e.paused = false;
+}
+
+void Scheduler::runUpdates(float dt) {
+    ++running_;
+    const std::size_t n = updates_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // deque: appends during the call keep this reference valid.
+        Entry& e = updates_[i];
+        if (e.dead || e.paused) continue;
+        RefPtr<Ref> keep(e.target);
+        e.fn(dt);
+    }
+    if (--running_ == 0 && dirty_) {
+        compact(updates_);
+        compact(timers_);
+        dirty_ = false;
+    }
+}
+
+void Scheduler::runTimers(float dt) {
+    ++running_;
+    const std::size_t n = timers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry& e = timers_[i];
+        if (e.dead || e.paused) continue;
+        e.elapsed += dt;
+        const float threshold = e.waitingDelay ? e.delay : e.interval;
+        if (e.elapsed < threshold) continue;
+        const float fired = e.elapsed;
+        e.elapsed = 0.f;
+        e.waitingDelay = false;
+        if (e.repeatsLeft != REPEAT_FOREVER) {
+            if (e.repeatsLeft == 0)
+                kill(e);
+            else
+                --e.repeatsLeft;
+        }
+        RefPtr<Ref> keep(e.target);
+        e.fn(fired);
+    }
+    if (--running_ == 0 && dirty_) {
+        compact(updates_);
+        compact(timers_);
+        dirty_ = false;
+    }
+}
+
+std::size_t Scheduler::scheduleCount() const {
+    std::size_t n = 0;
+    for (auto& e : updates_) n += !e.dead;
+    for (auto& e : timers_) n += !e.dead;
+    return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eng/Action.h"
+#include "eng/Director.h"
+#include "eng/GLView.h"
+#include "eng/MainThread.h"
+#include "eng/Scene.h"
+#include "eng/Scheduler.h"
+#include "support/EngineHarness.h"
+
+using namespace eng;
+
+namespace {
+
+struct ProbeScene : Scene {
+    static ProbeScene* create(std::vector<std::string>* log, const std::string& name) {
+        auto* s = new ProbeScene();
+        s->log_ = log;
+        s->name_ = name;
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        log_->push_back("enter " + name_);
+    }
+    void onExit() override {
+        log_->push_back("exit " + name_);
+        Scene::onExit();
+    }
+    ~ProbeScene() override { log_->push_back("dtor " + name_); }
+    std::vector<std::string>* log_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Director, ReplaceSceneIsDeferredToTheEndOfTheFrame) {
+    std::vector<std::string> log;  // outlives the harness, which frees scene b
+    EngineHarness h;
+    auto* a = ProbeScene::create(&log, "a");
+    h.runScene(a);
+    h.step();  // the pool lets go of `a`; only the director holds it now
+    Scene* seenAfterReplace = nullptr;
+    a->schedule(
+        [&](float) {
+            h.director()->replaceScene(ProbeScene::create(&log, "b"));
+            log.push_back("tick1");
+        },
+        "first");
+    a->schedule(
+        [&](float) {
+            seenAfterReplace = h.director()->getRunningScene();
+            log.push_back("tick2");
+        },
+        "second");
+    performFunctionInMainThread([&] { log.push_back("post"); });
+    h.step();
+    EXPECT_EQ(seenAfterReplace, a) << "the old scene runs until the switch";
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter a", "tick1", "tick2", "post", "exit a", "dtor a", "enter b"}));
+    EXPECT_EQ(h.director()->getRunningScene()->getName(), "b");
+}
+
+TEST(Director, FrameOrderActionsUpdatesTimersPostQueueThenSwitchThenPool) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    std::vector<std::string> log;
+    struct Upd : Node {
+        std::vector<std::string>* log;
+        void update(float) override { log->push_back("update"); }
+    };
+    auto* u = new Upd();
+    u->log = &log;
+    u->autorelease();
+    u->setVisible(false);  // invisible nodes keep running
+    scene->addChild(u);
+    // Registered in the reverse of the frame order on purpose.
+    performFunctionInMainThread([&] { log.push_back("post"); });
+    u->schedule([&](float) { log.push_back("timer"); }, "t");
+    u->scheduleUpdate();
+    u->runAction(CallFunc::create([&] { log.push_back("action"); }));
+    h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"action", "update", "timer", "post"}));
+}
+
+TEST(Director, NewSceneSchedulesStartTheFrameAfterTheSwitch) {
+    EngineHarness h;
+    h.runScene();
+    auto* next = Scene::create();
+    int ticks = 0;
+    next->schedule([&](float) { ++ticks; }, "tick");
+    h.director()->replaceScene(next);
+    h.step();
+    EXPECT_EQ(h.director()->getRunningScene(), next);
+    EXPECT_EQ(ticks, 0);
+    h.step();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Director, PauseFreezesActionsSchedulesAndPostQueueButNotInput) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    auto* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+    int ticks = 0, updates = 0, posts = 0, keys = 0;
+    struct Upd : Node {
+        int* count;
+        void update(float) override { ++*count; }
+    };
+    auto* u = new Upd();
+    u->count = &updates;
+    u->autorelease();
+    scene->addChild(u);
+    u->scheduleUpdate();
+    n->schedule([&](float) { ++ticks; }, 0.1f, "slow");
+    auto* kl = EventListenerKeyboard::create();
+    kl->onKeyPressed = [&](KeyCode, Event*) { ++keys; };
+    h.director()->getEventDispatcher()->addEventListenerWithFixedPriority(kl, 1);
+
+    h.step(3, 0.05f);  // 0.15 s
+    EXPECT_NEAR(n->getPositionX(), 9.f, 1e-3f);
+    EXPECT_EQ(ticks, 1);
+    h.director()->pause();
+    EXPECT_TRUE(h.director()->isPaused());
+    performFunctionInMainThread([&] { ++posts; });
+    h.step(10, 0.05f);
+    h.key(KeyCode::KEY_BACK);
+    EXPECT_NEAR(n->getPositionX(), 9.f, 1e-3f);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(pendingMainThreadFunctions(), 1u);
+    EXPECT_EQ(keys, 1) << "input arrives while paused";
+
+    h.director()->resume();
+    h.step(1, 0.05f);
+    EXPECT_NEAR(n->getPositionX(), 12.f, 1e-3f) << "resumes from the frozen state";
+    EXPECT_EQ(ticks, 2) << "0.05 gathered before the pause + 0.05 now";
+    EXPECT_EQ(updates, 4);
+    EXPECT_EQ(posts, 1);
+}
+
+TEST(Director, StoppedAnimationRunsNoFramesAndEndIsObservable) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, "t");
+    h.director()->stopAnimation();
+    EXPECT_FALSE(h.director()->stepFrame(EngineHarness::kDt));
+    EXPECT_FALSE(h.director()->mainLoop());
+    EXPECT_EQ(ticks, 0);
+    h.director()->startAnimation();
+    EXPECT_TRUE(h.director()->mainLoop());
+    EXPECT_EQ(h.director()->getDeltaTime(), 0.f) << "first real-time frame after start has dt 0";
+    EXPECT_EQ(ticks, 1);
+    h.director()->end();
+    EXPECT_TRUE(h.director()->isEnded());
+    EXPECT_FALSE(h.director()->stepFrame(EngineHarness::kDt));
+}
+
+TEST(Director, AnimationIntervalAndStatsFlag) {
+    EngineHarness h;
+    auto* d = h.director();
+    EXPECT_FALSE(d->isDisplayStats());
+    d->setDisplayStats(true);
+    EXPECT_TRUE(d->isDisplayStats());
+    d->setAnimationInterval(1.0 / 30.0);
+    auto* scene = h.runScene();
+    float seen = 0.f;
+    scene->schedule([&](float dt) { seen = dt; }, "t");
+    d->stepFrame();
+    EXPECT_FLOAT_EQ(seen, 1.f / 30.f);
+}
+
+// Window sizes under the two policies the game uses, with the tall-screen
+// half height computed the way the start-up code does:
+// (h - w/1280*720) * 0.5 / scaleY inside the fixed-width band.
+TEST(GLView, WindowSizesAndHalfHeightForFixedWidthAndShowAll) {
+    struct Case {
+        float w, h;
+        ResolutionPolicy policy;
+        Size win;
+        float scaleY;
+        float half;
+    };
+    const Case cases[] = {
+        {1920, 1080, ResolutionPolicy::FIXED_WIDTH, {1280, 720}, 1.5f, 0.f},
+        {2048, 1536, ResolutionPolicy::FIXED_WIDTH, {1280, 960}, 1.6f, 120.f},
+        {3040, 1440, ResolutionPolicy::SHOW_ALL, {1280, 720}, 2.f, 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EngineHarness h({c.w, c.h}, c.policy);
+        EXPECT_EQ(h.director()->getWinSize(), c.win);
+        EXPECT_EQ(h.director()->getVisibleSize(), c.win);
+        EXPECT_FLOAT_EQ(h.view()->getScaleY(), c.scaleY);
+        const float r = c.h / c.w;
+        float half = 0.f;
+        if (static_cast<double>(r) >= 0.56 && r <= 0.75f)
+            half = (c.h - c.w / 1280.f * 720.f) * 0.5f / h.view()->getScaleY();
+        EXPECT_FLOAT_EQ(half, c.half);
+        EXPECT_FLOAT_EQ(h.director()->getContentScaleFactor(), 1.f);
+    }
+}
+
+TEST(GLView, CreateUsesDefaultFrameAndRecordsContextAttrs) {
+    EngineHarness h;
+    GLView::setDefaultFrameSize(Size(800, 600));
+    auto* v = GLView::create("BROX");
+    GLView::setDefaultFrameSize(Size(1280, 720));
+    EXPECT_EQ(v->getViewName(), "BROX");
+    EXPECT_EQ(v->getFrameSize(), Size(800, 600));
+    GLView::setGLContextAttrs({5, 6, 5, 0, 16, 8});
+    EXPECT_EQ(GLView::getGLContextAttrs().greenBits, 6);
+    EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+}
+
+TEST(Scheduler, IntervalFiresAtMostOncePerFrameWithGatheredTime) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    std::vector<float> fired;
+    scene->schedule([&](float dt) { fired.push_back(dt); }, 0.1f, "up");
+    h.step(2, 0.0625f);  // 0.0625, 0.125 -> fires with 0.125
+    h.step(1, 0.25f);    // big frame: fires once, with 0.25
+    h.step(1, 0.0625f);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_FLOAT_EQ(fired[0], 0.125f);
+    EXPECT_FLOAT_EQ(fired[1], 0.25f);
+}
+
+TEST(Scheduler, OnceAndUnscheduleInsideCallbacks) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    int once = 0, a = 0, b = 0;
+    scene->scheduleOnce([&](float) { ++once; }, 0.05f, "once");
+    scene->schedule(
+        [&](float) {
+            ++a;
+            scene->unschedule("a");
+            scene->unschedule("b");  // unscheduling another entry mid-run
+        },
+        "a");
+    scene->schedule([&](float) { ++b; }, "b");
+    h.step(5, 0.0625f);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(Scheduler, CallbackMayRemoveItsOwnNodeWhichDiesAfterTheCall) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    struct Tracked : Node {
+        bool* dead;
+        ~Tracked() override { *dead = true; }
+    };
+    bool dead = false, aliveDuringCall = false;
+    auto* n = new Tracked();
+    n->dead = &dead;
+    n->autorelease();
+    scene->addChild(n);
+    h.step();
+    n->schedule(
+        [&, n](float) {
+            n->removeFromParent();
+            aliveDuringCall = !dead;
+            n->setTag(5);  // still safe to touch
+        },
+        "self");
+    h.step();
+    EXPECT_TRUE(aliveDuringCall);
+    EXPECT_TRUE(dead);
+    EXPECT_EQ(h.director()->getScheduler()->scheduleCount(), 0u);
+}
+
+TEST(Scheduler, SchedulesSetUpBeforeAddChildStartWhenTheNodeEnters) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    RefPtr<Node> n(Node::create());
+    int ticks = 0;
+    n->schedule([&](float) { ++ticks; }, "t");
+    n->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+    h.step();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(n->getPositionX(), 0.f);
+    scene->addChild(n.get());
+    h.step();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_NEAR(n->getPositionX(), 1.f, 1e-4f);
+}

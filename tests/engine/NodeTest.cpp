@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "eng/Node.h"
+#include "eng/Scene.h"
+#include "support/EngineHarness.h"
+
+using namespace eng;
+
+namespace {
+
+// Counts its own destruction so tests can see exactly when a node dies.
+struct Probe : Node {
+    static Probe* create(int* deaths) {
+        auto* p = new Probe();
+        p->deaths_ = deaths;
+        p->autorelease();
+        return p;
+    }
+    ~Probe() override {
+        if (deaths_) ++*deaths_;
+    }
+    int* deaths_ = nullptr;
+};
+
+void expectNear(Vec2 a, Vec2 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+}
+
+}  // namespace
+
+TEST(Ref, CreateIsAutoreleasedAndPoolDrainFreesUnretained) {
+    EngineHarness h;
+    int deaths = 0;
+    Probe* kept = Probe::create(&deaths);
+    Probe::create(&deaths);
+    kept->retain();
+    EXPECT_EQ(kept->getReferenceCount(), 2u);
+    h.step();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST(Node, TreeLookupAndRemoval) {
+    EngineHarness h;
+    auto* root = h.runScene();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    auto* c = Node::create();
+    root->addChild(a, 0, "base");
+    a->addChild(b, 2, 1000011);
+    b->setName("box_popup_message");
+    b->addChild(c, 0, "text_contents");
+
+    EXPECT_EQ(root->getChildByName("base"), a);
+    EXPECT_EQ(root->getChildByName("box_popup_message"), nullptr) << "direct children only";
+    EXPECT_EQ(a->getChildByTag(1000011), b);
+    EXPECT_EQ(findPath(root, "base/box_popup_message/text_contents"), c);
+    EXPECT_EQ(findPath(root, "base/missing/text_contents"), nullptr);
+    EXPECT_EQ(findPath(nullptr, "a"), nullptr);
+    EXPECT_EQ(c->getParent()->getParent(), a);
+    EXPECT_EQ(c->getScene(), root);
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_EQ(b->getLocalZOrder(), 2);
+
+    int deaths = 0;
+    auto* p = Probe::create(&deaths);
+    c->addChild(p);
+    h.step();  // pool drained; only the tree holds p
+    b->removeFromParent();
+    EXPECT_EQ(deaths, 1) << "removing a subtree nobody else holds frees it at once";
+    EXPECT_EQ(a->getChildrenCount(), 0u);
+}
+
+TEST(Node, ChildrenKeepInsertionOrderAndSortByZThenArrival) {
+    EngineHarness h;
+    auto* root = Node::create();
+    auto* n1 = Node::create();
+    auto* n2 = Node::create();
+    auto* n3 = Node::create();
+    auto* n4 = Node::create();
+    root->addChild(n1, 1);
+    root->addChild(n2, -1);
+    root->addChild(n3, 1);
+    root->addChild(n4, 0);
+    EXPECT_EQ(root->getChildren(), (std::vector<Node*>{n1, n2, n3, n4}));
+    EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n1, n3}));
+    n1->setLocalZOrder(1);  // re-set: becomes the latest arrival of its z
+    EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n3, n1}));
+}
+
+TEST(Node, DefaultsOfNodeSceneAndLayer) {
+    EngineHarness h({2048, 1536}, ResolutionPolicy::FIXED_WIDTH);
+    auto* n = Node::create();
+    EXPECT_EQ(n->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(n->getContentSize(), Size(0, 0));
+    EXPECT_EQ(n->getTag(), Node::INVALID_TAG);
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(n->getOpacity(), 255);
+    auto* l = Layer::create();
+    EXPECT_EQ(l->getContentSize(), Size(1280, 960));
+    EXPECT_TRUE(l->isIgnoreAnchorPointForPosition());
+    auto* c = LayerColor::create(Color4B(10, 20, 30, 255));
+    EXPECT_EQ(c->getColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(c->getOpacity(), 255);
+    EXPECT_EQ(Node::colorFromRGB(0x12ab34), Color3B(0x12, 0xab, 0x34));
+}
+
+TEST(Node, CoordinateConversionsIncludingMirroringAndRotation) {
+    EngineHarness h;
+    auto* parent = Node::create();
+    parent->setPosition(100, 50);
+    auto* child = Node::create();
+    child->setContentSize(Size(40, 20));
+    child->setAnchorPoint(Vec2(0.5f, 0.5f));
+    child->setPosition(10, 10);
+    parent->addChild(child);
+
+    expectNear(child->convertToWorldSpace(Vec2(20, 10)), Vec2(110, 60));  // the anchor point
+    expectNear(child->convertToWorldSpace(Vec2(0, 0)), Vec2(90, 50));
+    expectNear(child->convertToNodeSpace(Vec2(110, 60)), Vec2(20, 10));
+    expectNear(child->convertToWorldSpaceAR(Vec2(0, 0)), Vec2(110, 60));
+
+    child->setScaleX(-2.f);  // mirrored about the anchor
+    expectNear(child->convertToWorldSpace(Vec2(0, 10)), Vec2(150, 60));
+    expectNear(child->convertToNodeSpace(Vec2(150, 60)), Vec2(0, 10));
+
+    child->setScaleX(1.f);
+    child->setRotation(90.f);  // clockwise
+    expectNear(child->convertToWorldSpace(Vec2(40, 10)), Vec2(110, 40));
+    expectNear(child->convertToNodeSpace(Vec2(110, 40)), Vec2(40, 10));
+
+    // Ignoring the anchor: the position places the lower-left corner.
+    auto* l = Layer::create();
+    l->setPosition(5, 7);
+    expectNear(l->convertToWorldSpace(Vec2(0, 0)), Vec2(5, 7));
+
+    // Skew round-trips.
+    child->setRotation(40.f);
+    child->setSkewX(25.f);
+    expectNear(child->convertToNodeSpace(child->convertToWorldSpace(Vec2(3, 4))), Vec2(3, 4));
+    EXPECT_TRUE(child->hitTest(child->convertToWorldSpace(Vec2(1, 1))));
+    EXPECT_FALSE(child->hitTest(child->convertToWorldSpace(Vec2(-1, 1))));
+}
+
+TEST(Node, RemovingFromParentStopsActionsAndSchedulesOfSubtree) {
+    EngineHarness h;
+    auto* root = h.runScene();
+    auto* holder = Node::create();
+    auto* inner = Node::create();
+    holder->addChild(inner);
+    root->addChild(holder);
+    int ticks = 0;
+    inner->schedule([&](float) { ++ticks; }, "t");
+    inner->scheduleUpdate();
+    holder->retain();
+    h.step();
+    EXPECT_EQ(ticks, 1);
+    holder->removeFromParent();
+    EXPECT_FALSE(inner->isScheduled("t"));
+    EXPECT_FALSE(inner->isUpdateScheduled());
+    root->addChild(holder);
+    h.step();
+    EXPECT_EQ(ticks, 1);
+    holder->release();
+}
+
+TEST(Node, RemoveWithoutCleanupPausesAndReAddResumes) {
+    EngineHarness h;
+    auto* root = h.runScene();
+    auto* n = Node::create();
+    root->addChild(n);
+    int ticks = 0;
+    n->schedule([&](float) { ++ticks; }, "t");
+    n->retain();
+    n->removeFromParentAndCleanup(false);
+    h.step();
+    EXPECT_EQ(ticks, 0) << "not running while out of the tree";
+    root->addChild(n);
+    h.step();
+    EXPECT_EQ(ticks, 1);
+    n->release();
+}
+
+TEST(Node, DynamicCastOnChildByTag) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    scene->addChild(Layer::create(), 0, 1000000);
+    EXPECT_NE(scene->getChildByTag<Layer>(1000000), nullptr);
+    EXPECT_EQ(scene->getChildByTag<LayerColor>(1000000), nullptr);
+}

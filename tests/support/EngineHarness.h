@@ -1,0 +1,72 @@
+#pragma once
+// Headless engine for tests: a director with a chosen frame size and design
+// resolution, a running scene, frame stepping and input injection.
+//
+//   EngineHarness h;                       // 1280x720 frame, show-all
+//   auto* scene = h.runScene();            // an empty running scene
+//   scene->addChild(myLayer);
+//   h.step();                              // one frame, dt = 1/60
+//   h.tap({640, 360});                     // touch began + ended
+//   h.key(eng::KeyCode::KEY_BACK);         // pressed + released
+//
+// The destructor resets the director (scenes, schedules, actions,
+// listeners, post queue, pool), so every test starts clean.
+
+#include <filesystem>
+#include <string>
+
+#include "eng/Director.h"
+#include "eng/Event.h"
+#include "eng/GLView.h"
+#include "eng/Node.h"
+#include "eng/Scene.h"
+
+class EngineHarness {
+  public:
+    static constexpr float kDt = 1.f / 60.f;
+
+    explicit EngineHarness(eng::Size frame = {1280.f, 720.f},
+                           eng::ResolutionPolicy policy = eng::ResolutionPolicy::SHOW_ALL,
+                           eng::Size design = {1280.f, 720.f});
+    ~EngineHarness();
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    eng::Director* director() const { return eng::Director::getInstance(); }
+    eng::GLView* view() const { return director()->getOpenGLView(); }
+
+    /// Runs `scene` (a fresh empty Scene when null) as the running scene,
+    /// switching at once; returns it.
+    eng::Scene* runScene(eng::Scene* scene = nullptr);
+    eng::Scene* scene() const { return director()->getRunningScene(); }
+
+    /// Steps `frames` frames of `dt` each.
+    void step(int frames = 1, float dt = kDt);
+    /// Steps whole frames of `dt` until at least `seconds` have passed.
+    void advance(float seconds, float dt = kDt);
+
+    // Input at design points; each call dispatches at once.
+    void touchBegan(eng::Vec2 p, int id = 0);
+    void touchMoved(eng::Vec2 p, int id = 0);
+    void touchEnded(eng::Vec2 p, int id = 0);
+    void touchCancelled(eng::Vec2 p, int id = 0);
+    void tap(eng::Vec2 p, int id = 0);
+    void keyPressed(eng::KeyCode code);
+    void keyReleased(eng::KeyCode code);
+    void key(eng::KeyCode code);
+
+    /// findPath from the running scene ("a/b/c" by child names).
+    eng::Node* find(const std::string& path) const;
+    /// One line per node: indentation, name or "-", tag, z, visible flag.
+    static std::string dumpTree(const eng::Node* root);
+
+    /// A fresh writable folder for this test, set as the file utility's
+    /// writable path; removed by the destructor.
+    std::filesystem::path useTempWritablePath();
+    /// Points the file utility's default resource root at the packed game
+    /// data of the build ("<build>/").
+    void useBuiltAssets();
+
+  private:
+    std::filesystem::path tempDir_;
+};
