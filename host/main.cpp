@@ -1,7 +1,25 @@
-// Desktop host: runs the game's library headless on the bundled data.
+// Desktop host: runs the game's library headless on a res folder.
 #include <cstdio>
+#include <string>
 
-int main() {
-    std::printf("game-host: nothing to run yet\n");
-    return 0;
+#include "HostData.h"
+#include "HostOptions.h"
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "game-host: %s\n", error.c_str());
+        printHostUsage();
+        return 2;
+    }
+    if (options.help) {
+        printHostUsage();
+        return 0;
+    }
+    if (!setUpHostFolders(options, error)) {
+        std::fprintf(stderr, "game-host: %s\n", error.c_str());
+        return 1;
+    }
+    return loadAndReportGameData(options) == 0 ? 0 : 1;
 }

@@ -1,0 +1,162 @@
+// The gamedata tool, run as the build made it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/EncryptedDataFile.h"
+#include "support/ContainerReference.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun gamedata(const std::string& args) {
+    std::string cmd = std::string(GAME_BINARY_DIR) + "/bin/gamedata " + args + " 2>&1";
+    ToolRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string q(const std::string& s) {
+    return "'" + s + "'";
+}
+
+}  // namespace
+
+TEST(GameDataTool, RoundTripWithIndependentContainer) {
+    testsupport::TempFolder dir;
+    const auto& keys = EncryptedDataKeys::builtIn();
+    std::string text = "key,text\ngreet,Hello, world\n";
+    dir.write("ref.csv", containerref::writeContainer(text, keys.key1, keys.key2));
+    ASSERT_EQ(gamedata("unpack " + q(dir.file("ref.csv")) + " " + q(dir.file("out.csv"))).status, 0);
+    EXPECT_EQ(dir.read("out.csv"), text);
+
+    dir.write("plain.csv", text);
+    ASSERT_EQ(gamedata("pack " + q(dir.file("plain.csv")) + " " + q(dir.file("packed.csv"))).status, 0);
+    std::string packed = dir.read("packed.csv");
+    std::string back;
+    ASSERT_TRUE(containerref::readContainer(std::vector<unsigned char>(packed.begin(), packed.end()),
+                                            keys.key1, keys.key2, back));
+    EXPECT_EQ(back, text);
+
+    // Other keys: packed with them, readable only with them.
+    const unsigned char k1[16] = "first.key.abcde", k2[16] = "other.key.fghij";
+    dir.write("other.csv", containerref::writeContainer(text, k1, k2));
+    ToolRun wrong = gamedata("unpack " + q(dir.file("other.csv")) + " " + q(dir.file("x.csv")));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.out.find("damaged container"), std::string::npos) << wrong.out;
+    ASSERT_EQ(gamedata("--key1 first.key.abcde --key2 other.key.fghij unpack " + q(dir.file("other.csv")) +
+                       " " + q(dir.file("y.csv")))
+                  .status,
+              0);
+    EXPECT_EQ(dir.read("y.csv"), text);
+    EXPECT_EQ(gamedata("--key1 this.key.is.far.too.long unpack a b").status, 2);
+}
+
+TEST(GameDataTool, BadInputsGiveMessages) {
+    testsupport::TempFolder dir;
+    std::vector<unsigned char> good = EncryptedDataFile::pack("a,b\n");
+    dir.write("cut.csv", std::vector<unsigned char>(good.begin(), good.begin() + 40));
+    for (const std::string& args : {"unpack " + q(dir.file("cut.csv")) + " " + q(dir.file("o")),
+                                    "unpack " + q(dir.file("missing")) + " " + q(dir.file("o")),
+                                    "cell " + q(dir.file("cut.csv")) + " a 1", std::string("frobnicate"),
+                                    std::string("pack onlyone")}) {
+        ToolRun r = gamedata(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_FALSE(r.out.empty()) << args;
+    }
+}
+
+TEST(GameDataTool, CellAndStringAnswerLikeTheGame) {
+    testsupport::TempFolder dir;
+    std::string table = "id,a,b\nk,,x,y,\nk,second,row\n";
+    dir.write("t.csv", table);
+    dir.write("t.packed", EncryptedDataFile::pack(table));
+    for (const char* file : {"t.csv", "t.packed"}) {
+        struct Case {
+            std::string args;
+            int status;
+            std::string out;
+        };
+        const Case cases[] = {
+            {"k 0", 0, "k\n"}, {"k 1", 0, "x\n"},  {"k 2", 0, "y\n"}, {"k 3", 1, ""},
+            {"k -1", 1, ""},   {"nokey 0", 1, ""}, {"id 0", 1, ""},   {"k one", 2, "not a whole number"},
+        };
+        for (const Case& c : cases) {
+            ToolRun r = gamedata("cell " + q(dir.file(file)) + " " + c.args);
+            EXPECT_EQ(r.status, c.status) << file << " " << c.args;
+            if (c.status == 0)
+                EXPECT_EQ(r.out, c.out) << c.args;
+            else
+                EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << ": " << r.out;
+        }
+    }
+    dir.write("s.csv", EncryptedDataFile::pack("key,text\ngreet,Hi, you\ngreet,later\nmulti,a\\b\n"));
+    EXPECT_EQ(gamedata("string " + q(dir.file("s.csv")) + " greet").out, "Hi, you\n");
+    EXPECT_EQ(gamedata("string " + q(dir.file("s.csv")) + " multi").out, "a\nb\n");
+    ToolRun missing = gamedata("string " + q(dir.file("s.csv")) + " nothing_here");
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.out, "nothing_here\n");
+}
+
+TEST(GameDataTool, CheckReportsFileAndLine) {
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    ToolRun clean = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(clean.status, 0) << clean.out;
+
+    dir.write("res/data/item_data.csv", "item_id,name,desc\nsword,n,d\nshort,n\nsword,again,x\nlong," +
+                                            std::string(2100, 'x') + ",z\n");
+    dir.write("res/data/x_box_value_data.csv", "g,i,c,k\ng1,a,1,0\ng1,b,2,0\n");  // several rows per key
+    dir.write("res/strings/strings_en.csv", "key,text\na,1\n,nokey\na,2\n");
+    std::filesystem::remove(dir.file("res/data/skill_data.csv"));
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1);
+    std::string item = dir.file("res/data/item_data.csv");
+    std::string en = dir.file("res/strings/strings_en.csv");
+    for (const std::string& expected :
+         {item + ":3: row \"short\" has 2 cells, the header 3",
+          item + ":4: duplicate key \"sword\" (first on line 2", item + ":5: line of 2107 characters",
+          en + ":3: line without a key", en + ":4: duplicate key \"a\"",
+          std::string("missing table \"skill_data\""), std::string("6 problems")})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_EQ(r.out.find("x_box_value_data"), std::string::npos) << r.out;
+}
+
+TEST(GameDataTool, PackTreePacksContainerFoldersOnly) {
+    testsupport::TempFolder dir;
+    dir.write("src/data/t.csv", std::string("h\na,b\n"));
+    dir.write("src/mevent/area/e.json", std::string("{}"));
+    dir.write("src/ui/layout.csb", std::string("binary\1\2"));
+    dir.write("src/readme.txt", std::string("top"));
+    dir.write("src/strings/.gitkeep", std::string());
+    // An input that is already a container is kept as it is.
+    dir.write("src/dialog/d.json", EncryptedDataFile::pack("{\"d\":1}"));
+    ASSERT_EQ(gamedata("pack-tree " + q(dir.file("src")) + " " + q(dir.file("dst"))).status, 0);
+    std::string text;
+    ASSERT_TRUE(getFileDataText(dir.file("dst/data/t.csv"), text));
+    EXPECT_EQ(text, "h\na,b\n");
+    ASSERT_TRUE(getFileDataText(dir.file("dst/mevent/area/e.json"), text));
+    EXPECT_EQ(text, "{}");
+    ASSERT_TRUE(getFileDataText(dir.file("dst/dialog/d.json"), text));
+    EXPECT_EQ(text, "{\"d\":1}");
+    EXPECT_EQ(dir.read("dst/ui/layout.csb"), std::string("binary\1\2"));
+    EXPECT_EQ(dir.read("dst/readme.txt"), "top");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("dst/strings/.gitkeep")));
+}
