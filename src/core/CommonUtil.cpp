@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "core/GameCommonInfo.h"
+#include "core/GameConstants.h"
+#include "core/GameLaunch.h"
+#include "eng/Director.h"
+#include "eng/GLView.h"
+#include "eng/Node.h"
 
 std::string getNumberString(long long n) {
     return std::to_string(n);
@@ -67,6 +72,48 @@ int getDirNameByFileName(std::string& name) {
         --i;
     }
     return i;
+}
+
+void allCleanupMemory() {
+    eng::Director::getInstance()->purgeCachedData();
+}
+
+void checkFrameSizeHalfHeight() {
+    eng::GLView* view = eng::Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    const eng::Size frame = view->getFrameSize();
+    if (!isFixedWidthFrame(frame.width, frame.height)) return;
+    const float scaleY = view->getScaleY();
+    if (!(scaleY > 0.f)) return;
+    const float half = (frame.height - frame.width / DESIGN_SIZE.width * DESIGN_SIZE.height) * 0.5f / scaleY;
+    GameCommonInfo::getInstance()->setNodeMoveToHalfDiffHeight(half);
+}
+
+namespace {
+
+void moveNodeY(eng::Node* node, float dy) {
+    if (!node) return;
+    eng::Vec2 p = node->getPosition();
+    p.y += dy;
+    node->setPosition(p);
+}
+
+float halfHeight() {
+    return GameCommonInfo::getInstance()->getNodeMoveToHalfDiffHeight();
+}
+
+}  // namespace
+
+void nodeMoveToTopPos(eng::Node* node, bool twice) {
+    moveNodeY(node, twice ? halfHeight() * 2.f : halfHeight());
+}
+
+void nodeMoveToCenterPos(eng::Node* node, bool move) {
+    if (move) moveNodeY(node, halfHeight());
+}
+
+void nodeMoveToBottomPos(eng::Node* node, bool keep) {
+    if (!keep) moveNodeY(node, -halfHeight());
 }
 
 eng::Color3B getCommonColor3B(const std::string& name) {

@@ -8,6 +8,10 @@
 
 #include "eng/Math.h"
 
+namespace eng {
+class Node;
+}
+
 // ---- numbers, days and files ----
 
 /// The decimal text of an integer.
@@ -31,6 +35,24 @@ void removeFileExtension(const std::string& name, std::string& out);
 /// Strips trailing decimal digits from `name` (never its first character)
 /// and returns the index of its last remaining character (-1 when empty).
 int getDirNameByFileName(std::string& name);
+
+/// Frees cached graphics before a new play scene is built: the sprite-frame
+/// cache, the texture cache and the director's cached data.
+void allCleanupMemory();
+
+// ---- tall screens ----
+
+/// Stores the tall-screen half height of the GL view in the game-wide state:
+/// (frame height - frame width / 1280 x 720) x 0.5 / the view's vertical
+/// scale, only when 0.56 <= height / width <= 0.75 (otherwise nothing is
+/// stored). Nothing happens without a GL view.
+void checkFrameSizeHalfHeight();
+/// Moves a node up by the half height (twice it when `twice` is set).
+void nodeMoveToTopPos(eng::Node* node, bool twice);
+/// Moves a node up by the half height when `move` is set.
+void nodeMoveToCenterPos(eng::Node* node, bool move);
+/// Moves a node down by the half height unless `keep` is set.
+void nodeMoveToBottomPos(eng::Node* node, bool keep);
 
 // ---- colours ----
 

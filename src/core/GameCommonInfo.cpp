@@ -95,6 +95,7 @@ void GameCommonInfo::checkUseNanumGothicBoldFont(const std::string& language) {
 
 void GameCommonInfo::reloadStringTable() {
     // The string table loader takes the language code from here.
+    (void)0;
 }
 
 // ---- the options file ----
