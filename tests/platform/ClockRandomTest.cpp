@@ -89,6 +89,7 @@ TEST(RandomDeviceTest, ConcurrentDrawsAndSwapsAreSafe) {
     auto manual = std::make_shared<plat::ManualClock>(1000);
     plat::ScopedClock clockScope(manual);
     std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([&] {
@@ -96,6 +97,7 @@ TEST(RandomDeviceTest, ConcurrentDrawsAndSwapsAreSafe) {
                 plat::drawRandomDevice();
                 plat::localDateYmd();
                 manual->advance(1);
+                ++rounds;
             }
         });
     }
@@ -103,6 +105,8 @@ TEST(RandomDeviceTest, ConcurrentDrawsAndSwapsAreSafe) {
         plat::setRandomDevice(i % 2 ? seeded : std::make_shared<plat::SeededRandomDevice>(i));
         plat::setClock(manual);
     }
+    // Let the workers run a while (bounded: they run as soon as scheduled).
+    for (int spin = 0; spin < 100000000 && rounds.load() < 1000; ++spin) std::this_thread::yield();
     stop = true;
     for (auto& w : workers) w.join();
     EXPECT_GT(plat::currentTimeSeconds(), 1000);
