@@ -8,10 +8,15 @@
 // destroys it and creates a fresh one.
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "core/StoryState.h"
 #include "eng/Math.h"
+
+struct cJSON;
+class GamePlaySceneServices;
 
 /// The options and the player's moves of the HUD controls from their layout
 /// positions (0 = at the layout position).
@@ -117,6 +122,37 @@ class GameCommonInfo {
     std::vector<COMMON_ID_INT_INFO> unlockNoticeList;
     std::vector<std::string> bannerPageIds;
     std::string adDungeonMapId;  ///< the ad dungeon being entered or played; empty outside
+
+    // ---- story progress: event flags, quests, waypoints (GameCommonInfoStory.cpp) ----
+    std::list<EVENT_FLAGE_DATA> globalEventFlagList;
+    std::list<QUEST_INFO> questInfoList;
+    std::list<WAY_POINT_INFO> waypointList;
+    /// Saved entries whose ids the loaded tables do not know (a table that
+    /// failed to load, or an entry from another data version); they are
+    /// written back as they were read.
+    std::list<EVENT_FLAGE_DATA> unknownSavedFlagList;
+    std::list<QUEST_INFO> unknownSavedQuestList;
+    std::list<WAY_POINT_INFO> unknownSavedWaypointList;
+
+    /// Seeds the flags from global_event_flag_data and restores their values.
+    void loadGlobalEventFlageData();
+    bool saveGlobalEventFlagData();
+    cJSON* makeGlobalEventFlagDocument() const;
+    void initQuestStatusDataList();
+    void loadQuestStatusData();
+    bool saveQuestStatusData();
+    cJSON* makeQuestStatusDocument() const;
+    void initWaypointStatusDataList();
+    void loadWaypointStatusData();
+    bool saveWaypointStatusData();
+    cJSON* makeWaypointStatusDocument() const;
+    /// Raises a quest's status (never lowers it); messages go over `scene`.
+    void setQuestStatusOneData(GamePlaySceneServices* scene, const std::string& questId, int status);
+    void setWaypointStatusOneData(const std::string& mapId, int status);
+    /// True for the fifteen arena quests that a mode change keeps.
+    static bool checkNotChangeQuestId(const std::string& questId);
+    /// Every quest but the kept ones locked, every flag 0, every waypoint unvisited.
+    void changeModeResetData();
 
   private:
     GameCommonInfo();

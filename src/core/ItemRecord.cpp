@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ItemGenerate.h"
 #include "core/JsonValue.h"
 
 namespace {
@@ -195,7 +196,7 @@ cJSON* makeOneItemJsonObject(const ST_ITEM& item, bool withOptions) {
 }
 
 int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
-    if (!object || !item) return 0;
+    if (!cJSON_IsObject(object) || !item) return 0;
     initItem(item);
     cJSON_GetObjectItemValue(object, "it_Pk", item->pk);
     cJSON_GetObjectItemValue(object, "it_id", item->itemId);
@@ -234,5 +235,6 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
             item->runes.push_back(r);
         }
     }
+    recomputeItemMainOption(item);
     return 1;
 }

@@ -132,8 +132,15 @@ void addItemList(std::list<ST_ITEM>* list, const ST_ITEM* item);
 /// The item's first option as the item panels show it (key and summed value).
 void getEquipItemFirstOptionVal(ST_KEY_VALUE_INFO* out, const ST_ITEM* item);
 
+/// True when any hero of the band wears this item.
+bool isHerorEquipItem(const ST_ITEM* item);
+
 /// One item's JSON object; option and rune arrays only when `withOptions`.
 cJSON* makeOneItemJsonObject(const ST_ITEM& item, bool withOptions);
-/// Fills `item` from one saved object; 0 for a null object or item, else 1.
-/// Equipment (`inven` 0) also reads its options and runes.
+/// Appends one object per item of inventory `inven` (0 equipment, 1 other).
+void makeItemJsonInfo(cJSON* array, int inven);
+/// Fills `item` from one saved object; 0 (item untouched) when `object` is no
+/// JSON object or `item` is null, else 1.
+/// Equipment (`inven` 0) also reads its options and runes and gets its main
+/// option (not saved) from the option table.
 int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven);

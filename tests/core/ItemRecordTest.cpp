@@ -235,5 +235,9 @@ TEST(ItemJson, OtherInventoryIgnoresOptionsAndMissingMembersKeepResetValues) {
     EXPECT_TRUE(it.runes.empty());
 
     EXPECT_EQ(loadItemJsonInfo(nullptr, &it, 0), 0);
+    auto number = parse("7");
+    it.itemId = "kept";
+    EXPECT_EQ(loadItemJsonInfo(number.get(), &it, 0), 0);
+    EXPECT_EQ(it.itemId, "kept");
     EXPECT_EQ(loadItemJsonInfo(equip.get(), nullptr, 0), 0);
 }

@@ -18,8 +18,10 @@ namespace gamedata {
 
 namespace {
 
-// Tables that hold several rows per key by design.
-const std::set<std::string_view> kMultiRowTables = {"x_box_basic_data", "x_box_value_data"};
+// Tables that hold several rows per key by design (the name-word tables are
+// matched by type, grade and level range, not by their first cell alone).
+const std::set<std::string_view> kMultiRowTables = {
+    "x_box_basic_data", "x_box_value_data", "item_prefix_grade", "item_prefix_material", "item_suffix_type"};
 
 std::vector<ExtraCheck>& checkList() {
     static std::vector<ExtraCheck> list;

@@ -1,0 +1,240 @@
+#include "core/ItemInven.h"
+
+#include <cjson/cJSON.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
+#include "core/GameStatistic.h"
+#include "core/ItemBandView.h"
+#include "core/ItemGenerate.h"
+#include "core/JsonValue.h"
+#include "core/PlaySceneServices.h"
+
+namespace {
+
+ItemInven* g_inven = nullptr;
+ItemBandView g_bandView;
+constexpr int kInvenFullColour = 0x00FF00;
+
+int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+void setItemBandView(const ItemBandView& view) {
+    g_bandView = view;
+}
+
+const ItemBandView& itemBandView() {
+    return g_bandView;
+}
+
+ItemInven* ItemInven::getInstance() {
+    if (!g_inven) g_inven = new ItemInven();
+    return g_inven;
+}
+
+void ItemInven::destroyInstance() {
+    delete g_inven;
+    g_inven = nullptr;
+}
+
+ItemInven::ItemInven() {
+    equip_.maxSize = kEquipInvenDefaultSize;
+    notEquip_.maxSize = kNotEquipInvenDefaultSize;
+}
+
+ITEM_INVEN_INFO* ItemInven::getItemInvenP(int which) {
+    if (which == 0) return &equip_;
+    if (which == 1) return &notEquip_;
+    return nullptr;
+}
+
+ST_ITEM* ItemInven::getInvenItemWithId(int which, const std::string& id) {
+    auto* box = getItemInvenP(which);
+    if (!box) return nullptr;
+    for (auto& it : box->items)
+        if (it.itemId == id) return &it;
+    return nullptr;
+}
+
+ST_ITEM* ItemInven::getInvenItemWithPK(int which, int64_t key) {
+    auto* box = getItemInvenP(which);
+    if (!box) return nullptr;
+    for (auto& it : box->items)
+        if (it.pk == key) return &it;
+    return nullptr;
+}
+
+int64_t ItemInven::getItemTotalCountWithID(const std::string& id) {
+    int64_t sum = 0;
+    for (auto* box : {&equip_, &notEquip_})
+        for (const auto& it : box->items)
+            if (it.itemId == id) sum += it.count;
+    return sum;
+}
+
+bool ItemInven::keyInUse(int64_t key) const {
+    for (const auto* box : {&equip_, &notEquip_})
+        for (const auto& it : box->items)
+            if (it.pk == key) return true;
+    return false;
+}
+
+bool ItemInven::addaddItemToInven(const ST_ITEM* item, bool force, int64_t* outKey) {
+    if (!item) return false;
+    if (item->groupType == ITY_EQUIP) return addaddItemToEquipItemInven(item, force, outKey);
+    return addaddItemToNotEquipItemInven(item, force, outKey);
+}
+
+bool ItemInven::addaddItemToEquipItemInven(const ST_ITEM* item, bool force, int64_t* outKey) {
+    if (!item) return false;
+    if (static_cast<int64_t>(equip_.items.size()) >= equip_.maxSize && !force) {
+        if (scene_)
+            scene_->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_inven_full"), kInvenFullColour,
+                                     3.0f, "", false);
+        return false;
+    }
+    ST_ITEM copy = *item;
+    // Every entry keeps a key of its own, so lookups by key find one entry.
+    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
+    lastAddedKey = copy.pk;
+    if (outKey) *outKey = copy.pk;
+    equip_.items.push_back(std::move(copy));
+    return true;
+}
+
+bool ItemInven::addaddItemToNotEquipItemInven(const ST_ITEM* item, bool force, int64_t* outKey) {
+    if (!item) return false;
+    if (static_cast<int64_t>(notEquip_.items.size()) >= notEquip_.maxSize && !force) return false;
+    if (item->groupType != ITY_EGG) {
+        for (auto& it : notEquip_.items) {
+            if (it.itemId != item->itemId) continue;
+            lastAddedKey = it.pk;
+            if (outKey) *outKey = it.pk;
+            it.count = clampToInt32(static_cast<int64_t>(it.count) + item->count);
+            return true;
+        }
+    }
+    ST_ITEM copy = *item;
+    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
+    lastAddedKey = copy.pk;
+    if (outKey) *outKey = copy.pk;
+    notEquip_.items.push_back(std::move(copy));
+    return true;
+}
+
+int ItemInven::takeFrom(int which, bool byKey, const std::string& id, int64_t key, int count) {
+    auto* box = getItemInvenP(which);
+    if (!box || count <= 0) return 0;
+    if (byKey ? key < 0 : id == "-1") return 0;
+    int taken = 0;
+    for (auto it = box->items.begin(); it != box->items.end() && taken < count;) {
+        const bool match = byKey ? it->pk == key : it->itemId == id;
+        if (!match || (it->equipType >= 0 && isHerorEquipItem(&*it))) {
+            ++it;
+            continue;
+        }
+        const int want = count - taken;
+        if (it->count > want) {
+            it->count -= want;
+            taken += want;
+            break;
+        }
+        taken += std::max(it->count, 0);
+        it = box->items.erase(it);
+        if (byKey) break;
+    }
+    return taken;
+}
+
+int ItemInven::delInvenItemWithID(int which, const std::string& id, int count) {
+    return takeFrom(which, false, id, -1, count);
+}
+
+int ItemInven::delInvenItemWithPK(int which, int64_t key, int count) {
+    return takeFrom(which, true, std::string(), key, count);
+}
+
+void ItemInven::addGold(int64_t n) {
+    gold_ = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(gold_) + n, 0, kGoldMax));
+    if (n > 0) GameStatistic::getInstance()->addStatisticGold(n);
+}
+
+void ItemInven::addGem(int64_t n) {
+    gem_ = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(gem_) + n, 0, std::numeric_limits<int32_t>::max()));
+}
+
+void ItemInven::setGold(int64_t n) {
+    gold_ = clampToInt32(std::min<int64_t>(n, kGoldMax));
+}
+
+void ItemInven::setGem(int64_t n) {
+    gem_ = clampToInt32(n);
+}
+
+cJSON* ItemInven::makeSaveLocalInvenData() {
+    cJSON* o = cJSON_CreateObject();
+    cJSON_AddInt64ToObject(o, "equipMaxSize", equip_.maxSize);
+    cJSON_AddInt64ToObject(o, "NotEquipMaxSize", notEquip_.maxSize);
+    cJSON_AddInt64ToObject(o, "g_m", gem_);
+    cJSON_AddInt64ToObject(o, "g_d", gold_);
+    makeItemJsonInfo(cJSON_AddArrayToObject(o, "equipItemArray"), 0);
+    makeItemJsonInfo(cJSON_AddArrayToObject(o, "NtEquipItemArray"), 1);
+    return o;
+}
+
+void ItemInven::loadLocalInvenData(const cJSON* doc) {
+    const cJSON* inv = doc ? cJSON_GetObjectItem(doc, "inven") : nullptr;
+    if (!cJSON_IsObject(inv)) return;
+    int64_t v = equip_.maxSize;
+    cJSON_GetObjectItemValue(inv, "equipMaxSize", v);
+    equip_.maxSize = clampToInt32(std::max<int64_t>(v, kEquipInvenDefaultSize));
+    v = notEquip_.maxSize;
+    cJSON_GetObjectItemValue(inv, "NotEquipMaxSize", v);
+    notEquip_.maxSize = clampToInt32(std::max<int64_t>(v, kNotEquipInvenDefaultSize));
+    v = gem_;
+    cJSON_GetObjectItemValue(inv, "g_m", v);
+    gem_ = clampToInt32(std::max<int64_t>(v, 0));
+    v = gold_;
+    cJSON_GetObjectItemValue(inv, "g_d", v);
+    gold_ = static_cast<int32_t>(std::clamp<int64_t>(v, 0, kGoldMax));
+
+    const cJSON* e = nullptr;
+    const cJSON* equips = cJSON_GetObjectItem(inv, "equipItemArray");
+    if (cJSON_IsArray(equips)) {
+        cJSON_ArrayForEach(e, equips) {
+            ST_ITEM item;
+            if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 0)) continue;
+            if (item.pk == -1 || keyInUse(item.pk)) item.pk = getUserItemPKey();
+            equip_.items.push_back(std::move(item));
+        }
+    }
+    const cJSON* others = cJSON_GetObjectItem(inv, "NtEquipItemArray");
+    if (cJSON_IsArray(others)) {
+        cJSON_ArrayForEach(e, others) {
+            ST_ITEM item;
+            if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 1)) continue;
+            addaddItemToInven(&item, true);
+        }
+    }
+}
+
+bool isHerorEquipItem(const ST_ITEM* item) {
+    if (!item || item->pk < 0) return false;
+    const auto& band = itemBandView();
+    return band.wearsItemKey && band.wearsItemKey(item->pk);
+}
+
+void makeItemJsonInfo(cJSON* array, int inven) {
+    if (!array) return;
+    auto* box = ItemInven::getInstance()->getItemInvenP(inven);
+    if (!box) return;
+    for (const auto& item : box->items) cJSON_AddItemToArray(array, makeOneItemJsonObject(item, inven == 0));
+}
