@@ -67,7 +67,8 @@ void AnimationState::update(float delta) {
 
 void AnimationState::apply(Skeleton& skeleton) {
     std::vector<const Event*> events;
-    for (size_t i = 0; i < tracks_.size(); ++i) {
+    interrupted_ = false;
+    for (size_t i = 0; i < tracks_.size() && !interrupted_; ++i) {
         std::shared_ptr<TrackEntry> entry = tracks_[i];  // kept alive while its callbacks run
         if (!entry) continue;
         const int track = static_cast<int>(i);
@@ -100,12 +101,16 @@ void AnimationState::apply(Skeleton& skeleton) {
         bool replaced = false;
         for (const Event* e : events) {
             if (onEvent_) onEvent_(*entry, *e);
-            if (!isCurrent(track, entry.get())) {
+            if (interrupted_ || !isCurrent(track, entry.get())) {
                 replaced = true;
                 break;
             }
         }
-        if (replaced) continue;
+        if (replaced) {
+            // Interrupted but still current: what was delivered stays delivered.
+            if (isCurrent(track, entry.get())) entry->lastTime = entry->time;
+            continue;
+        }
         if (completed && onComplete_) {
             const int count = duration > 0 ? static_cast<int>(std::floor(time / duration)) : 1;
             onComplete_(*entry, count);

@@ -177,25 +177,4 @@ const AtlasRegion* Atlas::findRegion(std::string_view name) const {
     return nullptr;
 }
 
-const AtlasRegion* Atlas::addWholeTextureRegion(const std::string& name, const std::string& texturePath,
-                                                int width, int height) {
-    auto page = std::make_unique<AtlasPage>();
-    page->name = name;
-    page->texturePath = texturePath;
-    page->width = width;
-    page->height = height;
-    auto region = std::make_unique<AtlasRegion>();
-    region->name = name;
-    region->page = page.get();
-    region->width = region->originalWidth = width;
-    region->height = region->originalHeight = height;
-    region->u = 0;
-    region->v = 0;
-    region->u2 = 1;
-    region->v2 = 1;
-    pages_.push_back(std::move(page));
-    regions_.push_back(std::move(region));
-    return regions_.back().get();
-}
-
 }  // namespace eng::spine

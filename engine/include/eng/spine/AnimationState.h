@@ -20,7 +20,8 @@
 //   duration 0 never completes; a non-looping one completes at its first
 //   apply.
 // - When a callback replaces or clears the entry, nothing more of that
-//   entry is delivered in that apply.
+//   entry is delivered in that apply; after interruptDelivery() nothing
+//   more at all.
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,9 @@ class AnimationState {
 
     void update(float delta);
     void apply(Skeleton& skeleton);
+    /// Called from a callback inside apply(): deliver nothing more in this
+    /// apply (the owner node was removed).
+    void interruptDelivery() { interrupted_ = true; }
 
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }
@@ -76,6 +80,7 @@ class AnimationState {
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
     float timeScale_ = 1;
+    bool interrupted_ = false;
     StartListener onStart_;
     EndListener onEnd_;
     CompleteListener onComplete_;
