@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/CommonUtil.h"
+#include "core/GameFileDataInfo.h"
 #include "core/JsonValue.h"
 #include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
@@ -75,6 +76,7 @@ void GameCommonInfo::setLanguageType(int platformCode) {
         languageCode_ = "en";
     }
     checkUseNanumGothicBoldFont(languageCode_);
+    GameFileDataInfo::setLanguageCode(languageCode_);
     if (languageCode_ != previous) reloadStringTable();
 }
 
@@ -94,8 +96,7 @@ void GameCommonInfo::checkUseNanumGothicBoldFont(const std::string& language) {
 }
 
 void GameCommonInfo::reloadStringTable() {
-    // The string table loader takes the language code from here.
-    (void)0;
+    GameFileDataInfo::getInstance()->loadLocalKeyStringData();
 }
 
 // ---- the options file ----

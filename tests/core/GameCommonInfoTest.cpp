@@ -207,3 +207,36 @@ TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
 }
 
 }  // namespace
+
+#include "core/EncryptedDataFile.h"
+#include "core/GameFileDataInfo.h"
+
+namespace {
+
+TEST_F(GameCommonInfoTest, StringTableIsReloadedOnlyWhenTheLanguageChanges) {
+    testsupport::TempFolder res;
+    auto writeStrings = [&](const char* code, const std::string& text) {
+        res.write(std::string("res/strings/strings_") + code + ".csv", EncryptedDataFile::pack(text));
+    };
+    writeStrings("ko", "key,text\nhello,annyeong\n");
+    writeStrings("en", "key,text\nhello,hello there\n");
+    files->setSearchPaths({res.path()});
+    GameFileDataInfo::destroyInstance();
+
+    GameCommonInfo* info = GameCommonInfo::getInstance();
+    info->setLanguageType(8);
+    EXPECT_EQ(getLocalString("hello"), "annyeong");
+
+    // The same language again does not read the file again.
+    writeStrings("ko", "key,text\nhello,changed\n");
+    info->setLanguageType(8);
+    EXPECT_EQ(getLocalString("hello"), "annyeong");
+
+    info->setLanguageType(0);
+    EXPECT_EQ(getLocalString("hello"), "hello there");
+    info->setLanguageType(8);
+    EXPECT_EQ(getLocalString("hello"), "changed");
+    GameFileDataInfo::destroyInstance();
+}
+
+}  // namespace
