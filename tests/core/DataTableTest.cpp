@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "core/DataTable.h"
 #include "core/EncryptedDataFile.h"
@@ -195,4 +196,16 @@ TEST(BundledData, AllTablesAndStringsLoad) {
     GameFileDataInfo::setLanguageCode("en");
     GameFileDataInfo::destroyInstance();
     eng::FileUtils::destroyInstance();
+}
+
+// The first-load worker reads every table off the main thread.
+TEST_F(GameFileData, LoadsOnAWorkerThread) {
+    for (const char* name : kDataTableNames) table(name, std::string("h\n") + name + ",1\n");
+    auto* info = GameFileDataInfo::getInstance();
+    std::thread worker([info] { info->allLoadFileData(); });
+    // The main thread keeps using the file utility meanwhile.
+    for (int i = 0; i < 100; ++i) eng::FileUtils::getInstance()->isFileExist(dataTableFilePath("version"));
+    worker.join();
+    for (const char* name : kDataTableNames)
+        EXPECT_STREQ(info->getOneValueFromValList(name, name, 1), "1") << name;
 }
