@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -221,6 +222,7 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
             ST_KEY_VALUE_INFO kv;
             cJSON_GetObjectItemValue(e, "m_opt", kv.key);
             cJSON_GetObjectItemValue(e, "m_val", kv.value);
+            if (!std::isfinite(kv.value)) kv.value = 0.0f;  // beyond a float: not a value the game made
             item->options.push_back(kv);
         }
     }
@@ -232,6 +234,7 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
             cJSON_GetObjectItemValue(e, "s_rid", r.runeId);
             cJSON_GetObjectItemValue(e, "s_opt", r.option);
             cJSON_GetObjectItemValue(e, "s_val", r.value);
+            if (!std::isfinite(r.value)) r.value = 0.0f;
             item->runes.push_back(r);
         }
     }

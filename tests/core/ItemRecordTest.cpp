@@ -228,10 +228,12 @@ TEST(ItemJson, OtherInventoryIgnoresOptionsAndMissingMembersKeepResetValues) {
     JsonPtr noOpts(makeOneItemJsonObject(it, false), &cJSON_Delete);
     EXPECT_EQ(cJSON_GetObjectItem(noOpts.get(), "MOptArray"), nullptr);
 
-    auto equip = parse(R"({"it_id":"fit_x","it_GT":0,"SOptArray":"bad","MOptArray":[{"m_val":2}]})");
+    auto equip =
+        parse(R"({"it_id":"fit_x","it_GT":0,"SOptArray":"bad","MOptArray":[{"m_val":2},{"m_val":1e40}]})");
     ASSERT_EQ(loadItemJsonInfo(equip.get(), &it, 0), 1);
-    ASSERT_EQ(it.options.size(), 1u);
+    ASSERT_EQ(it.options.size(), 2u);
     EXPECT_EQ(it.options.front().key, "");
+    EXPECT_EQ(it.options.back().value, 0.0f);  // too large for a float
     EXPECT_TRUE(it.runes.empty());
 
     EXPECT_EQ(loadItemJsonInfo(nullptr, &it, 0), 0);
