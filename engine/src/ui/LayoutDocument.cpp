@@ -201,6 +201,7 @@ class Parser {
         }
         d.anchor = defaultAnchor(d.kind);
         d.touchEnabled = defaultTouchEnabled(d.kind);
+        d.clipping = d.kind == WidgetKind::ScrollView;  // a scroll view clips unless told otherwise
 
         const cJSON* children = nullptr;
         bool ignoreGiven = false;
@@ -345,8 +346,11 @@ class Parser {
         if (sawImage && sawFrame) return fail(d, "give either \"image\" or \"frame\", not both");
         if (sawFrame) d.image.frame = true;
         if (plistItem && !sawFrame) return failProp(d, "plist", "needs a \"frame\"");
-        // A given size is the content size unless the file says otherwise.
-        if (!ignoreGiven && (kAdapting & bit(d.kind))) d.ignoreContentAdaptWithSize = !d.hasSize;
+        // A given size is the content size of an image or button unless the file
+        // says otherwise; a Text keeps measuring its string (the game reads the
+        // measured width) unless the file turns that off.
+        if (!ignoreGiven && d.kind != WidgetKind::Text && (kAdapting & bit(d.kind)))
+            d.ignoreContentAdaptWithSize = !d.hasSize;
 
         if (children) {
             int i = 0;

@@ -100,7 +100,7 @@ struct NodeDesc {
     bool selected = false;  // CheckBox
 
     // Layout and ScrollView.
-    bool clipping = false;
+    bool clipping = false;  // on by default for a ScrollView
     bool hasBackgroundColor = false;
     Color3B backgroundColor = Color3B::white();
     uint8_t backgroundOpacity = 255;
