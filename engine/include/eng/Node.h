@@ -50,8 +50,10 @@ class Node : public Ref {
 
     Node* getParent() const { return parent_; }
     /// Direct children only; nullptr when none matches. First match wins.
-    Node* getChildByName(const std::string& name) const;
-    Node* getChildByTag(int tag) const;
+    /// Virtual, like getChildren(): a container widget may keep its children
+    /// in an inner node and answer for it.
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
     template <class T>
     T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
@@ -61,8 +63,8 @@ class Node : public Ref {
         return dynamic_cast<T*>(getChildByTag(tag));
     }
     /// Children in insertion order.
-    const std::vector<Node*>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    virtual const std::vector<Node*>& getChildren() const { return children_; }
+    virtual std::size_t getChildrenCount() const { return children_.size(); }
     /// Children in draw order: by local z, then order of arrival.
     std::vector<Node*> getSortedChildren() const;
     /// The scene this node belongs to (walks the parents), or nullptr.
