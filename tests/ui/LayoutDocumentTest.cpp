@@ -107,15 +107,17 @@ TEST(LayoutDocument, DefaultsFollowTheKind) {
         const char* path;
         Vec2 anchor;
         bool touch;
-    } cases[] = {{"n", {0, 0}, false},      {"s", {0.5f, 0.5f}, false}, {"l", {0, 0}, false},
-                 {"b", {0.5f, 0.5f}, true}, {"sv", {0, 0}, false},      {"t", {0.5f, 0.5f}, false}};
+        bool swallow;
+    } cases[] = {{"n", {0, 0}, false, true},  {"s", {0.5f, 0.5f}, false, true},
+                 {"l", {0, 0}, false, true},  {"b", {0.5f, 0.5f}, true, true},
+                 {"sv", {0, 0}, true, false}, {"t", {0.5f, 0.5f}, false, true}};
     for (const auto& c : cases) {
         const NodeDesc* d = findDesc(doc->root, c.path);
         ASSERT_TRUE(d) << c.path;
         EXPECT_EQ(d->anchor, c.anchor) << c.path;
         EXPECT_EQ(d->touchEnabled, c.touch) << c.path;
         EXPECT_TRUE(d->visible);
-        EXPECT_TRUE(d->swallowTouches);
+        EXPECT_EQ(d->swallowTouches, c.swallow) << c.path;
         EXPECT_EQ(d->tag, -1);
     }
 }
