@@ -210,7 +210,7 @@ TEST(LayoutCheck, ReportsParseFailuresMissingPathsAndWrongKinds) {
     std::ofstream(dir / "sub" / "broken.csb") << R"({"version":1,"root":{"opacity":-1}})";
     std::ofstream(dir / "notes.txt") << "not a layout";
 
-    std::vector<std::string> listErrors;
+    std::vector<LayoutProblem> listErrors;
     auto list = parseLayoutPathList(
         "# comment\n"
         "res/ok.csb base Panel\n"
@@ -225,7 +225,12 @@ TEST(LayoutCheck, ReportsParseFailuresMissingPathsAndWrongKinds) {
         "res/ok.csb base Gadget\n"
         "lonely\n",
         "paths.txt", listErrors);
-    EXPECT_EQ(listErrors,
+    auto strings = [](const std::vector<LayoutProblem>& ps) {
+        std::vector<std::string> out;
+        for (const auto& p : ps) out.push_back(p.toString());
+        return out;
+    };
+    EXPECT_EQ(strings(listErrors),
               (std::vector<std::string>{"paths.txt:11: unknown type \"Gadget\"",
                                         "paths.txt:12: expected \"<layout file> <path> [<type>]\""}));
     ASSERT_EQ(list.size(), 8u);
@@ -234,7 +239,7 @@ TEST(LayoutCheck, ReportsParseFailuresMissingPathsAndWrongKinds) {
     EXPECT_EQ(report.layoutsChecked, 2);
     EXPECT_EQ(report.pathsChecked, 8);
     EXPECT_EQ(
-        report.errors,
+        strings(report.problems),
         (std::vector<std::string>{
             "res/sub/broken.csb: node \"(root)\": property \"opacity\" must be a whole number from 0 to 255",
             "res/ok.csb: path \"base/box/text\": is a Text, expected a Button",

@@ -153,7 +153,9 @@ TEST_F(UiFixture, MalformedOrMissingLayoutsGiveNullAndOneMessage) {
         {"res/broken.csb", "res/broken.csb: node \"base/gauge\": property \"percent\" must be a number"},
         {"res/truncated.csb", "res/truncated.csb: line 1, column 43: malformed JSON"},
         {"res/none.csb", "res/none.csb: no such layout file"},
-        {"res/../res/broken.csb", "res/../res/broken.csb: a layout name may not hold a \"..\" step"},
+        {"res/../res/broken.csb",
+         "res/../res/broken.csb: not a safe layout name (relative, without \"..\" steps)"},
+        {"/etc/passwd", "/etc/passwd: not a safe layout name (relative, without \"..\" steps)"},
         {"help_playhud.csb", "help_playhud.csb: no such layout file"},
     };
     for (const auto& c : cases) {

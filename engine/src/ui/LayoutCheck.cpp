@@ -11,8 +11,12 @@ namespace fs = std::filesystem;
 
 namespace eng::ui {
 
+std::string LayoutProblem::toString() const {
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+}
+
 std::vector<LayoutPathExpectation> parseLayoutPathList(std::string_view text, const std::string& listName,
-                                                       std::vector<std::string>& errors) {
+                                                       std::vector<LayoutProblem>& problems) {
     std::vector<LayoutPathExpectation> out;
     std::istringstream in{std::string(text)};
     std::string line;
@@ -24,9 +28,8 @@ std::vector<LayoutPathExpectation> parseLayoutPathList(std::string_view text, co
         std::string word;
         while (words >> word) w.push_back(word);
         if (w.empty() || w[0][0] == '#') continue;
-        const std::string where = listName + ":" + std::to_string(number) + ": ";
         if (w.size() < 2 || w.size() > 3) {
-            errors.push_back(where + "expected \"<layout file> <path> [<type>]\"");
+            problems.push_back({listName, number, "expected \"<layout file> <path> [<type>]\""});
             continue;
         }
         LayoutPathExpectation e;
@@ -36,7 +39,7 @@ std::vector<LayoutPathExpectation> parseLayoutPathList(std::string_view text, co
         if (w.size() == 3 && w[2] != "*") {
             e.kind = widgetKindFromName(w[2]);
             if (!e.kind) {
-                errors.push_back(where + "unknown type \"" + w[2] + "\"");
+                problems.push_back({listName, number, "unknown type \"" + w[2] + "\""});
                 continue;
             }
         }
@@ -70,7 +73,7 @@ LayoutCheckReport checkLayouts(const std::string& resDir,
             if (it->is_regular_file(ec) && it->path().extension() == ".csb") files.push_back(it->path());
         }
     } else {
-        report.errors.push_back(resDir + ": not a folder");
+        report.problems.push_back({resDir, 0, "not a folder"});
         return report;
     }
     std::sort(files.begin(), files.end());
@@ -86,17 +89,22 @@ LayoutCheckReport checkLayouts(const std::string& resDir,
             docs[name] = doc;
         } else {
             failures[name] = error;
-            report.errors.push_back(error);
+            // The parser's message starts with the file's name.
+            const std::string prefix = name + ": ";
+            report.problems.push_back(
+                {name, 0,
+                 error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error});
         }
     }
 
     for (const auto& e : expectations) {
         ++report.pathsChecked;
-        const std::string where = e.file + ": path \"" + e.path + "\": ";
+        const std::string where = "path \"" + e.path + "\": ";
         auto it = docs.find(e.file);
         if (it == docs.end()) {
             // A layout that failed to parse is already reported once.
-            if (!failures.count(e.file)) report.errors.push_back(where + "the layout file does not exist");
+            if (!failures.count(e.file))
+                report.problems.push_back({e.file, 0, where + "the layout file does not exist"});
             continue;
         }
         const NodeDesc* d = findDesc(it->second->root, e.path);
@@ -114,14 +122,16 @@ LayoutCheckReport checkLayouts(const std::string& resDir,
                 have += (have.empty() ? "" : "/") + step;
                 rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
             }
-            report.errors.push_back(
-                where + "not found (" +
-                (have.empty() ? std::string("no first step") : "found up to \"" + have + "\"") + ")");
+            report.problems.push_back(
+                {e.file, 0,
+                 where + "not found (" +
+                     (have.empty() ? std::string("no first step") : "found up to \"" + have + "\"") + ")"});
             continue;
         }
         if (e.kind && *e.kind != d->kind) {
-            report.errors.push_back(where + "is a " + widgetKindName(d->kind) + ", expected a " +
-                                    widgetKindName(*e.kind));
+            report.problems.push_back(
+                {e.file, 0,
+                 where + "is a " + widgetKindName(d->kind) + ", expected a " + widgetKindName(*e.kind)});
         }
     }
     return report;

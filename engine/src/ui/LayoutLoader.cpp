@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ImageSource.h"
+#include "eng/ResourceName.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
@@ -184,18 +185,6 @@ Node* build(const NodeDesc& d) {
     return n;
 }
 
-bool hasParentStep(const std::string& file) {
-    size_t start = 0;
-    while (start <= file.size()) {
-        size_t slash = file.find_first_of("/\\", start);
-        size_t end = slash == std::string::npos ? file.size() : slash;
-        if (file.compare(start, end - start, "..") == 0 && end - start == 2) return true;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return false;
-}
-
 }  // namespace
 
 Node* createNodeFromDocument(const LayoutDocument& doc) {
@@ -203,8 +192,8 @@ Node* createNodeFromDocument(const LayoutDocument& doc) {
 }
 
 Node* createNode(const std::string& file) {
-    if (hasParentStep(file)) {
-        report(file + ": a layout name may not hold a \"..\" step");
+    if (!isSafeResourceName(file)) {
+        report(file + ": not a safe layout name (relative, without \"..\" steps)");
         return nullptr;
     }
     std::string error;

@@ -19,6 +19,16 @@
 
 namespace eng::ui {
 
+/// One fault found by a check: the file it is in (a path list, or a layout
+/// by its game name "res/..."), the line (0 = the whole file) and what is wrong.
+struct LayoutProblem {
+    std::string file;
+    int line = 0;
+    std::string message;
+    /// "file:line: message", or "file: message" without a line.
+    std::string toString() const;
+};
+
 struct LayoutPathExpectation {
     std::string file;
     std::string path;
@@ -26,16 +36,16 @@ struct LayoutPathExpectation {
     int line = 0;
 };
 
-/// Parses a path list; faulty lines add a message naming `listName` and the
-/// line to `errors` and are left out.
+/// Parses a path list; faulty lines add a problem naming `listName` and the
+/// line to `problems` and are left out.
 std::vector<LayoutPathExpectation> parseLayoutPathList(std::string_view text, const std::string& listName,
-                                                       std::vector<std::string>& errors);
+                                                       std::vector<LayoutProblem>& problems);
 
 struct LayoutCheckReport {
     int layoutsChecked = 0;
     int pathsChecked = 0;
-    std::vector<std::string> errors;
-    bool ok() const { return errors.empty(); }
+    std::vector<LayoutProblem> problems;
+    bool ok() const { return problems.empty(); }
 };
 
 /// Parses every "*.csb" below `resDir` (the folder the game reads as "res/")

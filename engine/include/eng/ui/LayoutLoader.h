@@ -11,7 +11,8 @@ namespace eng::ui {
 
 /// The root node of a fresh tree built from `file` (found through the
 /// FileUtils search paths), autoreleased; null when the file is missing,
-/// is not a valid layout document, or its name holds a ".." step. A
+/// is not a valid layout document, or its name is not a safe resource name
+/// (absolute, or holding a ".." step: names may come from event scripts). A
 /// failure writes one message naming the file (and the node) to the
 /// layout error sink.
 Node* createNode(const std::string& file);
