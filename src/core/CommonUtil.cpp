@@ -9,6 +9,7 @@
 #include "eng/Director.h"
 #include "eng/GLView.h"
 #include "eng/Node.h"
+#include "eng/tmx/TMXTiledMap.h"
 
 std::string getNumberString(long long n) {
     return std::to_string(n);
@@ -169,6 +170,11 @@ eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::Size& mapTiles, cons
     const int row = static_cast<int>(rowF);
     if (col < 0 || col >= static_cast<int>(w) || row < 0 || row >= static_cast<int>(h)) return outside;
     return {static_cast<float>(col), static_cast<float>(row)};
+}
+
+eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::tmx::TMXTiledMap* map, const eng::Vec2& p) {
+    if (!map) return {-1.f, -1.f};
+    return GetTileCoordinateWithNodeSpacePosition(map->getMapSize(), map->getTileSize(), 1.f, p);
 }
 
 void getAngleTwoPoint(const eng::Vec2& a, const eng::Vec2& b, float& out) {

@@ -10,7 +10,10 @@
 
 namespace eng {
 class Node;
+namespace tmx {
+class TMXTiledMap;
 }
+}  // namespace eng
 
 // ---- numbers, days and files ----
 
@@ -78,6 +81,10 @@ eng::Vec2 isoTileMapScaleTransform(const eng::Vec2& p);
 /// factor; (-1, -1) outside the map or for a degenerate tile size.
 eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::Size& mapTiles, const eng::Size& tileSize,
                                                  float contentScale, const eng::Vec2& p);
+
+/// The same for a tile map (its tile size is already in points); (-1, -1)
+/// without a map.
+eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::tmx::TMXTiledMap* map, const eng::Vec2& p);
 
 /// The direction from `b` to `a` in degrees counter-clockwise from the
 /// positive x axis, 0 <= angle < 360, written to `out`; two equal points

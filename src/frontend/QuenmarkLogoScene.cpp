@@ -4,6 +4,7 @@
 #include "core/GameCommonInfo.h"
 #include "eng/Action.h"
 #include "eng/Director.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "frontend/LoadingHandover.h"
 
 eng::Scene* QuenmarkLogoScene::createScene() {
@@ -26,7 +27,12 @@ bool QuenmarkLogoScene::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const eng::Vec2 centre(win.width * 0.5f,
                            win.height * 0.5f - GameCommonInfo::getInstance()->getNodeMoveToHalfDiffHeight());
-    (void)centre;  // the logo animation goes here once skeletons can be shown
+    // The hand-over below does not wait for the animation, nor need it.
+    if (auto* logo = eng::spine::SkeletonAnimation::createWithFile(kLogoSkeleton, kLogoAtlas, 1.0f)) {
+        logo->setAnimation(0, "stand", false);
+        logo->setPosition(centre);
+        addChild(logo, 0, kLogoName);
+    }
 
     runAction(eng::Sequence::create(eng::DelayTime::create(kShowSeconds),
                                     eng::CallFunc::create([this] { spAniEndNextAction(); })));

@@ -10,6 +10,10 @@ class QuenmarkLogoScene : public eng::Layer {
     static constexpr int kLayerTag = 1000000;
     /// How long the logo shows, whatever the animation's length.
     static constexpr float kShowSeconds = 2.0f;
+    static constexpr const char* kLogoSkeleton = "res/effects/skill_effect/logo.json";
+    static constexpr const char* kLogoAtlas = "res/effects/skill_effect/logo.atlas";
+    /// The name of the logo animation node in the layer.
+    static constexpr const char* kLogoName = "logo";
 
     /// A scene holding the logo layer. Null when the layer cannot be built.
     static eng::Scene* createScene();

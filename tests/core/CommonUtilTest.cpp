@@ -6,6 +6,8 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
+#include "eng/FileUtils.h"
+#include "eng/tmx/TMXTiledMap.h"
 
 namespace {
 
@@ -164,6 +166,23 @@ TEST(CommonUtilTest, IsometricTransformsAndTileLookup) {
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, eng::Size(0, 32), 1.f, {1, 1}), eng::Vec2(-1, -1));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, eng::Size(64, 0), 1.f, {1, 1}), eng::Vec2(-1, -1));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, tile, 0.f, {1, 1}), eng::Vec2(-1, -1));
+}
+
+TEST(CommonUtilTest, TileLookupOnAMap) {
+    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(static_cast<const eng::tmx::TMXTiledMap*>(nullptr), {1, 1}),
+              eng::Vec2(-1, -1));
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/", true);
+    eng::tmx::TMXTiledMap* map = eng::tmx::TMXTiledMap::create("tmx/iso_map.tmx");
+    files->setSearchPaths(saved);
+    ASSERT_NE(map, nullptr);
+    map->retain();
+    // 4 x 4 tiles of 64 x 32: the top corner is at (128, 128).
+    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 127}), eng::Vec2(0, 0));
+    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 1}), eng::Vec2(3, 3));
+    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {-10, 64}), eng::Vec2(-1, -1));
+    map->release();
 }
 
 class FileCopyTest : public ::testing::Test {

@@ -125,6 +125,7 @@ TEST_F(LaunchTest, SearchPathsAndWritableFolders) {
 TEST_F(LaunchTest, LogoHandsOverAfterTwoSecondsAndLoadsOptionsThen) {
     EngineHarness h({2048, 1536});
     h.useTempWritablePath();
+    h.useBuiltAssets();
     applyGameDesignResolution();
     checkFrameSizeHalfHeight();
 
@@ -139,6 +140,10 @@ TEST_F(LaunchTest, LogoHandsOverAfterTwoSecondsAndLoadsOptionsThen) {
     auto* layer = dynamic_cast<QuenmarkLogoScene*>(h.scene()->getChildByTag(QuenmarkLogoScene::kLayerTag));
     ASSERT_NE(layer, nullptr);
     EXPECT_FLOAT_EQ(layer->getPositionY(), 120.f);  // shifted for the tall screen
+    eng::Node* anim = layer->getChildByName(QuenmarkLogoScene::kLogoName);
+    ASSERT_NE(anim, nullptr);
+    const eng::Size win = h.director()->getWinSize();
+    EXPECT_EQ(anim->getPosition(), eng::Vec2(win.width * 0.5f, win.height * 0.5f - 120.f));
 
     h.step(119);
     EXPECT_EQ(h.scene(), logo);
