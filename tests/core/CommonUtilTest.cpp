@@ -169,8 +169,9 @@ TEST(CommonUtilTest, IsometricTransformsAndTileLookup) {
 }
 
 TEST(CommonUtilTest, TileLookupOnAMap) {
-    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(static_cast<const eng::tmx::TMXTiledMap*>(nullptr), {1, 1}),
-              eng::Vec2(-1, -1));
+    EXPECT_EQ(
+        GetTileCoordinateWithNodeSpacePosition(static_cast<const eng::tmx::TMXTiledMap*>(nullptr), {1, 1}),
+        eng::Vec2(-1, -1));
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::vector<std::string> saved = files->getSearchPaths();
     files->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/", true);
