@@ -8,6 +8,7 @@
 #include "core/GameCommonInfo.h"
 #include "eng/FileUtils.h"
 #include "eng/tmx/TMXTiledMap.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ TEST(CommonUtilTest, IsometricTransformsAndTileLookup) {
 }
 
 TEST(CommonUtilTest, TileLookupOnAMap) {
+    EngineHarness h;  // its pool frees the map
     EXPECT_EQ(
         GetTileCoordinateWithNodeSpacePosition(static_cast<const eng::tmx::TMXTiledMap*>(nullptr), {1, 1}),
         eng::Vec2(-1, -1));
@@ -178,12 +180,10 @@ TEST(CommonUtilTest, TileLookupOnAMap) {
     eng::tmx::TMXTiledMap* map = eng::tmx::TMXTiledMap::create("tmx/iso_map.tmx");
     files->setSearchPaths(saved);
     ASSERT_NE(map, nullptr);
-    map->retain();
     // 4 x 4 tiles of 64 x 32: the top corner is at (128, 128).
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 127}), eng::Vec2(0, 0));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 1}), eng::Vec2(3, 3));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {-10, 64}), eng::Vec2(-1, -1));
-    map->release();
 }
 
 class FileCopyTest : public ::testing::Test {
