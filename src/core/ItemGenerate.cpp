@@ -53,6 +53,12 @@ int firstHeroLevel() {
     return band.firstHeroLevel ? band.firstHeroLevel() : 0;
 }
 
+// A record made again must not keep the main option of what it held before.
+void clearMainOption(ST_ITEM* item) {
+    item->mainOptionKey.clear();
+    item->mainOptionValue = 0.0f;
+}
+
 bool usesLevelCap(const ST_ITEM* item, const Row* optionRow) {
     return item->isRandom != 0 || cellInt(optionRow, 3) < 0;
 }
@@ -225,6 +231,7 @@ bool setFixedItem(ST_ITEM* item, const char* id, bool) {
     if (item->groupType != ITY_EQUIP) return true;
 
     resetEquipItem(item);
+    clearMainOption(item);
     const Row* row = findRow("item_equip_option_data", item->itemId);
     if (!row) return !item->options.empty();
     int type = -1;
@@ -265,6 +272,7 @@ bool setRandomItem(ST_ITEM* item, const char* id, int grade, int level, bool) {
     if (item->groupType != ITY_EQUIP) return true;
 
     resetEquipItem(item);
+    clearMainOption(item);
     item->level = std::clamp(level, 1, 300);
     item->grade = std::clamp(grade, 0, 4);
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -214,6 +215,7 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
     cJSON_GetObjectItemValue(object, "it_Mst", item->maxSockets);
     cJSON_GetObjectItemValue(object, "it_Cst", item->openSockets);
     if (inven != 0) return 1;
+    item->level = std::clamp(item->level, 1, 300);
 
     cJSON* opts = cJSON_GetObjectItem(object, "MOptArray");
     if (cJSON_IsArray(opts)) {

@@ -70,6 +70,9 @@ TEST_F(ItemGenerate, FixedItemsFromTheTables) {
     EXPECT_EQ(std::next(ring.options.begin(), 2)->value, 0.0f);
     EXPECT_EQ(ring.maxSockets, 1);
     EXPECT_EQ(ring.openSockets, 1);
+    ASSERT_TRUE(setFixedItem(&ring, "fit_tuto_flail"));  // a record made again
+    EXPECT_EQ(ring.mainOptionKey, "");
+    EXPECT_EQ(ring.openSockets, 0);
 
     // Option rows that lead back to themselves are followed once.
     ST_ITEM loop = fixed("fit_loop_sword");

@@ -234,6 +234,10 @@ TEST(ItemJson, OtherInventoryIgnoresOptionsAndMissingMembersKeepResetValues) {
     ASSERT_EQ(it.options.size(), 2u);
     EXPECT_EQ(it.options.front().key, "");
     EXPECT_EQ(it.options.back().value, 0.0f);  // too large for a float
+    EXPECT_EQ(it.level, 1);                    // equipment levels read back lie in 1..300
+    auto high = parse(R"({"it_GT":0,"it_Lv":301})");
+    loadItemJsonInfo(high.get(), &it, 0);
+    EXPECT_EQ(it.level, 300);
     EXPECT_TRUE(it.runes.empty());
 
     EXPECT_EQ(loadItemJsonInfo(nullptr, &it, 0), 0);
