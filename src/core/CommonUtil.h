@@ -100,3 +100,7 @@ bool posInPoly(const eng::Vec2& p, const std::vector<eng::Vec2>& vertices);
 /// The path of a language-specific image: "res/korean/", "res/japanese/" or
 /// "res/english/" followed by `name`, by the game-wide language code.
 std::string getLocalImgFname(const std::string& name);
+
+/// Shows the gold count in the label "num" of the child "gold_box" of
+/// `panel`, and the gem count in the label "num" of its child "gem_box".
+void ShowVcPanelGoldNumGemNumInfo(eng::Node* panel);

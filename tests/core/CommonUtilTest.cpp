@@ -6,8 +6,10 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
+#include "core/ItemInven.h"
 #include "eng/FileUtils.h"
 #include "eng/tmx/TMXTiledMap.h"
+#include "eng/ui/Text.h"
 #include "support/EngineHarness.h"
 
 namespace {
@@ -184,6 +186,30 @@ TEST(CommonUtilTest, TileLookupOnAMap) {
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 127}), eng::Vec2(0, 0));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 1}), eng::Vec2(3, 3));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {-10, 64}), eng::Vec2(-1, -1));
+}
+
+TEST(CommonUtilTest, PanelShowsGoldAndGems) {
+    EngineHarness h;
+    ItemInven::destroyInstance();
+    ItemInven::getInstance()->setGold(1234);
+    ItemInven::getInstance()->setGem(56);
+    eng::Node* panel = eng::Node::create();
+    eng::Node* goldBox = eng::Node::create();
+    eng::Node* gemBox = eng::Node::create();
+    auto* gold = eng::ui::Text::create();
+    auto* gem = eng::ui::TextBMFont::create();
+    goldBox->addChild(gold, 0, "num");
+    gemBox->addChild(gem, 0, "num");
+    panel->addChild(goldBox, 0, "gold_box");
+    panel->addChild(gemBox, 0, "gem_box");
+    h.runScene()->addChild(panel);
+    ShowVcPanelGoldNumGemNumInfo(panel);
+    EXPECT_EQ(gold->getString(), "1234");
+    EXPECT_EQ(gem->getString(), "56");
+    // A panel without the boxes is left alone.
+    ShowVcPanelGoldNumGemNumInfo(goldBox);
+    ShowVcPanelGoldNumGemNumInfo(nullptr);
+    ItemInven::destroyInstance();
 }
 
 class FileCopyTest : public ::testing::Test {
