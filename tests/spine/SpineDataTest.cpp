@@ -277,3 +277,22 @@ TEST_F(SpineDataTest, SkinsAndAttachmentLookups) {
     EXPECT_NE(sk.findSlot("sword1")->attachment, nullptr);
     EXPECT_FLOAT_EQ(sk.findSlot("sword1")->color.a, 128.f / 255);
 }
+
+TEST(SpineCurveTest, LinearSteppedAndBezierProgress) {
+    EXPECT_FLOAT_EQ(Curve{}.apply(0.3f), 0.3f);
+    Curve stepped;
+    stepped.kind = Curve::Stepped;
+    EXPECT_FLOAT_EQ(stepped.apply(0.9f), 0.f);
+    const Curve ease = Curve::bezier(0.25f, 0, 0.75f, 1);  // ease in and out
+    EXPECT_NEAR(ease.apply(0.5f), 0.5f, 1e-3);
+    EXPECT_LT(ease.apply(0.2f), 0.2f);
+    EXPECT_GT(ease.apply(0.8f), 0.8f);
+    EXPECT_NEAR(ease.apply(0.f), 0.f, 1e-6);
+    EXPECT_NEAR(ease.apply(1.f), 1.f, 1e-6);
+    float last = -1;
+    for (int i = 0; i <= 100; ++i) {  // monotone for controls inside 0..1
+        const float y = ease.apply(i / 100.f);
+        EXPECT_GE(y, last);
+        last = y;
+    }
+}

@@ -101,24 +101,37 @@ const Attachment* Skin::getFirstAttachment(int slotIndex, AttachmentType type) c
 
 // ---- curves and animations ----
 
+Curve Curve::bezier(float cx1, float cy1, float cx2, float cy2) {
+    Curve c;
+    c.kind = Bezier;
+    c.cx1 = cx1;
+    c.cy1 = cy1;
+    c.cx2 = cx2;
+    c.cy2 = cy2;
+    // Cubic from (0,0) to (1,1); with the x controls inside 0..1, x grows with t.
+    for (int i = 0; i < kSamples; ++i) {
+        const float t = static_cast<float>(i + 1) / (kSamples + 1);
+        const float u = 1 - t;
+        c.sampleX[i] = 3 * u * u * t * cx1 + 3 * u * t * t * cx2 + t * t * t;
+        c.sampleY[i] = 3 * u * u * t * cy1 + 3 * u * t * t * cy2 + t * t * t;
+    }
+    return c;
+}
+
 float Curve::apply(float percent) const {
     if (kind == Stepped) return 0.f;
     if (kind == Linear) return percent;
-    // Cubic Bezier from (0,0) to (1,1): find t with x(t) = percent, return y(t).
-    auto bez = [](float t, float p1, float p2) {
-        const float u = 1 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    float lo = 0, hi = 1, t = percent;
-    for (int i = 0; i < 24; ++i) {
-        t = (lo + hi) / 2;
-        if (bez(t, cx1, cx2) < percent) {
-            lo = t;
-        } else {
-            hi = t;
+    float x0 = 0, y0 = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        if (sampleX[i] >= percent) {
+            const float span = sampleX[i] - x0;
+            return span > 0 ? y0 + (sampleY[i] - y0) * (percent - x0) / span : sampleY[i];
         }
+        x0 = sampleX[i];
+        y0 = sampleY[i];
     }
-    return bez(t, cy1, cy2);
+    const float span = 1 - x0;
+    return span > 0 ? y0 + (1 - y0) * (percent - x0) / span : 1.f;
 }
 
 namespace {

@@ -93,7 +93,7 @@ Color color(const cJSON* obj, const char* key) {
 }
 
 Curve curve(const cJSON* key) {
-    Curve c;
+    Curve c{};
     const cJSON* v = member(key, "curve");
     if (!v || cJSON_IsNull(v)) return c;
     if (cJSON_IsString(v)) {
@@ -107,12 +107,7 @@ Curve curve(const cJSON* key) {
         if (!cJSON_IsNumber(n) || !std::isfinite(n->valuedouble)) throw Failure{"bad curve"};
         p[i] = static_cast<float>(n->valuedouble);
     }
-    c.kind = Curve::Bezier;
-    c.cx1 = std::clamp(p[0], 0.f, 1.f);
-    c.cy1 = p[1];
-    c.cx2 = std::clamp(p[2], 0.f, 1.f);
-    c.cy2 = p[3];
-    return c;
+    return Curve::bezier(std::clamp(p[0], 0.f, 1.f), p[1], std::clamp(p[2], 0.f, 1.f), p[3]);
 }
 
 class Reader {

@@ -134,8 +134,13 @@ struct Curve {
     enum Kind { Linear, Stepped, Bezier };
     Kind kind = Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    /// Makes a Bezier curve and samples it (x ascending) for apply().
+    static Curve bezier(float cx1, float cy1, float cx2, float cy2);
     /// Maps the linear progress 0..1 between two keys to the curved one.
     float apply(float percent) const;
+
+    static constexpr int kSamples = 16;
+    float sampleX[kSamples] = {}, sampleY[kSamples] = {};
 };
 
 struct BoneTimeline {
