@@ -116,6 +116,9 @@ TEST_F(UiFixture, LoadsEveryKindWithItsProperties) {
     EXPECT_EQ(scroll->getInnerContainerPosition(), Vec2(0, -600));
     EXPECT_EQ(scroll->getDirection(), ScrollView::Direction::HORIZONTAL);
     EXPECT_TRUE(scroll->isClippingEnabled());
+    EXPECT_EQ(scroll->getScrollBarAutoHideTime(), 100000.f);
+    EXPECT_EQ(scroll->getScrollBarOpacity(), 255);
+    EXPECT_EQ(scroll->getScrollBarColor(), Color3B(80, 80, 80));
 
     auto* field = findPath<TextField>(root, "base/field");
     ASSERT_TRUE(field);

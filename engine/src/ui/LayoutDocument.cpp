@@ -337,6 +337,20 @@ class Parser {
                 if (!allowed(bit(WidgetKind::ScrollView)) || !getSize(d, item, key, d.innerSize))
                     return false;
                 d.hasInnerSize = true;
+            } else if (key == "scrollBarEnabled") {
+                if (!allowed(bit(WidgetKind::ScrollView)) || !getBool(d, item, key, d.scrollBarEnabled))
+                    return false;
+            } else if (key == "scrollBarAutoHideTime") {
+                if (!allowed(bit(WidgetKind::ScrollView)) ||
+                    !getNumber(d, item, key, d.scrollBarAutoHideTime))
+                    return false;
+                if (d.scrollBarAutoHideTime < 0.f) return failProp(d, key, "must not be negative");
+            } else if (key == "scrollBarOpacity") {
+                if (!allowed(bit(WidgetKind::ScrollView)) || !getByte(d, item, key, d.scrollBarOpacity))
+                    return false;
+            } else if (key == "scrollBarColor") {
+                if (!allowed(bit(WidgetKind::ScrollView)) || !getColor(d, item, key, d.scrollBarColor))
+                    return false;
             } else if (key == "children") {
                 if (!cJSON_IsArray(item)) return failProp(d, key, "must be an array of nodes");
                 children = item;

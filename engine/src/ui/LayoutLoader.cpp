@@ -71,6 +71,10 @@ Node* makeNode(const NodeDesc& d) {
             }
             s->setBackGroundColorOpacity(d.backgroundOpacity);
             s->setInnerContainerSize(d.hasInnerSize ? d.innerSize : d.size);
+            s->setScrollBarEnabled(d.scrollBarEnabled);
+            s->setScrollBarAutoHideTime(d.scrollBarAutoHideTime);
+            s->setScrollBarOpacity(d.scrollBarOpacity);
+            s->setScrollBarColor(d.scrollBarColor);
             switch (d.scrollDirection) {
                 case ScrollDirection::None:
                     s->setDirection(ScrollView::Direction::NONE);

@@ -107,6 +107,10 @@ struct NodeDesc {
     ScrollDirection scrollDirection = ScrollDirection::Vertical;
     bool hasInnerSize = false;
     Size innerSize;
+    bool scrollBarEnabled = true;
+    float scrollBarAutoHideTime = 0.2f;
+    uint8_t scrollBarOpacity = 100;
+    Color3B scrollBarColor = Color3B(52, 65, 87);
 
     std::vector<NodeDesc> children;
 };
