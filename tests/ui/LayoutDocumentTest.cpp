@@ -157,6 +157,8 @@ TEST(LayoutDocument, RejectsMalformedDocumentsNamingFileAndNode) {
          "bad.csb: node \"p\": property \"visible\" must be true or false"},
         {R"({"version":1,"root":{"children":[{"name":"p","tag":1.5}]}})",
          "bad.csb: node \"p\": property \"tag\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"version":1,"root":{"children":[{"name":"a","children":[{"name":"b/c"}]}]}})",
+         "bad.csb: node \"a/b/c\": property \"name\" must not hold a '/'"},
         {R"({"version":1,"root":{"children":[{"name":"p","name":"q"}]}})",
          "bad.csb: node \"p\": property \"name\" appears twice"},
         {R"({"version":1,"root":{"children":[{"name":"i","type":"ImageView","image":"a.png","frame":"b.png"}]}})",

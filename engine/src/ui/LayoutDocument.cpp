@@ -193,6 +193,8 @@ class Parser {
             d.path = parentPath.empty() ? step : parentPath + "/" + step;
         }
         if (nameItem && !cJSON_IsString(nameItem)) return failProp(d, "name", "must be a string");
+        // Lookups split paths at '/', so such a name could never be found.
+        if (d.name.find('/') != std::string::npos) return failProp(d, "name", "must not hold a '/'");
         if (typeItem) {
             if (!cJSON_IsString(typeItem)) return failProp(d, "type", "must be a string");
             auto kind = widgetKindFromName(typeItem->valuestring);
