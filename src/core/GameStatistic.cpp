@@ -144,6 +144,7 @@ void GameStatistic::readStatisticDocument(const cJSON* doc) {
             STATISTIC_UNIT_INFO r;
             initStatisticUnitInfo(&r);
             cJSON_GetObjectItemValue(e, "unit_id", r.unitId);
+            if (r.unitId.empty()) continue;  // an entry without a unit id is damage
             cJSON_GetObjectItemValue(e, "create_num", r.createNum);
             cJSON_GetObjectItemValue(e, "dead_num", r.deadNum);
             unitList.push_back(r);

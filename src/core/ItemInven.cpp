@@ -211,6 +211,8 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
     if (cJSON_IsArray(equips)) {
         cJSON_ArrayForEach(e, equips) {
             ST_ITEM item;
+            // An entry without an item id is damage, not an item.
+            if (!cJSON_IsString(cJSON_GetObjectItem(e, "it_id"))) continue;
             if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 0)) continue;
             if (item.pk == -1 || keyInUse(item.pk)) item.pk = getUserItemPKey();
             equip_.items.push_back(std::move(item));
@@ -220,6 +222,8 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
     if (cJSON_IsArray(others)) {
         cJSON_ArrayForEach(e, others) {
             ST_ITEM item;
+            // An entry without an item id is damage, not an item.
+            if (!cJSON_IsString(cJSON_GetObjectItem(e, "it_id"))) continue;
             if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 1)) continue;
             addaddItemToInven(&item, true);
         }
