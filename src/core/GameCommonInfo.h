@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <cjson/cJSON.h>
+
+#include "core/GameRecords.h"
+#include "core/ItemRecord.h"
 #include "core/StoryState.h"
 #include "eng/Math.h"
 
@@ -153,6 +157,58 @@ class GameCommonInfo {
     static bool checkNotChangeQuestId(const std::string& questId);
     /// Every quest but the kept ones locked, every flag 0, every waypoint unvisited.
     void changeModeResetData();
+
+    // ---- achievements, daily ad counters, gifts, gacha counts, trainings ----
+    // (GameCommonInfoRecords.cpp)
+    GAME_ACHIEVEMENT_INFO achievementList[kGameAchievementCount];
+    std::list<ST_ITEM> potionShopList;  ///< the fixed potion shop list
+
+    /// Ids and targets of the 13 slots.
+    void initGameAchievementArray();
+    /// What the game service reports for the slot of `id`; unknown ids are ignored.
+    void addGoogleAchievementInfoByGoogleApi(const std::string& id, bool unlocked, bool incremental,
+                                             int steps);
+    /// The game service confirmed an unlock: the slot is unlocked and the
+    /// reward flag is raised.
+    void unlockAchievementOkResult(const std::string& id);
+    /// Updates the five level slots on a level-up of the leader.
+    void checkLvUpTypeGameAchievement(int level);
+    void checkDifficultyClearTypeGameAchievement() {}
+    void checkArenaClearTypeGameAchievement(const std::string& /*questId*/) {}
+    void loadLocalPlayAchievementInfoData(const cJSON* doc);
+    cJSON* makeSaveLocalPlayAchievementInfoData() const;
+
+    void addAdReviveCount();
+    void loadAdReviveCount();
+    void addAdDungeonCount();
+    void loadAdDungeonCount();
+
+    void addFreeGiftInfoData(const std::string& code);
+    /// The first record of a gift code, or null.
+    COMMON_ID_INT_INFO* getOneFreeGiftInfoData(const std::string& code);
+    void loadLocalFreeGiftInfoData(const cJSON* doc);
+    cJSON* makeSaveLocalFreeGiftInfoData() const;
+
+    /// The record of a gacha box id, or null.
+    COMMON_ID_INT_INFO* getOneGachaInfoData(const std::string& id);
+    void loadLocalGachaInfoData(const cJSON* doc);
+    cJSON* makeSaveLocalGachaInfoData() const;
+
+    void addUpgradeTrainEndRune(const std::string& id);
+    bool isUpgradeTrainEndRune(const std::string& id) const;
+    void loadLocalUpgradeTrainEndRuneData(const cJSON* doc);
+    cJSON* makeSaveLocalUpgradeTtainEndRuneData() const;
+    void addMakeTrainEndItem(const std::string& id);
+    bool isMakeTrainEndItem(const std::string& id) const;
+    void loadLocalMakeTtainEndItemData(const cJSON* doc);
+    cJSON* makeSaveLocalMakeTtainEndItemData() const;
+
+    /// Rebuilds the potion shop list from the seven fixed potion ids.
+    void makePotionShopItemList();
+
+    void initSetElement();
+    void setElementType1(const std::string& element);
+    void setElementType2(const std::string& element, const std::string& difficulty);
 
   private:
     GameCommonInfo();

@@ -1,0 +1,142 @@
+#include "core/BandIo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "core/EncryptedDataFile.h"
+#include "core/LocalDataFiles.h"
+#include "eng/FileUtils.h"
+
+CJsonPtr readPackedJsonResource(const std::string& relativeName) {
+    std::string path = eng::FileUtils::getInstance()->fullPathForFilename(relativeName);
+    if (path.empty()) return nullptr;
+    std::string text;
+    if (!getFileDataText(path, text)) return nullptr;
+    return CJsonPtr(cJSON_Parse(text.c_str()));
+}
+
+CJsonPtr readLocalJsonSlot(int slot) {
+    return CJsonPtr(readJsonLocalDataFile(slot));
+}
+
+bool writeLocalJsonSlot(int slot, const cJSON* doc) {
+    return doc && writeJsonLocalDataFile(slot, doc);
+}
+
+StagedLocalSave::~StagedLocalSave() {
+    for (const auto& s : staged_) std::remove(s.temp.c_str());
+}
+
+bool StagedLocalSave::stage(int slot, const cJSON* doc) {
+    std::string target = getSaveDataFilePath(slot);
+    bool ok = false;
+    std::string temp = target + ".saving";
+    if (doc && !target.empty()) {
+        char* printed = cJSON_PrintUnformatted(doc);
+        std::string text = printed ? prettyJsonText(printed) : std::string();
+        cJSON_free(printed);
+        ok = !text.empty() && localDataFileSave(temp, text);
+    }
+    if (!ok) {
+        failed_ = true;
+        if (!target.empty()) std::remove(temp.c_str());
+        return false;
+    }
+    staged_.push_back(Staged{target, temp});
+    return true;
+}
+
+bool StagedLocalSave::commit() {
+    if (failed_ || staged_.empty()) return false;
+    bool ok = true;
+    for (const auto& s : staged_) {
+        if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = false;
+    }
+    staged_.clear();
+    return ok;
+}
+
+namespace bandjson {
+
+namespace {
+
+const cJSON* member(const cJSON* obj, const char* name) {
+    if (!obj || !name || !cJSON_IsObject(obj)) return nullptr;
+    return cJSON_GetObjectItem(obj, name);
+}
+
+}  // namespace
+
+bool bjItemNumber(const cJSON* item, double* out) {
+    if (!cJSON_IsNumber(item) || !std::isfinite(item->valuedouble)) return false;
+    if (out) *out = item->valuedouble;
+    return true;
+}
+
+bool bjItemString(const cJSON* item, std::string* out) {
+    if (!cJSON_IsString(item) || !item->valuestring) return false;
+    if (out) *out = item->valuestring;
+    return true;
+}
+
+bool bjItemInt64(const cJSON* item, int64_t* out) {
+    double d = 0;
+    if (!bjItemNumber(item, &d)) return false;
+    // Whole numbers a double holds exactly; anything else is not a key.
+    if (d != std::floor(d) || d < -9007199254740992.0 || d > 9007199254740992.0) return false;
+    if (out) *out = static_cast<int64_t>(d);
+    return true;
+}
+
+bool bjReadInt(const cJSON* obj, const char* name, int* out) {
+    int64_t v = 0;
+    const cJSON* m = member(obj, name);
+    if (!cJSON_IsNumber(m) || !std::isfinite(m->valuedouble)) return false;
+    double d = std::trunc(m->valuedouble);
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
+    v = static_cast<int64_t>(d);
+    if (out) *out = static_cast<int>(v);
+    return true;
+}
+
+bool bjReadInt64(const cJSON* obj, const char* name, int64_t* out) {
+    return bjItemInt64(member(obj, name), out);
+}
+
+bool bjReadFloat(const cJSON* obj, const char* name, float* out) {
+    double d = 0;
+    if (!bjItemNumber(member(obj, name), &d)) return false;
+    return bjToFloat(d, out);
+}
+
+bool bjToFloat(double d, float* out) {
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    if (out) *out = static_cast<float>(d);
+    return true;
+}
+
+bool bjReadString(const cJSON* obj, const char* name, std::string* out) {
+    return bjItemString(member(obj, name), out);
+}
+
+const cJSON* bjArray(const cJSON* obj, const char* name) {
+    const cJSON* m = member(obj, name);
+    return cJSON_IsArray(m) ? m : nullptr;
+}
+
+const cJSON* bjObject(const cJSON* obj, const char* name) {
+    const cJSON* m = member(obj, name);
+    return cJSON_IsObject(m) ? m : nullptr;
+}
+
+cJSON* bjCreateInt64(int64_t value) {
+    return cJSON_CreateNumber(static_cast<double>(value));
+}
+
+void bjAddInt64(cJSON* obj, const char* name, int64_t value) {
+    cJSON_AddItemToObject(obj, name, bjCreateInt64(value));
+}
+
+}  // namespace bandjson

@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers over the data tables for the hero, pet and band rules: a row,
+// a cell, and cells read as numbers. Every helper answers "none" (null, or the
+// fallback) for a missing table, row or cell, and treats "-1" as an empty cell
+// only where the caller asks for it.
+
+#include <string>
+#include <vector>
+
+/// The first row of `table` whose cell 0 is `key`, or null.
+const std::vector<std::string>* tableRow(const char* table, const std::string& key);
+/// Cell `column` of that row, or null.
+const std::string* tableCell(const char* table, const std::string& key, int column);
+/// The cell as an integer (atoi rules: leading digits), or `fallback` when absent.
+int tableCellInt(const char* table, const std::string& key, int column, int fallback = 0);
+/// The cell as a float, or `fallback` when absent.
+float tableCellFloat(const char* table, const std::string& key, int column, float fallback = 0.0f);
+/// Every row of a table (empty when the table is unknown or empty).
+const std::vector<std::vector<std::string>>& tableRows(const char* table);

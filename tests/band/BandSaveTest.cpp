@@ -1,0 +1,375 @@
+// The hero band's blocks, the progress block and the whole save: round trip,
+// byte-identical second save, clamping of damaged values and damaged files.
+#include <cjson/cJSON.h>
+
+#include <functional>
+#include <map>
+
+#include <unistd.h>
+
+#include "BandFixture.h"
+#include "core/BandIo.h"
+#include "core/HeroSkillRules.h"
+#include "core/LocalDataFiles.h"
+#include "plat/RandomDevice.h"
+
+namespace {
+
+const int kSaveSlots[] = {LOCAL_DATA_PLAY_DATA, LOCAL_DATA_EVENT_FLAG, LOCAL_DATA_QUEST_STATUS,
+                          LOCAL_DATA_WAYPOINT,  LOCAL_DATA_STATISTICS, LOCAL_DATA_PET_COLLECTION};
+
+std::string readBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string printed(cJSON* doc) {
+    char* text = cJSON_PrintUnformatted(doc);
+    std::string out = text ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(doc);
+    return out;
+}
+
+ST_ITEM equipment(const char* id, int equipType, int level) {
+    ST_ITEM item;
+    initItem(&item);
+    item.itemId = id;
+    item.itemName = std::string("name of ") + id;
+    item.count = 1;
+    item.groupType = ITY_EQUIP;
+    item.equipType = equipType;
+    item.grade = 2;
+    item.level = level;
+    item.maxSockets = 2;
+    item.openSockets = 1;
+    item.options.push_back({"attack_normal", 12.5f});
+    item.options.push_back({"hitpoint", 30.0f});
+    item.runes.push_back({"rit_fire_0", "attack_fire", 4.0f});
+    return item;
+}
+
+ST_ITEM stack(const char* id, int group, int count) {
+    ST_ITEM item;
+    initItem(&item);
+    item.itemId = id;
+    item.itemName = id;
+    item.count = count;
+    item.groupType = group;
+    return item;
+}
+
+int64_t addItem(const ST_ITEM& item) {
+    int64_t key = -1;
+    EXPECT_TRUE(ItemInven::getInstance()->addaddItemToInven(&item, true, &key));
+    return key;
+}
+
+class Save : public BandTest {
+  protected:
+    /// What the first-load worker reads, in its order.
+    static void loadEverything() {
+        GameCommonInfo* common = GameCommonInfo::getInstance();
+        HeroBandInfo* band = HeroBandInfo::getInstance();
+        common->initGameAchievementArray();
+        band->addHeroToBand("chhero_heyni", 1);
+        CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PLAY_DATA);
+        if (doc) {
+            ItemInven::getInstance()->loadLocalInvenData(doc.get());
+            band->loadLocalHeroInfoData(doc.get());
+            band->loadLocalSummonUnitInfoData(doc.get());
+            band->loadLocalScrollUpgraeInfoData(doc.get());
+            band->loadLocalPetUnitInfoData(doc.get());
+            GameProgress::getInstance()->loadLocalPlayProgressInfoData(doc.get());
+            common->loadLocalPlayAchievementInfoData(doc.get());
+            common->loadLocalFreeGiftInfoData(doc.get());
+            common->loadLocalGachaInfoData(doc.get());
+            common->loadLocalUpgradeTrainEndRuneData(doc.get());
+            common->loadLocalMakeTtainEndItemData(doc.get());
+            setAllHeroEquipBaseSkill();
+        }
+        common->loadGlobalEventFlageData();
+        common->loadQuestStatusData();
+        common->loadWaypointStatusData();
+        band->loadPetCollectionArrayInfo();
+        GameStatistic::getInstance()->loadStatisticInfo();
+    }
+
+    /// A state with something in every block.
+    void buildRichState() {
+        plat::ScopedRandomDevice device(std::make_shared<plat::SeededRandomDevice>(11));
+        GameCommonInfo* common = GameCommonInfo::getInstance();
+        common->loadGlobalEventFlageData();
+        common->loadQuestStatusData();
+        common->loadWaypointStatusData();
+        common->initGameAchievementArray();
+        GameStatistic::getInstance()->firstTime = plat::currentTimeSeconds();
+        GameStatistic::getInstance()->currentTime = plat::currentTimeSeconds();
+        for (auto& f : common->globalEventFlagList) f.value = 3;
+        for (auto& q : common->questInfoList) {
+            q.status = 2;
+            q.stTime = 1799990000;
+        }
+        for (auto& w : common->waypointList) w.status = 1;
+        common->achievementList[0].current = 11;
+        common->achievementList[0].rewardTaken = 1;
+        common->achievementList[1].current = 11;
+        common->addFreeGiftInfoData("gift_daily");
+        common->gachaCountList.push_back({"itbox_gacha_a", 4});
+        common->addUpgradeTrainEndRune("rit_fire_0");
+        common->addMakeTrainEndItem("fit_sword_1");
+        common->questAdBonusSwitch = 0;
+
+        int64_t sword = addItem(equipment("fit_sword_1", 1, 12));
+        addItem(equipment("fit_sword_2", 1, 14));
+        int64_t armor = addItem(equipment("fit_armor_1", 8, 10));
+        int64_t ring = addItem(equipment("fit_ring_1", 9, 9));
+        int64_t potion = addItem(stack("itpthp_s", ITY_POTION, 7));
+        addItem(stack("itscr_golem", ITY_SCROLL, 2));
+        addItem(stack("itegg_a", ITY_EGG, 1));
+        addItem(stack("itegg_a", ITY_EGG, 1));
+        ItemInven::getInstance()->addGold(12345);
+        ItemInven::getInstance()->addGem(67);
+
+        HeroBandInfo* band = HeroBandInfo::getInstance();
+        ASSERT_TRUE(band->addHeroToBand("chhero_heyni", 25));
+        ST_HERO_INFO* hero = &band->heroes.front();
+        hero->exp = 321.5f;
+        hero->hp = 410.25f;
+        hero->mp = 77.0f;
+        hero->extraStatPoints = 2;
+        hero->extraSkillPoints = 1;
+        hero->spentStatPoints[STAT_STR] = 30;
+        hero->spentStatPoints[STAT_VIT] = 10;
+        hero->freeStatPoints = 2 * 24 + 2 - 40;
+        ST_HERO_SKILL* roar = getHeroSkillDataWithId(hero, "skd_demonroar");
+        ST_HERO_SKILL* fire = getHeroSkillDataWithId(hero, "skd_fireball");
+        roar->baseLevel = 6;
+        roar->spentPoints = 5;
+        fire->baseLevel = 4;
+        fire->spentPoints = 4;
+        getHeroSkillDataWithId(hero, "skd_taming_catch")->spentPoints = 3;
+        setSkillEquipSlot(hero, 1, roar->skillKey);
+        setSkillEquipSlot(hero, 2, fire->skillKey);
+        getHeroMasteryDataWithId(hero, "mastery_hp")->level = 3;
+        getHeroMasteryDataWithId(hero, "mastery_inven")->level = 4;
+        checkMasteryUnlock(hero, nullptr);
+        getHeroMasteryDataWithId(hero, "mastery_def")->level = 1;
+        checkMasteryUnlock(hero, nullptr);
+        hero->freeSkillPoints = 2 * 25 + 1 - getUseTotalSkillPoint(hero) - 2;
+        hero->equipSlots[0] = sword;
+        hero->equipSlots[1] = armor;
+        hero->equipSlots[3] = ring;
+        hero->potionSlots[0] = potion;
+
+        band->addCashuToBand(nullptr);
+        for (const char* id : {"chmon_wolf_b", "chmon_slime_g"}) {
+            ST_PET_UNIT_INFO pet;
+            initPetUnitInfo(&pet);
+            pet.unitId = id;
+            pet.petKey = getUserHeroPKey();
+            pet.level = 7;
+            pet.petGrade = 2;
+            pet.maxHp = 300;
+            pet.hp = 150.5f;
+            pet.maxMp = 40;
+            pet.mp = 20;
+            pet.maxExp = 500;
+            pet.exp = 12;
+            pet.stats[STAT_DEX].base = 3.25f;
+            setPetAbilityInfo1(id, &pet, 3);
+            float attr[ATTR_COUNT] = {};
+            attr[ATTR_ATTACK_NORMAL] = 20;
+            attr[ATTR_DEFENCE_NORMAL] = 6;
+            setPetRandomAttrAttackBaseAttkValInfo(attr, &pet);
+            band->pets.push_back(pet);
+            band->addPetCollectionList(&pet);
+        }
+        band->petCollection.push_back("chmon_ghost_w");  // a pet once owned and given away
+        for (int i = 0; i < 2; ++i) {
+            ST_SUMMON_UNIT_INFO s;
+            initSummonUnitInfo(&s);
+            s.heroId = i ? "chmon_golem" : "chmon_slime_y";
+            s.heroKey = getUserHeroPKey();
+            s.level = 30 + i;
+            s.hp = 200.0f + i;
+            s.mp = 5;
+            s.secondsLeft = 1100.5f;
+            s.state = 1;
+            band->summons.push_back(s);
+        }
+        band->scrollUpgrades.push_back({"itscr_wolf", 12});
+
+        GameProgress* progress = GameProgress::getInstance();
+        progress->setCurrentMapId("map_forest_2");
+        progress->setLastSavedMapId("map_forest_2");
+        GameStatistic::getInstance()->addStatisticGold(500);
+        GameStatistic::getInstance()->addDeadUnitInfo("chmon_wolf_b");
+    }
+
+    std::map<int, std::string> saveFiles() const {
+        std::map<int, std::string> files;
+        for (int slot : kSaveSlots) files[slot] = readBytes(getSaveDataFilePath(slot));
+        return files;
+    }
+
+    /// The document each save file's owner would write now.
+    static std::map<int, std::string> fingerprints() {
+        GameCommonInfo* common = GameCommonInfo::getInstance();
+        std::map<int, std::string> fp;
+        fp[LOCAL_DATA_PLAY_DATA] = printed(GameProgress::getInstance()->makePlayDataDocument());
+        fp[LOCAL_DATA_EVENT_FLAG] = printed(common->makeGlobalEventFlagDocument());
+        fp[LOCAL_DATA_QUEST_STATUS] = printed(common->makeQuestStatusDocument());
+        fp[LOCAL_DATA_WAYPOINT] = printed(common->makeWaypointStatusDocument());
+        fp[LOCAL_DATA_STATISTICS] = printed(GameStatistic::getInstance()->makeStatisticDocument());
+        fp[LOCAL_DATA_PET_COLLECTION] = printed(HeroBandInfo::getInstance()->makePetCollectionDocument());
+        return fp;
+    }
+
+    void reload() {
+        resetSingletons();
+        resetProgress();
+        loadEverything();
+    }
+};
+
+/// Every number becomes a text and every text a number, at any depth.
+void flipTypes(cJSON* node) {
+    for (cJSON* c = node ? node->child : nullptr; c; c = c->next) {
+        if (cJSON_IsNumber(c)) {
+            cJSON* s = cJSON_CreateString("12");
+            cJSON_ReplaceItemViaPointer(node, c, s);
+            c = s;
+        } else if (cJSON_IsString(c)) {
+            cJSON* n = cJSON_CreateNumber(7);
+            cJSON_ReplaceItemViaPointer(node, c, n);
+            c = n;
+        } else {
+            flipTypes(c);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(Save, RoundTripIsByteIdentical) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    std::map<int, std::string> first = saveFiles();
+    for (const auto& [slot, bytes] : first) EXPECT_FALSE(bytes.empty()) << slot;
+    std::map<int, std::string> before = fingerprints();
+
+    reload();
+    EXPECT_EQ(fingerprints(), before);
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    ASSERT_EQ(band->heroes.size(), 1u);
+    const ST_HERO_INFO& hero = band->heroes.front();
+    EXPECT_EQ(hero.level, 25);
+    EXPECT_FLOAT_EQ(hero.hp, 410.25f);
+    EXPECT_EQ(hero.freeSkillPoints, 2 * 25 + 1 - 12 - 2);
+    EXPECT_EQ(band->pets.size(), 3u);
+    EXPECT_EQ(band->summons.size(), 2u);
+    EXPECT_EQ(band->petCollection.size(), 4u);
+    EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_forest_2");
+    EXPECT_EQ(GameCommonInfo::getInstance()->questAdBonusSwitch, 0);
+
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_EQ(saveFiles(), first);
+}
+
+TEST_F(Save, AFailedSaveLeavesEveryEarlierFile) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    std::map<int, std::string> first = saveFiles();
+    GameProgress::getInstance()->setCurrentMapId("map_somewhere_else");
+    // One file cannot be written: a folder sits where its temporary goes.
+    std::string blocker = getSaveDataFilePath(LOCAL_DATA_STATISTICS) + ".saving";
+    ASSERT_TRUE(eng::FileUtils::getInstance()->createDirectory(blocker));
+    EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_EQ(saveFiles(), first);
+    ::rmdir(blocker.c_str());
+    EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_NE(saveFiles()[LOCAL_DATA_PLAY_DATA], first[LOCAL_DATA_PLAY_DATA]);
+}
+
+TEST_F(Save, DamagedFilesLoadDefaultsForThatFileOnly) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    const std::map<int, std::string> files = saveFiles();
+    const std::string settingsPath = getSaveDataFilePath(LOCAL_DATA_SETTINGS);
+    const std::string settings = readBytes(settingsPath);
+    // Every load starts from the same saved files and the same settings, so
+    // fresh keys come out the same in two loads.
+    auto restore = [&] {
+        for (const auto& [slot, bytes] : files) writeBytes(getSaveDataFilePath(slot), bytes);
+        writeBytes(settingsPath, settings);
+    };
+
+    restore();
+    reload();
+    const std::map<int, std::string> original = fingerprints();
+
+    using Damage = std::function<void(int)>;
+    const std::map<std::string, Damage> damages = {
+        {"truncated",
+         [&](int slot) {
+             writeBytes(getSaveDataFilePath(slot), files.at(slot).substr(0, files.at(slot).size() / 2));
+         }},
+        {"byte flipped",
+         [&](int slot) {
+             std::string b = files.at(slot);
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x5A);
+             writeBytes(getSaveDataFilePath(slot), b);
+         }},
+        {"wrong types",
+         [&](int slot) {
+             std::string text;
+             ASSERT_TRUE(getFileDataText(getSaveDataFilePath(slot), text));
+             cJSON* doc = cJSON_Parse(text.c_str());
+             ASSERT_NE(doc, nullptr);
+             flipTypes(doc);
+             auto bytes = EncryptedDataFile::pack(printed(doc));
+             writeBytes(getSaveDataFilePath(slot), std::string(bytes.begin(), bytes.end()));
+         }},
+    };
+
+    for (int slot : kSaveSlots) {
+        // The defaults of a file: an unreadable file is as good as none; a
+        // readable one with nothing usable in it is as good as an empty one.
+        restore();
+        std::remove(getSaveDataFilePath(slot).c_str());
+        reload();
+        const std::string missing = fingerprints()[slot];
+        restore();
+        ASSERT_TRUE(localDataFileSave(getSaveDataFilePath(slot), "{}"));
+        reload();
+        const std::string empty = fingerprints()[slot];
+        for (const auto& [name, damage] : damages) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + ", " + name);
+            restore();
+            damage(slot);
+            reload();
+            std::map<int, std::string> now = fingerprints();
+            for (int other : kSaveSlots) {
+                if (other == slot) {
+                    EXPECT_EQ(now[other], name == "wrong types" ? empty : missing);
+                } else {
+                    EXPECT_EQ(now[other], original.at(other)) << "slot " << other;
+                }
+            }
+        }
+    }
+}
