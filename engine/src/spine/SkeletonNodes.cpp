@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "eng/ResourceName.h"
 #include "eng/spine/SkeletonJson.h"
 
 namespace eng::spine {
@@ -61,7 +62,7 @@ void SkeletonRenderer::update(float) {
 const RegionAttachment* SkeletonRenderer::regionWithTexture(const std::string& texturePath, int width,
                                                             int height, const std::string& slotName) {
     const RegionAttachment* first = getSlotFirstAttachment(slotName);
-    if (!first || width <= 0 || height <= 0) return nullptr;
+    if (!first || width <= 0 || height <= 0 || !isSafeResourceName(texturePath)) return nullptr;
     OwnedRegion owned;
     owned.page = std::make_unique<AtlasPage>();
     owned.page->name = texturePath;

@@ -5,7 +5,9 @@
 // Callback rules:
 // - setAnimation on a track with a current entry fires END(old) and then
 //   START(new) before it returns; on an empty track only START.
-// - clearTrack fires END.
+// - clearTrack fires END. Listeners get the entry itself; while END runs the
+//   track is already empty (getCurrent answers null or the next entry).
+// - A TrackEntry pointer stays valid while it is its track's entry.
 // - update(dt) advances every entry by dt * timeScale * entry time scale.
 //   A non-looping entry that reached its end in an earlier update is cleared
 //   here (END), so END comes one update after that entry's COMPLETE.

@@ -90,7 +90,9 @@ class SkeletonRenderer : public Node {
     /// rotated, size = original size = texture size, offsets 0), scale 1,
     /// size = texture size, x, y and rotation taken from the slot's first
     /// attachment (getSlotFirstAttachment). Null (nothing kept) when the
-    /// slot has no such attachment. The node owns what it makes.
+    /// slot has no such attachment or the texture name is not a safe
+    /// resource name. The node owns what it makes; pieces no slot shows any
+    /// more are dropped at the next setSlotTexture.
     const RegionAttachment* regionWithTexture(const std::string& texturePath, int width, int height,
                                               const std::string& slotName);
     /// regionWithTexture, then the slot shows it. False, and nothing
