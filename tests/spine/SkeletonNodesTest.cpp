@@ -206,8 +206,8 @@ TEST_F(SkeletonNodesTest, SlotTexturesCopyThePlacementOfTheFirstAttachment) {
     EXPECT_FALSE(anim->setSlotTexture("res/x.png", 8, 8, "attack_box"));
     EXPECT_EQ(anim->findSlot("attack_box")->attachment, before);
     EXPECT_FALSE(anim->setSlotTexture("res/x.png", 8, 8, "no_slot"));
-    EXPECT_FALSE(anim->setSlotTexture("../x.png", 8, 8, "helmet"));
-    EXPECT_FALSE(anim->setSlotTexture("", 8, 8, "helmet"));
+    EXPECT_FALSE(anim->setSlotTexture("../x.png", 8, 8, "sword1"));
+    EXPECT_FALSE(anim->setSlotTexture("", 8, 8, "sword1"));
     EXPECT_EQ(anim->regionWithTexture("res/x.png", 8, 8, "attack_box"), nullptr);
 
     // Applying a costume again after an animation change keeps working (old pieces are let go).
