@@ -8,6 +8,7 @@
 #include "plat/JavaActivity.h"
 #include "plat/PluginFramework.h"
 #include "plat/Review.h"
+#include "plat/SystemBrowser.h"
 
 namespace plat {
 namespace {
@@ -67,6 +68,7 @@ void resetPluginFakes() {
     ReviewFake::reset();
     PluginFrameworkFake::reset();
     JavaActivityFake::reset();
+    SystemBrowserFake::reset();
     clearPluginCallLog();
 }
 

@@ -23,8 +23,9 @@ void clearPluginCallLog();
 void recordPluginCall(std::string_view plugin, std::string_view op,
                       std::initializer_list<std::string> args = {});
 
-/// Puts every plug-in stand-in back to its start state: no listeners, nothing
-/// available, nothing pending, an empty call log (tests).
+/// Puts every plug-in stand-in (and the system browser) back to its start
+/// state: no listeners, nothing available, nothing pending, an empty call
+/// log (tests).
 void resetPluginFakes();
 
 /// Delivers everything the stand-ins hold back: the game-services answers
