@@ -225,6 +225,40 @@ TEST_F(HttpClientTest, DetachedCallerNeverSeesTheLateAnswer) {
     EXPECT_EQ(eng::pendingMainThreadFunctions(), 0u);
 }
 
+// The title's road: a worker builds and sends the request and hands it over
+// through an atomic state; the main thread gives up at once, racing the
+// answer. Whichever comes first, the freed caller is never reached.
+TEST_F(HttpClientTest, GiveUpRacesTheAnswer) {
+    int answeredInTime = 0;
+    for (int round = 0; round < 20; ++round) {
+        struct Title {
+            std::atomic<int> state{0};  // 0 idle, 1 waiting
+            eng::HttpRequest* request = nullptr;
+            int answers = 0;
+        };
+        auto* title = new Title();
+        std::thread worker([&, title] {
+            auto* r = new eng::HttpRequest();
+            r->setRequestType(eng::HttpRequest::Type::Get);
+            r->setUrl(server_.url("/msg"));
+            r->setResponseCallback([title](eng::HttpClient*, eng::HttpResponse*) { ++title->answers; });
+            title->request = r;
+            title->state.store(1, std::memory_order_release);
+            client_->send(r);
+        });
+        while (title->state.load(std::memory_order_acquire) != 1) std::this_thread::yield();
+        if (round % 2) eng::drainMainThreadQueue();  // sometimes the answer is already there
+        answeredInTime += title->answers;
+        title->request->setResponseCallback(nullptr);  // the give-up, racing send() and the answer
+        worker.join();  // the request must not be freed before the worker's send() has retained it
+        title->request->release();
+        delete title;
+        ASSERT_TRUE(drainUntil([&] { return client_->requestsInFlight() == 0; }));
+        eng::drainMainThreadQueue();
+    }
+    EXPECT_LE(answeredInTime, 20);
+}
+
 TEST_F(HttpClientTest, ClientEndingMidTransferDropsTheAnswer) {
     auto seen = std::make_shared<Seen>();
     eng::HttpRequest* request = makeGet(server_.url("/stall"), seen);
