@@ -24,6 +24,10 @@ if(GAME_SANITIZE)
   target_compile_options(game_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(GAME_TSAN)
+  target_compile_options(game_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(game_sanitize INTERFACE -fsanitize=thread)
+endif()
 
 # game_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR,
 # with DIR/include (when it exists) or DIR itself as its public include root.
