@@ -5,6 +5,7 @@
 #include "core/AppActivityBridge.h"
 #include "eng/MainThread.h"
 #include "frontend/AdServices.h"
+#include "frontend/PlatformServices.h"
 #include "plat/Ads.h"
 #include "plat/JavaActivity.h"
 #include "plat/PluginLog.h"
@@ -34,6 +35,35 @@ TEST_F(PlatformGlueTest, AppnextRegistrationCachesTheFourPlacementsInKindOrder) 
     };
     EXPECT_EQ(plat::pluginCallLog("Appnext"), expected);
     EXPECT_NE(plat::Appnext::getListener(), nullptr);
+}
+
+TEST_F(PlatformGlueTest, PluginsStartInOrderAndSessionsFollowTheApp) {
+    startPlatformPlugins();
+    const std::vector<std::string> start = {
+        "GameServices.init",
+        "GameServices.setListener",
+        "AdMob.init",
+        "AdMob.setListener",
+        "AdColony.init",
+        "AdColony.setListener",
+        "Appnext.init",
+        "Appnext.setListener",
+        "Appnext.cacheVideo(ANT_Resurrect)",
+        "Appnext.cacheVideo(ANT_Arena)",
+        "Appnext.cacheVideo(ANT_Daily_Gift)",
+        "Appnext.cacheVideo(ANT_Etc)",
+        "Analytics.init",
+        "Analytics.startSession",
+    };
+    EXPECT_EQ(plat::pluginCallLog(), start);
+    plat::clearPluginCallLog();
+    endPlatformSessions();
+    EXPECT_EQ(plat::pluginCallLog(),
+              (std::vector<std::string>{"Analytics.stopSession", "Plugins.endSession"}));
+    plat::clearPluginCallLog();
+    startPlatformSessions();
+    EXPECT_EQ(plat::pluginCallLog(),
+              (std::vector<std::string>{"Analytics.startSession", "Plugins.startSession"}));
 }
 
 TEST_F(PlatformGlueTest, VideoRewardsArePostedToTheMainThread) {

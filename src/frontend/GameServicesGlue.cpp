@@ -1,0 +1,82 @@
+#include "frontend/GameServicesGlue.h"
+
+#include <cjson/cJSON.h>
+
+#include "core/GameCommonInfo.h"
+#include "core/GameRecords.h"
+#include "core/JsonValue.h"
+#include "plat/Analytics.h"
+
+namespace {
+
+GameServicesEvtListener* g_listener = nullptr;
+
+}  // namespace
+
+void GameServicesEvtListener::onConnectionStatusChanged(int status) {
+    if (status == plat::GameServices::kConnected) {
+        plat::GameServices::loadAchievements(true);
+        plat::GameServices::myScore(GAME_LEADERBOARD_ID, 2, 0);
+    }
+    // The title screen and the pause menu hear of the change once they
+    // exist; until then nothing else is told.
+}
+
+void GameServicesEvtListener::onScoreSubmitted(const std::string& /*leaderboard*/, int score, bool, bool,
+                                               bool) {
+    GameCommonInfo::getInstance()->leaderboardScore = score;
+}
+
+void GameServicesEvtListener::onMyScore(const std::string& /*leaderboard*/, int, int, int score) {
+    GameCommonInfo::getInstance()->leaderboardScore = score;
+}
+
+void GameServicesEvtListener::onAchievementUnlocked(const std::string& achievement, bool newlyUnlocked) {
+    if (newlyUnlocked) GameCommonInfo::getInstance()->unlockAchievementOkResult(achievement);
+}
+
+void GameServicesEvtListener::onAchievementsLoaded(bool /*reloadForced*/, const std::string& json) {
+    cJSON* root = cJSON_Parse(json.c_str());
+    if (!root) return;
+    if (cJSON_IsArray(root)) {
+        GameCommonInfo* info = GameCommonInfo::getInstance();
+        for (cJSON* item = root->child; item; item = item->next) {
+            if (!cJSON_IsObject(item)) continue;
+            std::string id;
+            int state = 1;
+            int type = 0;
+            double steps = 0.0;
+            cJSON_GetObjectItemValue(item, "id", id);
+            cJSON_GetObjectItemValue(item, "state", state);
+            cJSON_GetObjectItemValue(item, "type", type);
+            cJSON_GetObjectItemValue(item, "current_steps", steps);
+            // Steps are truncated to an int; values no int holds are clamped.
+            int whole = 0;
+            if (steps >= 2147483647.0) {
+                whole = 2147483647;
+            } else if (steps <= -2147483648.0) {
+                whole = -2147483647 - 1;
+            } else if (steps == steps) {
+                whole = static_cast<int>(steps);
+            }
+            info->addGoogleAchievementInfoByGoogleApi(id, state == 0, type == 1, whole);
+        }
+    }
+    cJSON_Delete(root);
+}
+
+void setGameServicesListener() {
+    if (!g_listener) g_listener = new GameServicesEvtListener();
+    plat::GameServices::setListener(g_listener);
+    // The achievement rules reach the service through these.
+    AchievementServices services;
+    services.isSignedIn = &plat::GameServices::isSignedIn;
+    services.unlockAchievement = [](const std::string& id) { plat::GameServices::unlockAchievement(id); };
+    setAchievementServices(services);
+}
+
+void sendGoogleGoogleAnalyticsLogEvent(const std::string& category, const std::string& action,
+                                       const std::string& label, int value) {
+    plat::Analytics::logEvent(category, action, label, value);
+    plat::Analytics::dispatchHits();
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "core/GameCommonInfo.h"
+#include "frontend/GameServicesGlue.h"
+#include "plat/Analytics.h"
+#include "plat/GameServices.h"
+#include "plat/PluginLog.h"
+
+namespace {
+
+class GameServicesGlueTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::resetPluginFakes();
+        GameCommonInfo::destroyInstance();
+        info = GameCommonInfo::getInstance();
+        info->initGameAchievementArray();
+        setGameServicesListener();
+        plat::clearPluginCallLog();
+    }
+    void TearDown() override {
+        plat::resetPluginFakes();
+        GameCommonInfo::destroyInstance();
+    }
+    GameCommonInfo* info = nullptr;
+};
+
+TEST_F(GameServicesGlueTest, SignInLoadsAchievementsAndScore) {
+    const std::string id0 = info->achievementList[0].servicesId;
+    const std::string id1 = info->achievementList[1].servicesId;
+    ASSERT_FALSE(id0.empty());
+    plat::GameServicesFake::setAchievementsJson(
+        "[{\"id\":\"" + id0 + "\",\"state\":0,\"type\":0}," + "{\"id\":\"" + id1 +
+        "\",\"state\":2,\"type\":1,\"current_steps\":37.9}," + "{\"id\":\"unknown\",\"state\":0}, 5]");
+    plat::GameServicesFake::setPlayerScore(4321);
+    plat::GameServicesFake::setSignedIn(true);
+    plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kConnected);
+    EXPECT_EQ(plat::pluginCallLog("GameServices"),
+              (std::vector<std::string>{"GameServices.loadAchievements(true)",
+                                        "GameServices.myScore(play_ldb,2,0)"}));
+    plat::GameServicesFake::deliverPending();
+    EXPECT_EQ(info->leaderboardScore, 4321);
+    EXPECT_TRUE(info->achievementList[0].unlocked);
+    EXPECT_FALSE(info->achievementList[1].unlocked);
+    EXPECT_TRUE(info->achievementList[1].incremental);
+    EXPECT_EQ(info->achievementList[1].steps, 37);
+}
+
+TEST_F(GameServicesGlueTest, OtherAnswers) {
+    // A sign-in that failed loads nothing.
+    plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kConnectionFailed);
+    EXPECT_TRUE(plat::pluginCallLog("GameServices").empty());
+
+    // An unparsable achievements answer does nothing.
+    plat::GameServices::getListener()->onAchievementsLoaded(true, "{not json");
+    plat::GameServices::getListener()->onAchievementsLoaded(true, "{\"id\":1}");
+
+    plat::GameServices::getListener()->onScoreSubmitted("play_ldb", 77, false, false, true);
+    EXPECT_EQ(info->leaderboardScore, 77);
+
+    const std::string id = info->achievementList[6].servicesId;
+    plat::GameServices::getListener()->onAchievementUnlocked(id, false);
+    EXPECT_FALSE(info->achievementList[6].unlocked);
+    plat::GameServices::getListener()->onAchievementUnlocked(id, true);
+    EXPECT_TRUE(info->achievementList[6].unlocked);
+    EXPECT_EQ(info->achievementRewardFlag, 1);
+}
+
+TEST_F(GameServicesGlueTest, AnalyticsEventIsSentAtOnce) {
+    plat::AnalyticsFake::reset();
+    sendGoogleGoogleAnalyticsLogEvent("Gem Shop", "Buy", "gem_pack_1", 1);
+    const std::vector<plat::AnalyticsEvent> events = plat::AnalyticsFake::events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (plat::AnalyticsEvent{"Gem Shop", "Buy", "gem_pack_1", 1, true}));
+}
+
+}  // namespace
