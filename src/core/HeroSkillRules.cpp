@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "core/TableCells.h"
 #include "eng/Node.h"
+#include "eng/ui/ImageView.h"
+#include "eng/ui/Text.h"
 
 namespace {
 
@@ -208,4 +211,15 @@ void b2BodySetTransform(b2Body* body, eng::Node* unit) {
     if (!body || !unit) return;
     const eng::Vec2& p = unit->getPosition();
     body->SetTransform(b2Vec2(p.x / 32.0f, p.y / 32.0f), body->GetAngle());
+}
+
+void setAttribute_Icon_ValTxt(eng::ui::ImageView* image, eng::ui::TextBMFont* label, const char* name) {
+    std::string icon = name ? getAttributeicon(name) : std::string();
+    if (name && std::strcmp(name, "attack_normal") == 0) icon = "res/icon/attributeicon/dps.png";
+    if (icon.empty()) {
+        if (image) image->setVisible(false);
+        return;
+    }
+    if (label) label->setColor(getAttriColor(name));
+    if (image) image->loadTexture(icon);
 }

@@ -12,7 +12,11 @@ class GamePlaySceneServices;
 class b2Body;
 namespace eng {
 class Node;
-}
+namespace ui {
+class ImageView;
+class TextBMFont;
+}  // namespace ui
+}  // namespace eng
 
 /// Puts a skill into skill slot 0..3 (only basic attacks and unlocked skills).
 void setSkillEquipSlot(ST_HERO_INFO* hero, int slot, int64_t skillKey);
@@ -51,6 +55,12 @@ void setEquipItemCostumeSlotInfo(const char* itemId, std::list<BASIC_COSTUME_INF
 
 /// Element icon of an attack attribute, or "".
 std::string getAttributeicon(const char* attributeName);
+
+/// Shows an attack attribute's element: the label takes the element colour
+/// and the image its icon ("dps.png" for attack_normal); any other name hides
+/// the image and leaves the label alone. Either widget may be null.
+void setAttribute_Icon_ValTxt(eng::ui::ImageView* image, eng::ui::TextBMFont* label,
+                              const char* attributeName);
 
 /// Moves a unit's physics body to the unit node's position (32 pixels to a
 /// metre), keeping its angle; nothing for a null body or unit.
