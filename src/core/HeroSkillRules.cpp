@@ -10,6 +10,7 @@
 #include "core/ItemInven.h"
 #include "core/TableCells.h"
 #include "eng/Node.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"
 
@@ -222,4 +223,17 @@ void setAttribute_Icon_ValTxt(eng::ui::ImageView* image, eng::ui::TextBMFont* la
     }
     if (label) label->setColor(getAttriColor(name));
     if (image) image->loadTexture(icon);
+}
+
+const eng::spine::RegionAttachment* regionWithTexture2d(eng::spine::SkeletonRenderer* animation,
+                                                        const std::string& texturePath, int width, int height,
+                                                        const char* slotName) {
+    if (!animation || !slotName) return nullptr;
+    return animation->regionWithTexture(texturePath, width, height, slotName);
+}
+
+bool spSetTexture2D(eng::spine::SkeletonRenderer* animation, const std::string& texturePath, int width,
+                    int height, const char* slotName) {
+    if (!animation || !slotName) return false;
+    return animation->setSlotTexture(texturePath, width, height, slotName);
 }

@@ -12,6 +12,10 @@ class GamePlaySceneServices;
 class b2Body;
 namespace eng {
 class Node;
+namespace spine {
+class SkeletonRenderer;
+class RegionAttachment;
+}  // namespace spine
 namespace ui {
 class ImageView;
 class TextBMFont;
@@ -55,6 +59,17 @@ void setEquipItemCostumeSlotInfo(const char* itemId, std::list<BASIC_COSTUME_INF
 
 /// Element icon of an attack attribute, or "".
 std::string getAttributeicon(const char* attributeName);
+
+/// A region attachment named after `slotName` showing the whole texture of
+/// width x height pixels, placed like the slot's current attachment; null
+/// when the slot shows nothing in either skin. The skeleton node owns it.
+const eng::spine::RegionAttachment* regionWithTexture2d(eng::spine::SkeletonRenderer* animation,
+                                                        const std::string& texturePath, int width, int height,
+                                                        const char* slotName);
+/// Shows the texture in the slot; false (the slot unchanged) when the slot
+/// or its attachment is missing.
+bool spSetTexture2D(eng::spine::SkeletonRenderer* animation, const std::string& texturePath, int width,
+                    int height, const char* slotName);
 
 /// Shows an attack attribute's element: the label takes the element colour
 /// and the image its icon ("dps.png" for attack_normal); any other name hides

@@ -4,7 +4,9 @@
 
 #include "core/CommonUtil.h"
 #include "core/HeroSkillRules.h"
+#include "eng/FileUtils.h"
 #include "eng/Ref.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"
 #include "support/EngineHarness.h"
@@ -45,4 +47,29 @@ TEST(HeroWidgets, BodyFollowsTheUnitNode) {
     b2BodySetTransform(nullptr, unit.get());
     b2BodySetTransform(body, nullptr);
     EXPECT_FLOAT_EQ(body->GetPosition().x, 10.0f);
+}
+
+TEST(HeroWidgets, CostumeTextureInASkeletonSlot) {
+    EngineHarness harness;
+    eng::FileUtils::getInstance()->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/", true);
+    eng::RefPtr<eng::spine::SkeletonAnimation> anim(
+        eng::spine::SkeletonAnimation::createWithFile("spine/unit.json", "spine/unit.atlas", 1.f));
+    ASSERT_TRUE(anim);
+    ASSERT_TRUE(anim->setSkin("red"));
+    anim->setSlotsToSetupPose();
+    ASSERT_TRUE(spSetTexture2D(anim.get(), "res/effects/char_effect/helmet3.png", 40, 30, "helmet"));
+    const auto* shown =
+        static_cast<const eng::spine::RegionAttachment*>(anim->findSlot("helmet")->attachment);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->path, "res/effects/char_effect/helmet3.png");
+    EXPECT_FLOAT_EQ(shown->width, 40);
+    // A slot that shows nothing in either skin is left as it was.
+    ASSERT_TRUE(anim->setSkin("blue"));
+    const eng::spine::Attachment* before = anim->findSlot("attack_box")->attachment;
+    EXPECT_FALSE(spSetTexture2D(anim.get(), "res/x.png", 8, 8, "attack_box"));
+    EXPECT_EQ(anim->findSlot("attack_box")->attachment, before);
+    EXPECT_EQ(regionWithTexture2d(anim.get(), "res/x.png", 8, 8, "attack_box"), nullptr);
+    EXPECT_FALSE(spSetTexture2D(nullptr, "res/x.png", 8, 8, "helmet"));
+    EXPECT_FALSE(spSetTexture2D(anim.get(), "res/x.png", 8, 8, nullptr));
+    eng::FileUtils::destroyInstance();
 }
