@@ -8,6 +8,8 @@
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameStatistic.h"
+#include "core/HeroInfo.h"
+#include "core/HeroSkillRules.h"
 #include "core/ItemBandView.h"
 #include "core/ItemGenerate.h"
 #include "core/JsonValue.h"
@@ -228,6 +230,20 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
             addaddItemToInven(&item, true);
         }
     }
+}
+
+bool ItemInven::setTutoItemEquip(ST_HERO_INFO* hero) {
+    if (!hero) return false;
+    ST_ITEM weapon;
+    initItem(&weapon);
+    if (!setFixedItem(&weapon, "fit_tuto_flail")) return false;
+    int64_t key = -1;
+    if (!addaddItemToInven(&weapon, false, &key)) return false;
+    hero->equipSlots[EQUIP_SLOT_WEAPON] = key;
+    changeOneHeroEquipBaseSkill(hero, "skd_melee_flail");
+    if (const ST_HERO_SKILL* roar = getHeroSkillDataWithId(hero, "skd_demonroar"))
+        setSkillEquipSlot(hero, 1, roar->skillKey);
+    return true;
 }
 
 bool isHerorEquipItem(const ST_ITEM* item) {

@@ -9,6 +9,7 @@
 #include "core/ItemRecord.h"
 
 struct cJSON;
+struct ST_HERO_INFO;
 class GamePlaySceneServices;
 
 /// One inventory: its capacity and its entries.
@@ -57,6 +58,10 @@ class ItemInven {
     cJSON* makeSaveLocalInvenData();
     /// Reads the "inven" block of a play-data document, when it has one.
     void loadLocalInvenData(const cJSON* doc);
+
+    /// The first weapon of a new game, equipped on `hero`; false when the
+    /// item cannot be made.
+    bool setTutoItemEquip(ST_HERO_INFO* hero);
 
     /// The play scene messages go over (null while none runs).
     void setPlayScene(GamePlaySceneServices* scene) { scene_ = scene; }

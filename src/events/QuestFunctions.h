@@ -9,6 +9,8 @@
 
 #include "core/StoryState.h"
 
+class GamePlaySceneServices;
+
 /// One row of the quest lists: its widget, its quest and the three area keys
 /// of its quest_data row (cells 3 to 5).
 struct QUEST_LIST_POPUP_INFO {
@@ -30,6 +32,10 @@ void initEventFlageDataList(std::list<EVENT_FLAGE_DATA>& list, const char* table
 QUEST_INFO* getOneQuestInfo(const std::string& questId);
 /// Appends the id unless the list already holds it.
 void addNpcQuestList(std::vector<std::string>& list, const std::string& questId);
+
+/// Counts one kill of `unitId` for every accepted kill quest of the current
+/// map (each makes its own chance roll); messages go over `scene`.
+void checkQuestMonsterKill(GamePlaySceneServices* scene, const std::string& unitId);
 
 /// The waypoint of that map id, or null; its status, or 0 for no waypoint.
 WAY_POINT_INFO* getOneWaypointInfo(const std::string& mapId);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/GameStatistic.h"
+#include "core/HeroBandInfo.h"
 #include "core/ItemGenerate.h"
 #include "core/ItemInven.h"
 #include "support/FakeBandView.h"
@@ -238,4 +239,37 @@ TEST_F(Inventory, LoadChecksSavedValues) {
     inv->loadLocalInvenData(empty.get());
     inv->loadLocalInvenData(nullptr);
     EXPECT_EQ(inv->getGold(), kGoldMax);
+}
+
+TEST_F(Inventory, TutorialWeaponAndWornByAnyHeroOfTheBand) {
+    auto* band = HeroBandInfo::getInstance();
+    ASSERT_TRUE(band->addHeroToBand("chhero_heyni", 1));
+    ST_HERO_INFO& hero = band->heroes.front();
+    ASSERT_TRUE(inv->setTutoItemEquip(&hero));
+    const ST_ITEM* weapon = inv->getInvenItemWithId(0, "fit_tuto_flail");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(hero.equipSlots[EQUIP_SLOT_WEAPON], weapon->pk);
+    const ST_HERO_SKILL* flail = nullptr;
+    for (const auto& b : hero.basicAttacks)
+        if (b.skillId == "skd_melee_flail") flail = &b;
+    ASSERT_NE(flail, nullptr);
+    EXPECT_EQ(hero.skillSlots[0], flail->skillKey);
+    const ST_HERO_SKILL* roar = getHeroSkillDataWithId(&hero, "skd_demonroar");
+    ASSERT_NE(roar, nullptr);
+    EXPECT_EQ(hero.skillSlots[1], roar->skillKey);
+    EXPECT_TRUE(isHerorEquipItem(weapon));
+    EXPECT_FALSE(inv->setTutoItemEquip(nullptr));
+
+    // A second hero's equipment counts as worn as well.
+    ST_ITEM ring;
+    initItem(&ring);
+    ASSERT_TRUE(setFixedItem(&ring, "fit_leader_ring"));
+    int64_t ringKey = -1;
+    inv->addaddItemToInven(&ring, false, &ringKey);
+    ST_HERO_INFO second;
+    second.equipSlots[EQUIP_SLOT_RING] = ringKey;
+    band->heroes.push_back(second);
+    EXPECT_TRUE(isHerorEquipItem(inv->getInvenItemWithPK(0, ringKey)));
+    EXPECT_EQ(inv->delInvenItemWithID(0, "fit_leader_ring", 1), 0);
+    EXPECT_EQ(inv->delInvenItemWithID(0, "fit_tuto_flail", 1), 0);
 }

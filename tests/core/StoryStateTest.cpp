@@ -3,6 +3,7 @@
 
 #include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameProgress.h"
 #include "core/LocalDataFiles.h"
 #include "events/QuestFunctions.h"
 #include "support/GameDataScope.h"
@@ -253,4 +254,50 @@ TEST_F(StoryState, SavedEntriesSurviveUnknownIdsAndEmptyTables) {
     GameFileDataInfo::getInstance()->allLoadFileData();
     reload();
     EXPECT_EQ(getOneQuestInfo("mq_town_1")->status, QUEST_LOCKED);
+}
+
+TEST_F(StoryState, QuestKillCount) {
+    testsupport::RecordingPlayScene scene;
+    testsupport::RecordingQuestEvents events(&scene.calls);
+    EVENT_FLAGE_DATA killFlag{"flg_wolf_kill", 0, -1};
+    QUEST_INFO* q = getOneQuestInfo("sq_wolf_hunt");
+    q->status = QUEST_ACCEPTED;
+    q->killTargetId = "mon_wolf";
+    q->killMapId = "map_field_1";
+    q->killGoalCount = 2;
+    q->killRemainCount = 2;
+    q->killChance = 100;
+    q->killFlag = &killFlag;
+    GameProgress::getInstance()->currentMapId = "map_town";
+    checkQuestMonsterKill(&scene, "mon_wolf");  // another map
+    EXPECT_EQ(q->killRemainCount, 2);
+    GameProgress::getInstance()->currentMapId = "map_field_1";
+    checkQuestMonsterKill(&scene, "mon_orc");  // another unit
+    EXPECT_TRUE(scene.calls.empty());
+
+    checkQuestMonsterKill(&scene, "mon_wolf");
+    EXPECT_EQ(q->killRemainCount, 1);
+    EXPECT_EQ(killFlag.value, 1);
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"quest_info:sq_wolf_hunt"}));
+    scene.calls.clear();
+    checkQuestMonsterKill(&scene, "mon_wolf");
+    EXPECT_EQ(q->status, QUEST_REWARD);
+    EXPECT_EQ(q->killRemainCount, 0);
+    EXPECT_EQ(killFlag.value, 2);
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"message:" + getLocalString("msg_quest_reward"),
+                                                     "quest_check", "run_quest", "quest_info:sq_wolf_hunt"}));
+    EXPECT_EQ(scene.messages.back().kind, SHORT_MSG_STANDARD);
+    EXPECT_EQ(scene.messages.back().colour, 0xF0CA73);
+    EXPECT_EQ(scene.messages.back().seconds, 3.0f);
+    checkQuestMonsterKill(&scene, "mon_wolf");  // no longer accepted
+    EXPECT_EQ(killFlag.value, 2);
+
+    // A chance of 0 never counts.
+    q->status = QUEST_ACCEPTED;
+    q->killRemainCount = 5;
+    q->killChance = 0;
+    for (int i = 0; i < 20; ++i) checkQuestMonsterKill(&scene, "mon_wolf");
+    EXPECT_EQ(q->killRemainCount, 5);
+    EXPECT_EQ(killFlag.value, 2);
+    GameProgress::getInstance()->currentMapId.clear();
 }

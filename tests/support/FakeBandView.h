@@ -12,12 +12,12 @@ namespace testsupport {
 
 class FakeBandView {
   public:
-    FakeBandView() {
+    FakeBandView() : previous_(itemBandView()) {
         current() = this;
         setItemBandView({&level, &wears});
     }
     ~FakeBandView() {
-        setItemBandView({});
+        setItemBandView(previous_);
         current() = nullptr;
     }
     FakeBandView(const FakeBandView&) = delete;
@@ -27,6 +27,7 @@ class FakeBandView {
     std::vector<int64_t> wornKeys;
 
   private:
+    ItemBandView previous_;
     static FakeBandView*& current() {
         static FakeBandView* view = nullptr;
         return view;

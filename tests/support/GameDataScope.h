@@ -9,6 +9,7 @@
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameStatistic.h"
+#include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "eng/FileUtils.h"
 #include "plat/Clock.h"
@@ -37,6 +38,7 @@ class GameDataScope {
 
     static void dropSingletons() {
         ItemInven::destroyInstance();
+        HeroBandInfo::destroyInstance();
         GameStatistic::destroyInstance();
         GameCommonInfo::destroyInstance();
         GameFileDataInfo::destroyInstance();
