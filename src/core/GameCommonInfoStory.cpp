@@ -39,7 +39,7 @@ void restoreEntries(const cJSON* doc, const char* arrayName, const char* idName,
         cJSON_GetObjectItemValue(e, idName, id);
         if (id.empty()) continue;
         if (auto* rec = findById(known, id, idOf)) {
-            read(e, *rec);
+            read(e, *rec, true);
             continue;
         }
         auto* kept = findById(unknown, id, idOf);
@@ -48,7 +48,7 @@ void restoreEntries(const cJSON* doc, const char* arrayName, const char* idName,
             kept = &unknown.back();
         }
         idOf(*kept) = id;
-        read(e, *kept);
+        read(e, *kept, false);
     }
 }
 
@@ -62,7 +62,7 @@ void GameCommonInfo::loadGlobalEventFlageData() {
     restoreEntries(
         doc, "g_evt_flg_info", "flg_id", globalEventFlagList, unknownSavedFlagList,
         [](EVENT_FLAGE_DATA& f) -> std::string& { return f.flagId; },
-        [](const cJSON* e, EVENT_FLAGE_DATA& f) { cJSON_GetObjectItemValue(e, "status", f.value); });
+        [](const cJSON* e, EVENT_FLAGE_DATA& f, bool) { cJSON_GetObjectItemValue(e, "status", f.value); });
     cJSON_Delete(doc);
 }
 
@@ -109,9 +109,10 @@ void GameCommonInfo::loadQuestStatusData() {
     restoreEntries(
         doc, "qps_info", "qst_id", questInfoList, unknownSavedQuestList,
         [](QUEST_INFO& q) -> std::string& { return q.questId; },
-        [](const cJSON* e, QUEST_INFO& q) {
+        [](const cJSON* e, QUEST_INFO& q, bool known) {
             cJSON_GetObjectItemValue(e, "status", q.status);
             cJSON_GetObjectItemValue(e, "stTime", q.stTime);
+            if (!known) return;  // kept as it was read, to be written back unchanged
             q.status = std::clamp(q.status, static_cast<int32_t>(QUEST_LOCKED),
                                   static_cast<int32_t>(QUEST_COMPLETED));
             if (q.stTime < 0) q.stTime = 0;
@@ -189,7 +190,7 @@ void GameCommonInfo::loadWaypointStatusData() {
     restoreEntries(
         doc, "wps_info", "map_id", waypointList, unknownSavedWaypointList,
         [](WAY_POINT_INFO& w) -> std::string& { return w.mapId; },
-        [](const cJSON* e, WAY_POINT_INFO& w) { cJSON_GetObjectItemValue(e, "status", w.status); });
+        [](const cJSON* e, WAY_POINT_INFO& w, bool) { cJSON_GetObjectItemValue(e, "status", w.status); });
     cJSON_Delete(doc);
 }
 

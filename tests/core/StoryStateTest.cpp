@@ -220,7 +220,7 @@ TEST_F(StoryState, SavedEntriesSurviveUnknownIdsAndEmptyTables) {
                       R"({"qps_info": [{"qst_id": "mq_town_1", "status": 9, "stTime": 77},
                           {"qst_id": "sq_wolf_hunt", "status": -4, "stTime": -1},
                           {"qst_id": "mq_prologue_1", "status": 0, "stTime": 3},
-                          {"qst_id": "mq_future", "status": 2, "stTime": 88}]})");
+                          {"qst_id": "mq_future", "status": 7, "stTime": 88}]})");
     localDataFileSave(
         getSaveDataFilePath(LOCAL_DATA_WAYPOINT),
         R"({"wps_info": [{"map_id": "map_citadel", "status": 1}, {"map_id": "map_moon", "status": 1}]})");
@@ -237,7 +237,8 @@ TEST_F(StoryState, SavedEntriesSurviveUnknownIdsAndEmptyTables) {
     const std::string quests = slotText(LOCAL_DATA_QUEST_STATUS);
     const std::string ways = slotText(LOCAL_DATA_WAYPOINT);
     EXPECT_NE(flags.find("gflg_from_newer_data"), std::string::npos);
-    EXPECT_NE(quests.find("mq_future"), std::string::npos);
+    EXPECT_NE(quests.find("\"qst_id\": \"mq_future\",\n            \"status\": 7"), std::string::npos)
+        << quests;
     EXPECT_NE(ways.find("map_moon"), std::string::npos);
 
     // With no tables at all the saved progress is written back as it was.
