@@ -99,4 +99,21 @@ TEST_F(HttpFakeTest, HeldRequestsAreReleasedWithTheFake) {
     EXPECT_EQ(eng::HttpRef::liveObjectCount(), live);
 }
 
+TEST_F(HttpFakeTest, ClientEndingBeforeTheFakeIsSafe) {
+    long live = eng::HttpRef::liveObjectCount();
+    Title title;
+    {
+        eng::HttpFake fake;
+        fake.setDefaultOutcome(eng::HttpFake::never());
+        eng::HttpRequest* r = requestFor(&title, "http://events.test/x");
+        eng::HttpClient::getInstance()->send(r);
+        r->release();
+        eng::HttpClient::destroyInstance();
+        EXPECT_TRUE(fake.deliverHeld(eng::HttpFake::success("late")));
+        eng::drainMainThreadQueue();
+    }
+    EXPECT_EQ(title.answers, 0);
+    EXPECT_EQ(eng::HttpRef::liveObjectCount(), live);
+}
+
 }  // namespace

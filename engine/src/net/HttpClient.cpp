@@ -97,6 +97,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        if (fake_) fake_->client_ = nullptr;  // a fake that outlives its client lets go of it
     }
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     if (worker_.joinable()) worker_.join();

@@ -53,7 +53,7 @@ HttpFake::HttpFake(HttpClient* client) : client_(client ? client : HttpClient::g
 }
 
 HttpFake::~HttpFake() {
-    client_->detachFake(this);
+    if (client_) client_->detachFake(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (HttpRequest* r : held_) r->release();
     held_.clear();
@@ -88,6 +88,10 @@ bool HttpFake::deliverHeld(Outcome outcome) {
         held_.erase(held_.begin());
     }
     if (outcome.kind == Kind::Never) outcome.kind = Kind::Failure;
+    if (!client_) {  // the client has ended: nobody is answered
+        request->release();
+        return true;
+    }
     schedule(client_, request, outcome);
     return true;
 }

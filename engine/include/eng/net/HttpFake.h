@@ -38,6 +38,7 @@ class HttpFake {
     /// Takes over `client` (default: the process-wide client) until destroyed.
     explicit HttpFake(HttpClient* client = nullptr);
     /// Gives the client back; held requests are released without an answer.
+    /// The client may end first (the fake then answers nobody).
     ~HttpFake();
     HttpFake(const HttpFake&) = delete;
     HttpFake& operator=(const HttpFake&) = delete;
