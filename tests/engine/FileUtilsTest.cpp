@@ -5,12 +5,13 @@
 
 #include "eng/FileUtils.h"
 #include "eng/MainThread.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(FileUtils, SearchPathsResolveInOrder) {
-    auto dir = fs::temp_directory_path() / "fileutils-test";
-    fs::remove_all(dir);
+    testsupport::TempFolder tmp;
+    fs::path dir = tmp.path();
     fs::create_directories(dir / "a");
     fs::create_directories(dir / "b");
     std::ofstream(dir / "b" / "x.txt") << "from b";
@@ -23,7 +24,6 @@ TEST(FileUtils, SearchPathsResolveInOrder) {
     fu->setWritablePath(dir.string());
     EXPECT_EQ(fu->getWritablePath().back(), '/');
     eng::FileUtils::destroyInstance();
-    fs::remove_all(dir);
 }
 
 TEST(MainThreadQueue, FifoAndPostsDuringDrainRunNextTime) {
