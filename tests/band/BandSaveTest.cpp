@@ -141,6 +141,20 @@ class Save : public BandTest {
         addItem(stack("itscr_golem", ITY_SCROLL, 2));
         addItem(stack("itegg_a", ITY_EGG, 1));
         addItem(stack("itegg_a", ITY_EGG, 1));
+        // Fill both inventories: equipment up to the capacity the masteries
+        // give below (40), and a stack of each of twenty other ids.
+        const int kinds[] = {0, 2, 3, 4, 5, 6, 7, 15, 16, 25, 26, 27, 28, 33, 35, 36, 37};
+        for (int i = 0; i < 36; ++i) {
+            ST_ITEM e = equipment(("fit_loot_" + std::to_string(i)).c_str(), kinds[i % 17], 1 + i);
+            e.grade = i % 5;
+            e.isRandom = i % 2;
+            e.shopMark = i % 3 == 0 ? 1 : 0;
+            e.options.push_back({"criticalchance_ratio", 0.25f * static_cast<float>(i)});
+            if (i % 4 == 0) e.runes.clear();
+            addItem(e);
+        }
+        for (int i = 0; i < 20; ++i)
+            addItem(stack(("itmat_" + std::to_string(i)).c_str(), ITY_MATERIAL, 3 + i));
         ItemInven::getInstance()->addGold(12345);
         ItemInven::getInstance()->addGem(67);
 
@@ -284,6 +298,9 @@ TEST_F(Save, RoundTripIsByteIdentical) {
     EXPECT_EQ(band->summons.size(), 2u);
     EXPECT_EQ(band->petCollection.size(), 4u);
     EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_forest_2");
+    EXPECT_EQ(ItemInven::getInstance()->getItemInvenP(0)->items.size(), 40u);
+    EXPECT_EQ(ItemInven::getInstance()->getItemInvenP(0)->maxSize, 40);
+    EXPECT_EQ(ItemInven::getInstance()->getItemInvenP(1)->items.size(), 24u);
     EXPECT_EQ(GameCommonInfo::getInstance()->questAdBonusSwitch, 0);
 
     ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
