@@ -7,6 +7,7 @@
 #include <set>
 
 #include "eng/FileUtils.h"
+#include "eng/ResourceName.h"
 
 namespace eng::ui {
 
@@ -168,8 +169,15 @@ class Parser {
         }
         return failProp(d, key, "must be [r, g, b] with whole numbers 0-255 or \"#RRGGBB\"");
     }
+    /// A file named by the layout stays inside the resource tree.
+    bool getFileName(const NodeDesc& d, const cJSON* v, const std::string& key, std::string& out) {
+        if (!getString(d, v, key, out)) return false;
+        if (!out.empty() && !isSafeResourceName(out))
+            return failProp(d, key, "must be a relative name without \"..\" steps");
+        return true;
+    }
     bool getImagePath(const NodeDesc& d, const cJSON* v, const std::string& key, ImageRef& out) {
-        if (!getString(d, v, key, out.name)) return false;
+        if (!getFileName(d, v, key, out.name)) return false;
         if (out.name.empty()) return failProp(d, key, "must not be empty");
         out.frame = false;
         return true;
@@ -264,7 +272,7 @@ class Parser {
             } else if (key == "text") {
                 if (!allowed(kTitled) || !getString(d, item, key, d.text)) return false;
             } else if (key == "font") {
-                if (!allowed(kTitled) || !getString(d, item, key, d.font)) return false;
+                if (!allowed(kTitled) || !getFileName(d, item, key, d.font)) return false;
             } else if (key == "fontSize") {
                 if (!allowed(kTtf) || !getNumber(d, item, key, d.fontSize)) return false;
                 if (d.fontSize <= 0.f) return failProp(d, key, "must be greater than 0");
@@ -283,7 +291,7 @@ class Parser {
                 if (!allowed(kImaged) || !getImagePath(d, item, key, d.image)) return false;
                 sawFrame = true;
             } else if (key == "plist") {
-                if (!allowed(kImaged) || !getString(d, item, key, d.image.plist)) return false;
+                if (!allowed(kImaged) || !getFileName(d, item, key, d.image.plist)) return false;
                 plistItem = item;
             } else if (key == "pressedImage") {
                 if (!allowed(bit(WidgetKind::Button)) || !getImagePath(d, item, key, d.pressedImage))
