@@ -7,6 +7,7 @@
 #include "eng/Node.h"
 #include "eng/Scene.h"
 #include "eng/Scheduler.h"
+#include "eng/Texture.h"
 
 namespace eng {
 
@@ -151,6 +152,7 @@ bool Director::mainLoop() {
 }
 
 void Director::purgeCachedData() {
+    TextureCache::getInstance()->removeUnusedTextures();
     auto handlers = purgeHandlers_;
     for (auto& fn : handlers) fn();
 }

@@ -33,9 +33,9 @@ TEST(Action, SequenceCompletesEveryStepDueInTheSameFrameInOrder) {
     h.runScene()->addChild(n);
     std::vector<std::string> log;
     n->runAction(Sequence::create(CallFunc::create([&] { log.push_back("start"); }),
-                                  MoveTo::create(4 * kDt, Vec2(40, 0)), CallFunc::create([&] { log.push_back("a"); }),
-                                  DelayTime::create(2 * kDt), ScaleTo::create(0.f, 2.f),
-                                  CallFunc::create([&] { log.push_back("b"); })));
+                                  MoveTo::create(4 * kDt, Vec2(40, 0)),
+                                  CallFunc::create([&] { log.push_back("a"); }), DelayTime::create(2 * kDt),
+                                  ScaleTo::create(0.f, 2.f), CallFunc::create([&] { log.push_back("b"); })));
     h.step(1, kDt);
     EXPECT_EQ(log, (std::vector<std::string>{"start"})) << "an instant first step runs when reached";
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.f) << "the first frame counts its dt";
@@ -61,7 +61,8 @@ TEST(Action, SpawnRunsTogetherAndRepeatCounts) {
     h.step(2, 0.05f);
     EXPECT_NEAR(n->getScale(), 1.f, 1e-4f);
     int calls = 0;
-    n->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    n->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
     h.step(20, 0.05f);
     EXPECT_EQ(calls, 3);
 }

@@ -101,7 +101,8 @@ TEST(Touch, MultiTouchIdsAndCancelGoToClaimantsOnly) {
     h.touchCancelled({10, 10}, 1);
     h.touchEnded({600, 300}, 2);
     h.touchEnded({10, 10}, 1);  // already gone: ignored
-    EXPECT_EQ(log, (std::vector<std::string>{"b began", "scene began", "b cancelled", "scene ended from 600"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b began", "scene began", "b cancelled", "scene ended from 600"}));
 }
 
 TEST(Touch, CallbackMayRemoveItsOwnNodeAndOtherListeners) {

@@ -3,10 +3,14 @@
 #include <unistd.h>
 #include <atomic>
 
+#include <fstream>
 #include <sstream>
 
+#include "eng/AudioEngine.h"
 #include "eng/FileUtils.h"
+#include "eng/Label.h"
 #include "eng/MainThread.h"
+#include "eng/Sprite.h"
 
 EngineHarness::EngineHarness(eng::Size frame, eng::ResolutionPolicy policy, eng::Size design) {
     director()->reset();
@@ -17,6 +21,10 @@ EngineHarness::EngineHarness(eng::Size frame, eng::ResolutionPolicy policy, eng:
 
 EngineHarness::~EngineHarness() {
     director()->reset();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    eng::Label::purgeBMFontCache();
+    eng::AudioEngine::end();
     if (!tempDir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir_, ec);
@@ -101,4 +109,18 @@ std::filesystem::path EngineHarness::useTempWritablePath() {
 
 void EngineHarness::useBuiltAssets() {
     eng::FileUtils::getInstance()->setDefaultResourceRoot(std::string(GAME_BINARY_DIR) + "/");
+}
+
+void EngineHarness::writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void EngineHarness::writePng(const std::filesystem::path& path, int width, int height) {
+    std::string b = "\x89PNG\r\n\x1a\n";
+    b += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (int v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<char>((v >> shift) & 0xff));
+    b += std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+    writeFile(path, b);
 }

@@ -13,13 +13,30 @@
 // listeners, post queue, pool), so every test starts clean.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "eng/Director.h"
 #include "eng/Event.h"
 #include "eng/GLView.h"
 #include "eng/Node.h"
 #include "eng/Scene.h"
+
+/// Renderer for tests: records the drawn nodes in draw order and runs the
+/// custom draw commands when asked.
+class RecordingRenderer : public eng::Renderer {
+  public:
+    void drawNode(eng::Node* node, const eng::AffineTransform&) override { drawn.push_back(node); }
+    void addCustomCommand(std::function<void()> command) override { commands.push_back(std::move(command)); }
+    void runCommands() {
+        auto list = std::move(commands);
+        commands.clear();
+        for (auto& c : list) c();
+    }
+    std::vector<eng::Node*> drawn;
+    std::vector<std::function<void()>> commands;
+};
 
 class EngineHarness {
   public:
@@ -66,6 +83,12 @@ class EngineHarness {
     /// Points the file utility's default resource root at the packed game
     /// data of the build ("<build>/").
     void useBuiltAssets();
+
+    /// Writes a file (creating folders); for fixtures made on the fly.
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes);
+    /// Writes a PNG header of the given size (enough for the headless
+    /// texture loader).
+    static void writePng(const std::filesystem::path& path, int width, int height);
 
   private:
     std::filesystem::path tempDir_;

@@ -251,6 +251,9 @@ class Renderer {
   public:
     virtual ~Renderer() = default;
     virtual void drawNode(Node* node, const AffineTransform& transform) = 0;
+    /// A node's custom drawing (debug overlays), queued from its draw().
+    /// Headless renderers may drop it; a test renderer runs it.
+    virtual void addCustomCommand(std::function<void()> command) { (void)command; }
 };
 
 }  // namespace eng

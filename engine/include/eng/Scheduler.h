@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "eng/MainThread.h"
 #include "eng/Ref.h"
 
 namespace eng {
@@ -55,6 +56,11 @@ class Scheduler {
     void unscheduleAll();
     void pauseTarget(const Ref* target);
     void resumeTarget(const Ref* target);
+
+    /// Posts `fn` to the main-thread queue (drained after the schedules).
+    void performFunctionInMainThread(std::function<void()> fn) {
+        ::eng::performFunctionInMainThread(std::move(fn));
+    }
 
     /// Frame driver steps.
     void runUpdates(float dt);

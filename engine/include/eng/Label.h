@@ -1,0 +1,102 @@
+#pragma once
+// Text labels: TrueType / system-font labels and bitmap-font (.fnt) labels.
+//
+// Headless sizes: a bitmap-font label measures its text with the font
+// file's advances and line height. A TTF or system label has no glyphs to
+// measure, so it uses a fixed estimate: each character (UTF-8 code point)
+// is 0.5 x font size wide (1.0 x for characters above U+2E7F, as CJK
+// glyphs are square), lines are 1.2 x font size high; with dimensions set
+// the content size is those dimensions.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "eng/Node.h"
+
+namespace eng {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+/// Glyph metrics of one .fnt file (text format).
+struct BMFontConfig {
+    int lineHeight = 0;
+    int base = 0;
+    std::map<uint32_t, int> advances;  // code point -> xadvance
+    std::string pageFile;
+};
+
+class Label : public Node {
+  public:
+    static Label* create();
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::LEFT,
+                                TextVAlignment v = TextVAlignment::TOP);
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size(),
+                                       TextHAlignment h = TextHAlignment::LEFT,
+                                       TextVAlignment v = TextVAlignment::TOP);
+    /// nullptr when the .fnt file is missing or unreadable.
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment h = TextHAlignment::LEFT, int maxLineWidth = 0);
+    bool init() override;
+
+    enum class Kind { TTF, SYSTEM, BMFONT };
+    Kind getKind() const { return kind_; }
+
+    virtual void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    const std::string& getFontName() const { return font_; }
+    float getFontSize() const { return fontSize_; }
+    void setFontSize(float s);
+    void setTextColor(const Color4B& c) { textColor_ = c; }
+    const Color4B& getTextColor() const { return textColor_; }
+    void enableOutline(const Color4B& color, int width = -1);
+    int getOutlineSize() const { return outlineSize_; }
+    const Color4B& getEffectColor() const { return effectColor_; }
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2));
+    bool isShadowEnabled() const { return shadow_; }
+    void setAlignment(TextHAlignment h) { hAlign_ = h; }
+    void setAlignment(TextHAlignment h, TextVAlignment v) {
+        hAlign_ = h;
+        vAlign_ = v;
+    }
+    void setHorizontalAlignment(TextHAlignment h) { hAlign_ = h; }
+    void setVerticalAlignment(TextVAlignment v) { vAlign_ = v; }
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    void setDimensions(float w, float h);
+    const Size& getDimensions() const { return dimensions_; }
+    void setMaxLineWidth(float w);
+    void setLineHeight(float h) { lineHeight_ = h; }
+    float getLineHeight() const;
+
+    /// Cached .fnt metrics; nullptr when the file cannot be read.
+    static std::shared_ptr<const BMFontConfig> loadBMFont(const std::string& fntFile);
+    static void purgeBMFontCache();
+
+  protected:
+    Label() = default;
+    void relayout();
+
+    Kind kind_ = Kind::SYSTEM;
+    std::string text_;
+    std::string font_;
+    float fontSize_ = 12.f;
+    Color4B textColor_ = Color4B(255, 255, 255, 255);
+    Color4B effectColor_ = Color4B(0, 0, 0, 0);
+    int outlineSize_ = 0;
+    bool shadow_ = false;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Size dimensions_;
+    float maxLineWidth_ = 0.f;
+    float lineHeight_ = 0.f;
+    std::shared_ptr<const BMFontConfig> bmfont_;
+};
+
+/// UTF-8 to code points (invalid bytes count as one U+FFFD each).
+std::u32string utf8ToCodePoints(const std::string& s);
+
+}  // namespace eng
