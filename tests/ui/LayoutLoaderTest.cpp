@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "eng/FileUtils.h"
+#include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
@@ -67,6 +68,13 @@ TEST_F(UiFixture, LoadsEveryKindWithItsProperties) {
     EXPECT_EQ(holder->getColor(), Color3B(255, 128, 0));
     EXPECT_FALSE(holder->isCascadeOpacityEnabled());
 
+    auto* sprite = findPath<Sprite>(root, "base/sprite");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    auto* frameSprite = findPath<Sprite>(root, "base/sprite_frame");  // its frame list is loaded first
+    ASSERT_TRUE(frameSprite);
+    EXPECT_EQ(frameSprite->getContentSize(), Size(44, 32));
+
     auto* button = findPath<Button>(root, "base/btn_ok");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->getTag(), 3);
@@ -101,7 +109,13 @@ TEST_F(UiFixture, LoadsEveryKindWithItsProperties) {
     EXPECT_EQ(sized->getContentSize(), Size(64, 64));
     sized->ignoreContentAdaptWithSize(true);  // the content takes the texture's own size
     EXPECT_EQ(sized->getContentSize(), Size(40, 20));
-    EXPECT_EQ(findPath<ImageView>(root, "base/icon_frame")->getTextureType(), TextureResType::PLIST);
+    auto* iconFrame = findPath<ImageView>(root, "base/icon_frame");
+    EXPECT_EQ(iconFrame->getTextureType(), TextureResType::PLIST);
+    EXPECT_TRUE(iconFrame->hasTexture());
+    EXPECT_EQ(iconFrame->getContentSize(), Size(44, 32));
+    iconFrame->loadTexture("no_such_frame.png", TextureResType::PLIST);
+    EXPECT_FALSE(iconFrame->hasTexture());
+    EXPECT_EQ(iconFrame->getContentSize(), Size(0, 0));
 
     auto* bar = findPath<LoadingBar>(root, "base/gauge_hp");
     ASSERT_TRUE(bar);
@@ -349,6 +363,15 @@ TEST_F(UiFixture, ClonedTemplateRowsAreIndependentCopies) {
     ASSERT_TRUE(findPath<TextBMFont>(rows[1], "num"));
     EXPECT_EQ(findPath<TextBMFont>(rows[1], "num")->getString(), "10");
     EXPECT_FALSE(findPath(rows[1], "select")->isVisible());
+    auto* rune = findPath<Sprite>(rows[1], "rune_bg");
+    ASSERT_TRUE(rune);
+    EXPECT_NE(rune, findPath<Sprite>(model, "rune_bg"));
+    EXPECT_EQ(rune->getTexture(), findPath<Sprite>(model, "rune_bg")->getTexture());
+    EXPECT_EQ(rune->getContentSize(), Size(40, 20));
+    EXPECT_EQ(rune->getScaleX(), -1.f);
+    // A sprite whose image is missing is still there, empty, so lookups hold.
+    ASSERT_TRUE(findPath<Sprite>(rows[1], "badge"));
+    EXPECT_EQ(findPath<Sprite>(rows[1], "badge")->getContentSize(), Size(0, 0));
 
     // Clones take touches of their own; the hidden template takes none.
     std::vector<int> hits;

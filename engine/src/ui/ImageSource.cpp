@@ -1,22 +1,25 @@
 #include "ImageSource.h"
 
-#include "eng/FileUtils.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
 
 namespace eng::ui::detail {
 
 bool imageSize(const std::string& name, TextureResType type, Size& out) {
-    if (type == TextureResType::PLIST) return false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name);
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24) return false;
-    for (int i = 0; i < 8; ++i)
-        if (bytes[i] != kSignature[i]) return false;
-    auto be32 = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
-               (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
-    };
-    out = Size(static_cast<float>(be32(16)), static_cast<float>(be32(20)));
+    if (type == TextureResType::PLIST) {
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        if (!frame) return false;
+        out = frame->getOriginalSize() == Size() ? frame->getRect().size : frame->getOriginalSize();
+        return true;
+    }
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    if (!texture) return false;
+    out = texture->getContentSize();
     return true;
+}
+
+void loadFrameList(const std::string& plist) {
+    if (!plist.empty()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
 }
 
 }  // namespace eng::ui::detail

@@ -4,6 +4,7 @@
 
 #include "ImageSource.h"
 #include "eng/ResourceName.h"
+#include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
@@ -37,6 +38,7 @@ void applyWidget(const NodeDesc& d, Widget* w) {
 }
 
 Node* makeNode(const NodeDesc& d) {
+    if (d.image.frame) detail::loadFrameList(d.image.plist);
     switch (d.kind) {
         case WidgetKind::Node: {
             Node* n = Node::create();
@@ -44,11 +46,14 @@ Node* makeNode(const NodeDesc& d) {
             return n;
         }
         case WidgetKind::Sprite: {
-            Node* n = Node::create();
-            Size s;
-            if (!d.image.empty()) detail::imageSize(d.image.name, resType(d.image), s);
-            n->setContentSize(d.hasSize ? d.size : s);
-            return n;
+            // A missing image still gives the node (empty), so lookups by name hold.
+            Sprite* s = nullptr;
+            if (!d.image.empty())
+                s = d.image.frame ? Sprite::createWithSpriteFrameName(d.image.name)
+                                  : Sprite::create(d.image.name);
+            if (!s) s = Sprite::create();
+            if (d.hasSize) s->setContentSize(d.size);
+            return s;
         }
         case WidgetKind::Layout: {
             Layout* l = Layout::create();

@@ -1,6 +1,9 @@
 #include "eng/ui/Widget.h"
 
+#include <typeinfo>
+
 #include "eng/Director.h"
+#include "eng/Sprite.h"
 #include "eng/ui/Layout.h"
 
 namespace eng::ui {
@@ -195,8 +198,21 @@ Widget* Widget::clone() const {
 Node* cloneNodeTree(const Node* node) {
     if (!node) return nullptr;
     if (const auto* w = dynamic_cast<const Widget*>(node)) return w->clone();
-    if (typeid(*node) != typeid(Node)) return nullptr;
-    Node* copy = Node::create();
+    Node* copy = nullptr;
+    if (typeid(*node) == typeid(Node)) {
+        copy = Node::create();
+    } else if (typeid(*node) == typeid(Sprite)) {
+        const auto* s = static_cast<const Sprite*>(node);
+        Sprite* c = s->getSpriteFrame() ? Sprite::createWithSpriteFrame(s->getSpriteFrame())
+                    : s->getTexture()   ? Sprite::createWithTexture(s->getTexture())
+                                        : Sprite::create();
+        c->setFlippedX(s->isFlippedX());
+        c->setFlippedY(s->isFlippedY());
+        c->setBlendFunc(s->getBlendFunc());
+        copy = c;
+    } else {
+        return nullptr;
+    }
     copyNodeProperties(node, copy);
     copy->setContentSize(node->getContentSize());
     for (Node* child : node->getChildren()) {

@@ -78,7 +78,8 @@ class Widget : public Node {
     bool canTakeTouchAt(const Vec2& worldPoint) const;
 
     /// A deep copy of this widget and its subtree: kind, properties, images,
-    /// texts and children (widgets and plain nodes), not the callbacks.
+    /// texts and children (widgets, plain nodes and sprites; other node kinds
+    /// are left out), not the callbacks.
     Widget* clone() const;
 
     // Touch handlers; subclasses may extend them (call the base).
@@ -113,8 +114,8 @@ class Widget : public Node {
     RefPtr<EventListenerTouchOneByOne> listener_;
 };
 
-/// A copy of a plain node or widget subtree (see Widget::clone); null for a
-/// node kind it cannot copy.
+/// A copy of a widget, plain node or sprite subtree (see Widget::clone);
+/// null for a node kind it cannot copy.
 Node* cloneNodeTree(const Node* node);
 
 }  // namespace eng::ui
