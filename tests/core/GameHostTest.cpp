@@ -25,7 +25,7 @@ int runHost(const std::string& args, std::string& out) {
 TEST(GameHost, PrintsTheBundledData) {
     testsupport::TempFolder writable;
     std::string out;
-    ASSERT_EQ(runHost("--lang ko --writable '" + writable.path() + "'", out), 0) << out;
+    ASSERT_EQ(runHost("--tables --lang ko --writable '" + writable.path() + "'", out), 0) << out;
     EXPECT_NE(out.find("tables: 68 loaded, 0 missing or unreadable"), std::string::npos) << out;
     EXPECT_NE(out.find("version"), std::string::npos) << out;
     EXPECT_NE(out.find("strings (ko): "), std::string::npos) << out;
