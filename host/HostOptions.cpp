@@ -1,9 +1,31 @@
 #include "HostOptions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool parseCount(const std::string& v, int& out) {
+    if (v.empty() || v.size() > 9) return false;
+    for (char c : v) {
+        if (c < '0' || c > '9') return false;
+    }
+    out = std::stoi(v);
+    return true;
+}
+
+bool parseFrame(const std::string& v, int& w, int& h) {
+    const size_t x = v.find('x');
+    if (x == std::string::npos) return false;
+    return parseCount(v.substr(0, x), w) && parseCount(v.substr(x + 1), h) && w > 0 && h > 0 && w <= 100000 &&
+           h <= 100000;
+}
+
+}  // namespace
 
 std::string defaultResDir(const char* argv0) {
     std::error_code ec;
@@ -34,6 +56,39 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--lang takes ko, jp or en";
                 return false;
             }
+        } else if (a == "--tables") {
+            options.tablesOnly = true;
+        } else if (a == "--frame") {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parseFrame(v, options.frameWidth, options.frameHeight)) {
+                error = "--frame takes WIDTHxHEIGHT in pixels, e.g. 1280x720";
+                return false;
+            }
+        } else if (a == "--frames" || a == "--background" || a == "--foreground") {
+            std::string v;
+            if (!value(v)) return false;
+            int n = 0;
+            if (!parseCount(v, n)) {
+                error = a + " takes a whole number";
+                return false;
+            }
+            (a == "--frames"       ? options.frames
+             : a == "--background" ? options.backgroundAt
+                                   : options.foregroundAt) = n;
+        } else if (a == "--seed") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            options.seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno != 0 || v[0] == '-') {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            options.seeded = true;
+        } else if (a == "--realtime") {
+            options.realtime = true;
         } else if (a == "-h" || a == "--help") {
             options.help = true;
         } else {
@@ -46,8 +101,18 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
 
 void printHostUsage() {
     std::printf(
-        "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en]\n"
-        "  --res DIR       the res folder to read (default: <bin>/../res, the bundled data)\n"
-        "  --writable DIR  the writable folder for local data files\n"
-        "  --lang CODE     the language of the string table (default en)\n");
+        "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
+        "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
+        "                 [--seed S] [--realtime]\n"
+        "Runs the game's start-up road headless and prints what happens.\n"
+        "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
+        "  --writable DIR    the writable folder for local data files\n"
+        "  --lang CODE       the device language (default en); with --tables the string table's\n"
+        "  --tables          only load the data tables and string table and list them\n"
+        "  --frame WxH       the device screen in pixels (default 1280x720)\n"
+        "  --frames N        frames of 1/60 s to run after the launch (default 180)\n"
+        "  --background N    send the app to the background before frame N\n"
+        "  --foreground N    bring the app back to the foreground before frame N\n"
+        "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
+        "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n");
 }

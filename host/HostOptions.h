@@ -1,6 +1,7 @@
 #pragma once
 // Command line of the desktop host.
 
+#include <cstdint>
 #include <string>
 
 struct HostOptions {
@@ -8,6 +9,17 @@ struct HostOptions {
     std::string writableDir;  // "" = the file utility's default
     std::string language = "en";
     bool help = false;
+
+    // The start-up road.
+    bool tablesOnly = false;  // --tables: only load and list the data (the first form)
+    int frameWidth = 1280;    // --frame WxH: the device screen in pixels
+    int frameHeight = 720;
+    int frames = 180;       // --frames N: frames of 1/60 s to run
+    int backgroundAt = -1;  // --background N: send the app to the background before frame N
+    int foregroundAt = -1;  // --foreground N: bring it back before frame N
+    bool seeded = false;    // --seed S: deterministic random device and clock
+    unsigned long long seed = 0;
+    bool realtime = false;  // --realtime: sleep 1/60 s per frame
 };
 
 /// The bundled data next to the executable: <bin>/../res.

@@ -4,6 +4,7 @@
 
 #include "HostData.h"
 #include "HostOptions.h"
+#include "HostRun.h"
 
 int main(int argc, char** argv) {
     HostOptions options;
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game-host: %s\n", error.c_str());
         return 1;
     }
-    return loadAndReportGameData(options) == 0 ? 0 : 1;
+    if (options.tablesOnly) return loadAndReportGameData(options) == 0 ? 0 : 1;
+    return runStartupRoad(options);
 }

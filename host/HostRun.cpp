@@ -1,0 +1,239 @@
+#include "HostRun.h"
+
+#include <cjson/cJSON.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/GameApplication.h"
+#include "core/GameCommonInfo.h"
+#include "core/GameRandom.h"
+#include "core/LocalDataFiles.h"
+#include "eng/Application.h"
+#include "eng/AudioEngine.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/GLView.h"
+#include "eng/Scene.h"
+#include "frontend/QuenmarkLogoScene.h"
+#include "plat/Clock.h"
+#include "plat/PluginLog.h"
+#include "plat/RandomDevice.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 2026-01-01 00:00:00 UTC: the clock of a seeded run.
+constexpr std::int64_t kSeededStartTime = 1767225600;
+
+const char* policyName(eng::ResolutionPolicy p) {
+    switch (p) {
+        case eng::ResolutionPolicy::FIXED_WIDTH:
+            return "fixed width";
+        case eng::ResolutionPolicy::SHOW_ALL:
+            return "show all";
+        default:
+            return "other";
+    }
+}
+
+int deviceLanguageFor(const std::string& code) {
+    if (code == "ko") return 8;
+    if (code == "jp") return 9;
+    return 0;
+}
+
+std::string sceneName(eng::Scene* scene) {
+    if (!scene) return "(none)";
+    if (!scene->getName().empty()) return scene->getName();
+    if (dynamic_cast<QuenmarkLogoScene*>(scene->getChildByTag(QuenmarkLogoScene::kLayerTag))) {
+        return "QuenmarkLogoScene";
+    }
+    return "(unnamed scene)";
+}
+
+// Prints what the plug-ins and the audio engine were asked since the last call.
+class CallReporter {
+  public:
+    void report(const char* indent) {
+        const std::vector<std::string> log = plat::pluginCallLog();
+        for (size_t i = pluginSeen_; i < log.size(); ++i)
+            std::printf("%splug-in: %s\n", indent, log[i].c_str());
+        pluginSeen_ = log.size();
+        eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+        for (const auto& c : audio->calls()) {
+            std::printf("%saudio: %s%s%s\n", indent, c.name.c_str(), c.path.empty() ? "" : " ",
+                        c.path.c_str());
+        }
+        audio->clearCalls();
+    }
+
+  private:
+    size_t pluginSeen_ = 0;
+};
+
+// Prints the settings file's members when its text changed.
+class SettingsReporter {
+  public:
+    void report(const char* indent) {
+        cJSON* root = readJsonLocalDataFile(LOCAL_DATA_SETTINGS);
+        std::string text;
+        if (root) {
+            char* printed = cJSON_PrintUnformatted(root);
+            if (printed) text = printed;
+            cJSON_free(printed);
+        }
+        if (text != last_ && root) {
+            std::printf("%ssettings written:", indent);
+            for (cJSON* m = root->child; m; m = m->next) {
+                const cJSON* v = cJSON_GetObjectItemCaseSensitive(m, "value");
+                std::printf(" %s=%.0f", m->string, cJSON_IsNumber(v) ? v->valuedouble : 0.0);
+            }
+            std::printf("\n");
+        }
+        last_ = text;
+        cJSON_Delete(root);
+    }
+
+  private:
+    std::string last_;
+};
+
+void printOptions(const char* indent) {
+    const OPTION_DATA& o = GameCommonInfo::getInstance()->getOptionData();
+    std::printf("%soptions: vc_pad %d, s_bgm %d, s_eff %d, s_add %d, sc_sk_eff %d, b_atk_ctr_type %d\n",
+                indent, o.vc_pad, o.s_bgm, o.s_eff, o.s_add, o.sc_sk_eff, o.b_atk_ctr_type);
+}
+
+}  // namespace
+
+int runStartupRoad(const HostOptions& options) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    // Without a writable folder of its own the run gets a fresh one, so two
+    // runs start from the same (empty) local data.
+    std::string tempWritable;
+    if (options.writableDir.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "game-host-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            std::fprintf(stderr, "game-host: cannot create a writable folder\n");
+            return 1;
+        }
+        tempWritable = buf.data();
+        files->setWritablePath(tempWritable);
+    }
+
+    std::shared_ptr<plat::ManualClock> clock;
+    if (options.seeded) {
+        plat::setRandomDevice(std::make_shared<plat::SeededRandomDevice>(options.seed));
+        clock = std::make_shared<plat::ManualClock>(kSeededStartTime);
+        plat::setClock(clock);
+    }
+
+    std::printf("game-host: start-up road\n");
+    std::printf("res folder: %sres\n", files->getDefaultResourceRoot().c_str());
+    std::printf("writable folder: %s\n", tempWritable.empty() ? files->getWritablePath().c_str() : "(fresh)");
+    std::printf("device: frame %dx%d, language %s\n", options.frameWidth, options.frameHeight,
+                options.language.c_str());
+    if (options.seeded) std::printf("random device: seeded with %llu; clock fixed\n", options.seed);
+
+    eng::setLogSink([](const std::string& tag, const std::string& message) {
+        std::printf("log [%s] %s\n", tag.c_str(), message.c_str());
+    });
+    eng::GLView::setDefaultFrameSize(
+        eng::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
+    eng::Application::setDeviceLanguage(deviceLanguageFor(options.language));
+    plat::resetPluginFakes();
+    eng::AudioEngine::getInstance()->clearCalls();
+
+    CallReporter calls;
+    SettingsReporter settings;
+
+    nativeAppInit();
+    const bool launched = eng::AppDriver::launch();
+    eng::Director* director = eng::Director::getInstance();
+    std::printf("launch: %s\n", launched ? "finished" : "failed");
+    if (eng::GLView* view = director->getOpenGLView()) {
+        const eng::Size win = director->getWinSize();
+        std::printf("  view \"%s\": design %gx%g (%s), scale %g x %g, half height %g\n",
+                    view->getViewName().c_str(), win.width, win.height,
+                    policyName(view->getResolutionPolicy()), view->getScaleX(), view->getScaleY(),
+                    GameCommonInfo::getInstance()->getNodeMoveToHalfDiffHeight());
+    }
+    std::printf("  language: %s\n", GameCommonInfo::getInstance()->getLanguageType().c_str());
+    std::printf("  search paths:");
+    for (const std::string& p : files->getSearchPaths()) {
+        std::printf(" %s", tempWritable.empty() || p.rfind(tempWritable, 0) != 0
+                               ? p.c_str()
+                               : ("W" + p.substr(tempWritable.size())).c_str());
+    }
+    std::printf("\n");
+    std::printf("  frame interval %.6f s, stats %s\n", director->getAnimationInterval(),
+                director->isDisplayStats() ? "on" : "off");
+    calls.report("  ");
+    settings.report("  ");
+    printOptions("  ");
+    std::string lastScene = sceneName(director->getRunningScene());
+    std::printf("  scene %s\n", lastScene.c_str());
+
+    bool wasRunning = true;
+    int frameRun = 0;
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        if (frame == options.backgroundAt) {
+            std::printf("frame %d: enter background\n", frame);
+            eng::AppDriver::enterBackground();
+        }
+        if (frame == options.foregroundAt) {
+            std::printf("frame %d: enter foreground\n", frame);
+            eng::AppDriver::enterForeground();
+            std::printf("  auto-pause flag %d\n", GameCommonInfo::getInstance()->autoPauseFlag);
+        }
+        plat::pumpPluginFakes();
+        const bool ran = director->stepFrame(1.f / 60.f);
+        if (ran) ++frameRun;
+        if (ran != wasRunning) {
+            std::printf("frame %d: %s\n", frame,
+                        ran ? "frames run again" : "no frames while in the background");
+            wasRunning = ran;
+        }
+        const std::string name = sceneName(director->getRunningScene());
+        if (name != lastScene) {
+            std::printf("frame %d (%.3f s of play): scene %s\n", frame, frameRun / 60.0, name.c_str());
+            if (!lastScene.empty()) printOptions("  ");
+            lastScene = name;
+        }
+        calls.report("  ");
+        settings.report("  ");
+        if (clock && frame % 60 == 0) clock->advance(1);
+        if (options.realtime) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+
+    // Chance draws go through the platform's device: with a seed they repeat.
+    std::printf("random: percent rolls");
+    for (int i = 0; i < 8; ++i) std::printf(" %d", uniformRand(0, 100000) % 100);
+    std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    shuffleRndLocationIndexArray(order);
+    std::printf("; shuffled");
+    for (int v : order) std::printf(" %d", v);
+    std::printf("; poisson(3) %d; time %lld\n", poissonRand(3.0),
+                static_cast<long long>(plat::currentTimeSeconds()));
+
+    releaseGameApplication();
+    std::printf("shutdown: application destroyed\n");
+    calls.report("  ");
+    eng::setLogSink({});
+    director->reset();
+    if (!tempWritable.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempWritable, ec);
+    }
+    return launched ? 0 : 1;
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Runs the desktop host and returns what it printed (and its exit status).
+std::string runHost(const std::string& args, int& status) {
+    const std::string exe = GAME_BINARY_DIR "/bin/game-host";
+    std::string out;
+    FILE* p = popen((exe + " " + args + " 2>&1").c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = pclose(p);
+    return out;
+}
+
+TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    int s1 = 0, s2 = 0, s3 = 0;
+    const std::string a = runHost("--frames 170 --seed 11 --background 20 --foreground 40", s1);
+    const std::string b = runHost("--frames 170 --seed 11 --background 20 --foreground 40", s2);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 0);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("scene QuenmarkLogoScene"), std::string::npos) << a;
+    EXPECT_NE(a.find("scene PlaceholderLoadingScene"), std::string::npos) << a;
+    EXPECT_NE(a.find("settings written: currentLanguageType=1"), std::string::npos) << a;
+    EXPECT_NE(a.find("frame 20: enter background"), std::string::npos) << a;
+    EXPECT_NE(a.find("auto-pause flag 1"), std::string::npos) << a;
+    // Another seed draws other numbers.
+    const std::string c = runHost("--frames 170 --seed 12 --background 20 --foreground 40", s3);
+    EXPECT_NE(a, c);
+}
+
+TEST(HostRoadTest, BadCommandLinesAreRefused) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    for (const char* args : {"--frame 12", "--frame 0x720", "--frames -3", "--seed x", "--bogus"}) {
+        int status = 0;
+        runHost(args, status);
+        EXPECT_NE(status, 0) << args;
+    }
+}
+
+}  // namespace
