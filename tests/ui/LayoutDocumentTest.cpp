@@ -108,9 +108,9 @@ TEST(LayoutDocument, DefaultsFollowTheKind) {
         Vec2 anchor;
         bool touch;
         bool swallow;
-    } cases[] = {{"n", {0, 0}, false, true},  {"s", {0.5f, 0.5f}, false, true},
-                 {"l", {0, 0}, false, true},  {"b", {0.5f, 0.5f}, true, true},
-                 {"sv", {0, 0}, true, false}, {"t", {0.5f, 0.5f}, false, true}};
+    } cases[] = {{"n", {0, 0}, false, true}, {"s", {0.5f, 0.5f}, false, true},
+                 {"l", {0, 0}, false, true}, {"b", {0.5f, 0.5f}, true, true},
+                 {"sv", {0, 0}, true, true}, {"t", {0.5f, 0.5f}, false, true}};
     for (const auto& c : cases) {
         const NodeDesc* d = findDesc(doc->root, c.path);
         ASSERT_TRUE(d) << c.path;

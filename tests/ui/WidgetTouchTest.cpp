@@ -200,10 +200,13 @@ TEST(WidgetTouch, FrontMostWidgetTakesTheTouchAndSwallowingStopsTheSceneListener
     EXPECT_EQ(sceneListener.began, 2);
 }
 
-TEST(WidgetTouch, NonSwallowingRowLetsTheScrollViewAndTheSceneListenerSeeTheTouch) {
+TEST(WidgetTouch, NonSwallowingRowLetsTheListenersBehindItSeeTheTouch) {
     EngineHarness h;
     Scene* scene = h.runScene();
     SceneListener sceneListener;
+    Layout* closer =
+        panelAt({0, 0}, {1280, 720});  // a full-screen panel behind the list that closes the screen
+    scene->addChild(closer);
     ScrollView* list = ScrollView::create();
     list->setContentSize({300, 300});
     list->setInnerContainerSize({300, 600});
@@ -212,22 +215,36 @@ TEST(WidgetTouch, NonSwallowingRowLetsTheScrollViewAndTheSceneListenerSeeTheTouc
     Layout* row = panelAt({0, 500}, {300, 100});
     row->setSwallowTouches(false);
     list->addChild(row);
-    Recorder rowRec, listRec;
+    Recorder rowRec, listRec, closerRec;
     rowRec.attach(row);
     listRec.attach(list);
+    closerRec.attach(closer);
+    EXPECT_TRUE(list->isSwallowTouches());
 
-    // The row's top 100 points show at the top of the view (y 300..400).
+    // The row's top 100 points show at the top of the view (y 300..400). The
+    // row lets the touch through to the list, which keeps it: dragging a list
+    // never reaches the panel behind it or the scene.
     h.tap({200, 350});
     EXPECT_EQ(rowRec.events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
     EXPECT_EQ(listRec.events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+    EXPECT_TRUE(closerRec.events.empty());
+    EXPECT_EQ(sceneListener.began, 0);
+
+    // With neither swallowing, every listener behind sees the same touch.
+    list->setSwallowTouches(false);
+    closer->setSwallowTouches(false);
+    h.tap({200, 350});
+    EXPECT_EQ(rowRec.events.size(), 4u);
+    EXPECT_EQ(listRec.events.size(), 4u);
+    EXPECT_EQ(closerRec.events.size(), 2u);
     EXPECT_EQ(sceneListener.began, 1);
     EXPECT_EQ(sceneListener.ended, 1);
 
     // A swallowing row keeps the touch for itself.
     row->setSwallowTouches(true);
     h.tap({200, 350});
-    EXPECT_EQ(rowRec.events.size(), 4u);
-    EXPECT_EQ(listRec.events.size(), 2u);
+    EXPECT_EQ(rowRec.events.size(), 6u);
+    EXPECT_EQ(listRec.events.size(), 4u);
     EXPECT_EQ(sceneListener.began, 1);
 }
 

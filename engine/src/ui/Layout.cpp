@@ -43,7 +43,6 @@ bool ScrollView::init() {
     inner_->setName("");
     Node::addChild(inner_.get(), 1);
     setTouchEnabled(true);
-    setSwallowTouches(false);
     return true;
 }
 

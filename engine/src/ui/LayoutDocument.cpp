@@ -211,7 +211,6 @@ class Parser {
         }
         d.anchor = defaultAnchor(d.kind);
         d.touchEnabled = defaultTouchEnabled(d.kind);
-        d.swallowTouches = defaultSwallowTouches(d.kind);
         d.clipping = d.kind == WidgetKind::ScrollView;  // a scroll view clips unless told otherwise
 
         const cJSON* children = nullptr;
@@ -441,10 +440,6 @@ Vec2 defaultAnchor(WidgetKind kind) {
 bool defaultTouchEnabled(WidgetKind kind) {
     return kind == WidgetKind::Button || kind == WidgetKind::CheckBox || kind == WidgetKind::TextField ||
            kind == WidgetKind::ScrollView;
-}
-
-bool defaultSwallowTouches(WidgetKind kind) {
-    return kind != WidgetKind::ScrollView;
 }
 
 std::shared_ptr<const LayoutDocument> parseLayoutDocument(std::string_view text, const std::string& file,

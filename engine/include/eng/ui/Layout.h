@@ -47,7 +47,8 @@ class Layout : public Widget {
 ///
 /// Dragging (touch enabled, the default) moves the inner container by the
 /// finger's movement along the scroll direction, clamped so that the
-/// container keeps covering the view.
+/// container keeps covering the view. Like every widget it swallows the
+/// touches it takes; rows inside it turn swallowing off so that it sees them.
 class ScrollView : public Layout {
   public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };

@@ -74,8 +74,8 @@ struct NodeDesc {
     bool cascadeOpacity = true;
 
     // Widgets.
-    bool touchEnabled = false;   // default depends on the kind
-    bool swallowTouches = true;  // default depends on the kind
+    bool touchEnabled = false;  // default depends on the kind
+    bool swallowTouches = true;
     bool enabled = true;
     bool bright = true;
 
@@ -123,10 +123,6 @@ struct LayoutDocument {
 
 Vec2 defaultAnchor(WidgetKind kind);
 bool defaultTouchEnabled(WidgetKind kind);
-/// A scroll view lets the touches it takes through to the listeners behind
-/// it (the rows' "tap or scroll" rule needs the scene to see them); every
-/// other widget swallows.
-bool defaultSwallowTouches(WidgetKind kind);
 
 /// Parses and validates a document. On failure returns null and, when
 /// `error` is given, stores one message that names the file and, for a
