@@ -186,6 +186,14 @@ TEST(LayoutDocument, RejectsMalformedDocumentsNamingFileAndNode) {
     }
 }
 
+TEST(LayoutDocument, AByteOrderMarkIsSkipped) {
+    std::string error;
+    auto doc =
+        parseLayoutDocument("\xEF\xBB\xBF{\"version\":1,\"root\":{\"name\":\"r\"}}", "bom.csb", &error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(doc->root.name, "r");
+}
+
 TEST(LayoutDocument, MissingFileIsAnErrorNotACrash) {
     FileUtils::getInstance()->setSearchPaths({std::string(GAME_SOURCE_DIR) + "/tests/fixtures/"});
     std::string error;

@@ -444,6 +444,8 @@ bool defaultTouchEnabled(WidgetKind kind) {
 
 std::shared_ptr<const LayoutDocument> parseLayoutDocument(std::string_view text, const std::string& file,
                                                           std::string* error) {
+    // Editors may save a byte-order mark; it is not part of the document.
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     const char* end = nullptr;
     cJSON* json = cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, false);
     if (!json) {
