@@ -45,6 +45,23 @@ struct COMMON_ID_INT_INFO {
     std::int64_t value = 0;
 };
 
+/// One result of a box, gacha, bonus-box or egg opening waiting for its
+/// result popup: an item id, "rwt_gold", "rwt_gem" or a pet id; the count or
+/// amount; the key of the granted equipment piece or hatched pet (0 when none).
+struct GACHA_BOX_INFO {
+    std::string id;
+    int count = 0;
+    std::int64_t itemKey = 0;
+};
+
+/// One event costume from the event message: the target kind (0 every unit,
+/// 1 NPC units, 2 monster-side units that are no NPC), the slot and the image.
+struct EVENT_COSTUME_INFO {
+    int target = 0;
+    std::string slot;
+    std::string image;
+};
+
 class GameCommonInfo {
   public:
     static GameCommonInfo* getInstance();
@@ -126,6 +143,10 @@ class GameCommonInfo {
     std::vector<COMMON_ID_INT_INFO> unlockNoticeList;
     std::vector<std::string> bannerPageIds;
     std::string adDungeonMapId;  ///< the ad dungeon being entered or played; empty outside
+    std::vector<GACHA_BOX_INFO> gachaBoxResultList;    ///< results waiting for their popup
+    std::vector<EVENT_COSTUME_INFO> eventCostumeList;  ///< costumes of the event message
+    int shopNewsFlag = 0;  ///< 1 new shop entries (blinking mark), 2 mark without blinking
+    int whipFlag = 0;      ///< 1 while the leader's weapon is a whip
 
     // ---- story progress: event flags, quests, waypoints (GameCommonInfoStory.cpp) ----
     std::list<EVENT_FLAGE_DATA> globalEventFlagList;

@@ -60,6 +60,11 @@ TEST_F(GameCommonInfoTest, FreshStateHasItsInitialValues) {
     EXPECT_EQ(info->getLanguageType(), "-1");
     EXPECT_EQ(info->getNodeMoveToHalfDiffHeight(), 0.f);
     EXPECT_TRUE(info->adDungeonMapId.empty());
+    EXPECT_TRUE(info->gachaBoxResultList.empty());
+    EXPECT_TRUE(info->eventCostumeList.empty());
+    EXPECT_EQ(info->shopNewsFlag, 0);
+    EXPECT_EQ(info->whipFlag, 0);
+    for (int s : info->debugSwitch) EXPECT_EQ(s, 0);
 
     info->firstLoadFlag = 0;
     info->showTitleFlag = 0;
