@@ -88,9 +88,12 @@ void GameCommonInfo::checkUseNanumGothicBoldFont(const std::string& language) {
         return;
     }
     if (plainFileExists(target)) return;
+    static const char* const kSource = "res/font/row_WZ_default.ttf";
     const std::vector<std::string> paths = files->getSearchPaths();
-    const std::string source =
-        (paths.empty() ? std::string() : paths.front()) + "res/font/row_WZ_default.ttf";
+    std::string source = (paths.empty() ? std::string() : paths.front()) + kSource;
+    // On this engine the default resource folder is not the first search
+    // path but the file utility's root: the shipped font is found there.
+    if (!files->isFileExist(source)) source = kSource;
     if (!files->isFileExist(source)) return;
     fileCopy(files->fullPathForFilename(source), target);
 }

@@ -209,6 +209,16 @@ TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
     files->setSearchPaths({writable.path()});
     info->setLanguageType(8);
     EXPECT_FALSE(fs::exists(target));
+
+    // The shipped font under the resource root, as after the launch's search
+    // paths ("res/" first).
+    const std::string savedRoot = files->getDefaultResourceRoot();
+    files->setDefaultResourceRoot(res.path());
+    files->setSearchPaths({"res/", writable.path()});
+    info->setLanguageType(9);
+    info->setLanguageType(8);
+    files->setDefaultResourceRoot(savedRoot);
+    EXPECT_EQ(writable.read("res/font/WZ_default.ttf"), "FONTBYTES");
 }
 
 }  // namespace
