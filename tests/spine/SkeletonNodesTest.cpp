@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eng/FileUtils.h"
+#include "eng/Texture.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "support/EngineHarness.h"
 
@@ -209,6 +210,21 @@ TEST_F(SkeletonNodesTest, SlotTexturesCopyThePlacementOfTheFirstAttachment) {
     EXPECT_FALSE(anim->setSlotTexture("../x.png", 8, 8, "sword1"));
     EXPECT_FALSE(anim->setSlotTexture("", 8, 8, "sword1"));
     EXPECT_EQ(anim->regionWithTexture("res/x.png", 8, 8, "attack_box"), nullptr);
+
+    // A loaded texture: its pixel size and path; unknown files load no texture.
+    Texture2D* tex = TextureCache::getInstance()->addImage("spine/costume.png");
+    ASSERT_TRUE(tex);
+    ASSERT_TRUE(anim->setSkin("red"));
+    ASSERT_TRUE(anim->setSlotTexture(tex, "helmet"));
+    const auto* fromTex = static_cast<const RegionAttachment*>(anim->findSlot("helmet")->attachment);
+    EXPECT_FLOAT_EQ(fromTex->width, 12);
+    EXPECT_FLOAT_EQ(fromTex->height, 10);
+    EXPECT_EQ(fromTex->path, tex->getPath());
+    EXPECT_FALSE(anim->setSlotTexture(TextureCache::getInstance()->addImage("spine/none.png"), "helmet"));
+    EXPECT_EQ(anim->findSlot("helmet")->attachment, fromTex);
+    TextureCache::getInstance()->removeAllTextures();  // the node still holds the texture it shows
+    EXPECT_EQ(tex->getReferenceCount(), 1u);
+    ASSERT_TRUE(anim->setSkin("blue"));
 
     // Applying a costume again after an animation change keeps working (old pieces are let go).
     for (int i = 0; i < 50; ++i) {

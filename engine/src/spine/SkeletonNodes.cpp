@@ -61,9 +61,23 @@ void SkeletonRenderer::update(float) {
 
 const RegionAttachment* SkeletonRenderer::regionWithTexture(const std::string& texturePath, int width,
                                                             int height, const std::string& slotName) {
+    if (!isSafeResourceName(texturePath)) return nullptr;
+    return makeTextureRegion(texturePath, width, height, slotName, nullptr);
+}
+
+const RegionAttachment* SkeletonRenderer::regionWithTexture(Texture2D* texture, const std::string& slotName) {
+    if (!texture) return nullptr;
+    return makeTextureRegion(texture->getPath(), texture->getPixelsWide(), texture->getPixelsHigh(), slotName,
+                             texture);
+}
+
+const RegionAttachment* SkeletonRenderer::makeTextureRegion(const std::string& texturePath, int width,
+                                                            int height, const std::string& slotName,
+                                                            Texture2D* texture) {
     const RegionAttachment* first = getSlotFirstAttachment(slotName);
-    if (!first || width <= 0 || height <= 0 || !isSafeResourceName(texturePath)) return nullptr;
+    if (!first || width <= 0 || height <= 0) return nullptr;
     OwnedRegion owned;
+    owned.texture = texture;
     owned.page = std::make_unique<AtlasPage>();
     owned.page->name = texturePath;
     owned.page->texturePath = texturePath;
@@ -95,10 +109,18 @@ const RegionAttachment* SkeletonRenderer::regionWithTexture(const std::string& t
 
 bool SkeletonRenderer::setSlotTexture(const std::string& texturePath, int width, int height,
                                       const std::string& slotName) {
+    if (!findSlot(slotName)) return false;
+    return showTextureRegion(regionWithTexture(texturePath, width, height, slotName), slotName);
+}
+
+bool SkeletonRenderer::setSlotTexture(Texture2D* texture, const std::string& slotName) {
+    if (!findSlot(slotName)) return false;
+    return showTextureRegion(regionWithTexture(texture, slotName), slotName);
+}
+
+bool SkeletonRenderer::showTextureRegion(const RegionAttachment* a, const std::string& slotName) {
     Slot* slot = findSlot(slotName);
-    if (!slot) return false;
-    const RegionAttachment* a = regionWithTexture(texturePath, width, height, slotName);
-    if (!a) return false;
+    if (!a || !slot) return false;
     slot->attachment = a;
     pruneOwnedRegions(a);
     return true;

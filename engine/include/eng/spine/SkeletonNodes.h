@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "eng/Node.h"
+#include "eng/Texture.h"
 #include "eng/spine/AnimationState.h"
 #include "eng/spine/Skeleton.h"
 
@@ -98,6 +99,11 @@ class SkeletonRenderer : public Node {
     /// regionWithTexture, then the slot shows it. False, and nothing
     /// changes, when the slot or its first attachment is missing.
     bool setSlotTexture(const std::string& texturePath, int width, int height, const std::string& slotName);
+    /// The same over a loaded texture (its pixel size and path); the node
+    /// holds the texture while an attachment of it exists. Null texture:
+    /// null / false.
+    const RegionAttachment* regionWithTexture(Texture2D* texture, const std::string& slotName);
+    bool setSlotTexture(Texture2D* texture, const std::string& slotName);
 
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }
@@ -118,6 +124,9 @@ class SkeletonRenderer : public Node {
     SkeletonRenderer() = default;
     bool initWithData(std::shared_ptr<const SkeletonData> data);
     void pruneOwnedRegions(const RegionAttachment* keep);
+    const RegionAttachment* makeTextureRegion(const std::string& texturePath, int width, int height,
+                                              const std::string& slotName, Texture2D* texture);
+    bool showTextureRegion(const RegionAttachment* a, const std::string& slotName);
 
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
@@ -128,6 +137,7 @@ class SkeletonRenderer : public Node {
         std::unique_ptr<AtlasPage> page;
         std::unique_ptr<AtlasRegion> region;
         std::unique_ptr<RegionAttachment> attachment;
+        RefPtr<Texture2D> texture;
     };
     std::vector<OwnedRegion> ownedRegions_;
 };
