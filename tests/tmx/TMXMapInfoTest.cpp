@@ -125,6 +125,7 @@ TEST_F(TMXMapInfoTest, ObjectsKeepFileOrderAndPropertiesAreText) {
                            "hero_spawn",
                            "hero_spawn",
                            "event",
+                           "event",
                            "event"};
     ASSERT_EQ(info->getObjects().size(), std::size(names));
     for (size_t i = 0; i < std::size(names); ++i)
@@ -238,4 +239,36 @@ TEST_F(TMXMapInfoTest, RefusesMissingUnsafeAndInvalidMaps) {
         EXPECT_EQ(TMXMapInfo::parse(text, &why), nullptr) << text;
         EXPECT_FALSE(why.empty()) << text;
     }
+}
+
+TEST_F(TMXMapInfoTest, FixtureMapsCarryTheShapesTheMapLoaderNeeds) {
+    auto map = TMXMapInfo::createFromFile("tmx/iso_map.tmx");
+    ASSERT_TRUE(map);
+    const TMXObjectGroup* walls = map->getObjectGroup("collision_line");
+    ASSERT_TRUE(walls);
+    ASSERT_EQ(walls->getObjects().size(), 10u);
+    EXPECT_EQ(valueAt(objectAt(walls, 4), "points").asValueVector().size(), 8u);
+    EXPECT_EQ(valueAt(objectAt(walls, 5), "points").asValueVector().size(), 9u);
+    EXPECT_EQ(valueAt(objectAt(walls, 6), "polylinePoints").asValueVector().size(), 40u);
+    EXPECT_EQ(valueAt(objectAt(walls, 7), "astar").asString(), "false");
+    EXPECT_FALSE(hasValue(objectAt(walls, 7), "char_id"));
+    EXPECT_EQ(valueAt(objectAt(walls, 9), "type").asString(), "Circle");
+    EXPECT_TRUE(hasValue(objectAt(walls, 9), "points"));
+    const TMXObjectGroup* spawns = map->getObjectGroup("mon_spawn");
+    ASSERT_TRUE(spawns);
+    EXPECT_FALSE(hasValue(objectAt(spawns, 2), "mon_id"));
+    EXPECT_EQ(valueAt(objectAt(spawns, 2), "name").asString(), "spawn_gate");
+
+    auto small = TMXMapInfo::createFromFile("tmx/iso_map_small.tmx");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->getMapSize(), Size(5, 3));
+    EXPECT_EQ(small->getObjectGroup("info_object")->getObjects().size(), 3u);
+    EXPECT_TRUE(small->getObjectGroup("pot"));
+    EXPECT_TRUE(small->getObjectGroup("mode"));
+    EXPECT_EQ(small->getObjectGroup("dummy"), nullptr);
+
+    auto ortho = TMXMapInfo::createFromFile("tmx/ortho_map.tmx");
+    ASSERT_TRUE(ortho);
+    EXPECT_EQ(ortho->getOrientation(), TMXOrientationOrtho);
+    EXPECT_EQ(ortho->getObjectGroup("collision_line")->getObjects().size(), 2u);
 }

@@ -50,7 +50,7 @@ TEST_F(TMXTiledMapTest, MapNodeCarriesSizesLayersAndGroups) {
     EXPECT_EQ(map->getLayer("walls"), nullptr);
 
     ASSERT_TRUE(map->getObjectGroup("collision_line"));
-    EXPECT_EQ(map->getObjectGroup("collision_line")->getObjects().size(), 4u);
+    EXPECT_EQ(map->getObjectGroup("collision_line")->getObjects().size(), 10u);
     EXPECT_EQ(map->getObjectGroup("pot"), nullptr);
     harness.step();
 }
