@@ -1,5 +1,6 @@
 // The atlas and skeleton readers, the skeleton pose, skins and attachments.
 
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include "eng/FileUtils.h"
@@ -295,4 +296,31 @@ TEST(SpineCurveTest, LinearSteppedAndBezierProgress) {
         EXPECT_GE(y, last);
         last = y;
     }
+}
+
+TEST_F(SpineDataTest, CompanionSkinMergedUnderAnExistingNameLeavesTheFirstInCharge) {
+    // What the skeleton cache does with a "_sk" companion: append the skin to "skins" and read the text.
+    cJSON* doc = cJSON_Parse(FileUtils::getInstance()->getStringFromFile("spine/unit.json").c_str());
+    cJSON* extra = cJSON_Parse(FileUtils::getInstance()->getStringFromFile("spine/unit.json_sk").c_str());
+    ASSERT_TRUE(doc && extra);
+    cJSON* skins = cJSON_GetObjectItemCaseSensitive(doc, "skins");
+    for (const char* name : {"red", "green"}) {
+        cJSON* skin =
+            cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(extra, "skins"), name);
+        ASSERT_TRUE(skin);
+        cJSON_AddItemToObject(skins, name, cJSON_Duplicate(skin, 1));
+    }
+    char* text = cJSON_PrintUnformatted(doc);
+    auto merged = readSkeletonJson(text, atlas);
+    cJSON_free(text);
+    cJSON_Delete(doc);
+    cJSON_Delete(extra);
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->skins.size(), 5u);  // default, red, blue, red (companion), green
+    Skeleton sk(merged);
+    ASSERT_TRUE(sk.setSkin("red"));
+    EXPECT_FLOAT_EQ(static_cast<const RegionAttachment*>(sk.findSlot("body")->attachment)->y,
+                    8);  // the first "red"
+    ASSERT_TRUE(sk.setSkin("green"));
+    EXPECT_EQ(sk.getSlotFirstAttachment("helmet")->getName(), "helmet_green");
 }
