@@ -284,3 +284,28 @@ TEST_F(SkeletonNodesTest, PoseGeometryTintAndBlend) {
     EXPECT_EQ(anim->setAnimation(0, "no_such_animation", true), nullptr);
     EXPECT_TRUE(take().empty());
 }
+
+TEST_F(SkeletonNodesTest, ListenerChangingTheAnimationAndUpdatingAtOnce) {
+    // A watcher that switches to "stand" on an event and shows its pose at once (update(0) inside the
+    // callback).
+    SkeletonAnimation* anim = makeUnit();
+    ASSERT_TRUE(anim);
+    record(anim);
+    anim->setAnimation(0, "attack_slash_0", false);
+    onEvent = [&](const spine::Event& ev) {
+        if (ev.name() == "attack") {
+            anim->setToSetupPose();
+            anim->setAnimation(0, "stand", true);
+            anim->update(0);
+        }
+    };
+    anim->update(0.3f);
+    EXPECT_EQ(take(), (Log{"start attack_slash_0", "event attack", "end attack_slash_0", "start stand",
+                           "event sound"}));
+    onEvent = nullptr;
+    anim->update(0.3f);
+    EXPECT_TRUE(take().empty());
+    EXPECT_NEAR(anim->getCurrent(0)->time, 0.3f, 1e-6);
+    anim->update(0.3f);
+    EXPECT_EQ(take(), (Log{"event sound"}));
+}
