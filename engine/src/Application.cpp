@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <mutex>
 
+#include "plat/SystemBrowser.h"
+
 namespace eng {
 
 namespace {
 Application* g_app = nullptr;
 std::atomic<int> g_language{0};
-std::vector<std::string> g_urls;
 std::mutex g_logMutex;
 std::function<void(const std::string&, const std::string&)> g_sink;
 }  // namespace
@@ -46,16 +47,15 @@ void Application::setDeviceLanguage(int code) {
 }
 
 bool Application::openURL(const std::string& url) {
-    g_urls.push_back(url);
-    return true;
+    return plat::SystemBrowser::openURL(url);
 }
 
-const std::vector<std::string>& Application::openedURLs() {
-    return g_urls;
+std::vector<std::string> Application::openedURLs() {
+    return plat::SystemBrowserFake::openedUrls();
 }
 
 void Application::clearOpenedURLs() {
-    g_urls.clear();
+    plat::SystemBrowserFake::reset();
 }
 
 bool AppDriver::launch() {

@@ -142,4 +142,12 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> FileUtils::getFileData(const std::string& name, const char* mode,
+                                            std::size_t* size) const {
+    (void)mode;
+    std::vector<uint8_t> data = getDataFromFile(name);
+    if (size) *size = data.size();
+    return data;
+}
+
 }  // namespace eng

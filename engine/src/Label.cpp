@@ -6,6 +6,7 @@
 
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/ui/TextMetrics.h"
 
 namespace eng {
 
@@ -129,6 +130,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     l->kind_ = Kind::BMFONT;
     l->font_ = fntFile;
     l->bmfont_ = cfg;
+    l->bmMetrics_ = ui::loadBitmapFont(fntFile);
     l->fontSize_ = float(cfg->lineHeight);
     l->hAlign_ = h;
     l->maxLineWidth_ = float(maxLineWidth);
@@ -170,37 +172,11 @@ void Label::setMaxLineWidth(float w) {
 float Label::getLineHeight() const {
     if (lineHeight_ > 0.f) return lineHeight_;
     if (bmfont_) return float(bmfont_->lineHeight);
-    return fontSize_ * 1.2f;
+    return fontSize_;
 }
 
 void Label::relayout() {
-    const std::u32string cps = utf8ToCodePoints(text_);
-    float widest = 0.f, line = 0.f;
-    int lines = cps.empty() ? 0 : 1;
-    const float wrap = maxLineWidth_ > 0.f ? maxLineWidth_ : dimensions_.width;
-    for (char32_t c : cps) {
-        if (c == U'\n') {
-            widest = std::max(widest, line);
-            line = 0.f;
-            ++lines;
-            continue;
-        }
-        float adv;
-        if (bmfont_) {
-            auto it = bmfont_->advances.find(static_cast<uint32_t>(c));
-            adv = it == bmfont_->advances.end() ? 0.f : float(it->second);
-        } else {
-            adv = fontSize_ * (c > 0x2E7F ? 1.f : 0.5f);
-        }
-        if (wrap > 0.f && line > 0.f && line + adv > wrap) {
-            widest = std::max(widest, line);
-            line = 0.f;
-            ++lines;
-        }
-        line += adv;
-    }
-    widest = std::max(widest, line);
-    Size s(widest + 2.f * float(outlineSize_), float(lines) * getLineHeight() + 2.f * float(outlineSize_));
+    Size s = bmfont_ ? ui::bitmapTextSize(*bmMetrics_, text_) : ui::ttfTextSize(text_, fontSize_);
     if (dimensions_.width > 0.f) s.width = dimensions_.width;
     if (dimensions_.height > 0.f) s.height = dimensions_.height;
     setContentSize(s);

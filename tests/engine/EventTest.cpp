@@ -183,3 +183,28 @@ TEST(Keys, CodesAndLayerKeyboardHooks) {
     h.key(KeyCode::KEY_BACK);
     EXPECT_EQ(layer->log.size(), 3u);
 }
+
+TEST(Touch, ReplacingTheScreenFromATouchCallbackTakesEffectAtTheFrameEnd) {
+    EngineHarness h;
+    std::vector<std::string> log;
+    auto* scene = h.runScene();
+    auto* popup = Button::create(&log, "popup");
+    scene->addChild(popup);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return true; };
+    l->onTouchEnded = [&](Touch*, Event*) {
+        h.director()->replaceScene(Scene::create());
+        EXPECT_EQ(h.director()->getRunningScene(), scene);
+        // A fixed-priority listener outlives scenes; its owner drops it.
+        h.director()->getEventDispatcher()->removeEventListener(l);
+    };
+    h.director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, -1);
+    h.step();
+    h.tap({10, 10});
+    EXPECT_EQ(h.director()->getRunningScene(), scene);
+    h.step();
+    EXPECT_NE(h.director()->getRunningScene(), scene);
+    log.clear();
+    h.tap({10, 10});
+    EXPECT_TRUE(log.empty()) << "the old screen's widgets are gone";
+}

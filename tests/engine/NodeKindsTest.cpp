@@ -52,6 +52,9 @@ TEST(Sprite, FromFileHasImageSizeAndCentreAnchorMissingFileGivesNull) {
     EXPECT_EQ(Sprite::create("res/ui/missing.png"), nullptr);
     EXPECT_EQ(Sprite::create("res/ui/broken.png"), nullptr);
     EXPECT_EQ(TextureCache::getInstance()->addImage("res/ui/missing.png"), nullptr);
+    std::size_t bytes = 0;
+    EXPECT_EQ(FileUtils::getInstance()->getFileData("res/ui/icon.png", "rb", &bytes).size(), 33u);
+    EXPECT_EQ(bytes, 33u);
 
     // A slot image that cannot load leaves the sprite unchanged.
     EXPECT_FALSE(s->setTexture("res/ui/missing.png"));

@@ -71,7 +71,8 @@ TEST(Application, DriverCallsEachCallbackAndDeviceSeams) {
     Application::setDeviceLanguage(0);
 
     Application::clearOpenedURLs();
-    Application::getInstance()->openURL("https://example.com/page");
+    EXPECT_TRUE(Application::getInstance()->openURL("https://example.com/page"));
+    EXPECT_FALSE(Application::getInstance()->openURL("file:///etc/passwd")) << "only web addresses";
     EXPECT_EQ(Application::openedURLs(), (std::vector<std::string>{"https://example.com/page"}));
     Application::clearOpenedURLs();
 

@@ -28,7 +28,7 @@ EngineHarness::~EngineHarness() {
     if (!tempDir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir_, ec);
-        eng::FileUtils::getInstance()->setWritablePath("");
+        eng::FileUtils::getInstance()->setWritablePath(savedWritable_);
     }
 }
 
@@ -97,6 +97,7 @@ std::string EngineHarness::dumpTree(const eng::Node* root) {
 
 std::filesystem::path EngineHarness::useTempWritablePath() {
     if (tempDir_.empty()) {
+        savedWritable_ = eng::FileUtils::getInstance()->getWritablePath();
         static std::atomic<int> counter{0};
         tempDir_ = std::filesystem::path(GAME_BINARY_DIR) / "test-tmp" /
                    ("w" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

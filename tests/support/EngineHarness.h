@@ -92,4 +92,5 @@ class EngineHarness {
 
   private:
     std::filesystem::path tempDir_;
+    std::string savedWritable_;
 };

@@ -63,9 +63,10 @@ class Application {
     /// Test seam: the device language code (default 0, English).
     static void setDeviceLanguage(int code);
 
-    /// Opens `url` in the system browser; headless it is recorded.
+    /// Opens `url` in the system browser (plat::SystemBrowser: http and
+    /// https only; headless it is recorded). False when refused.
     bool openURL(const std::string& url);
-    static const std::vector<std::string>& openedURLs();
+    static std::vector<std::string> openedURLs();
     static void clearOpenedURLs();
 };
 

@@ -44,6 +44,11 @@ class FileUtils {
 
     /// Whole file as bytes (empty when missing or unreadable).
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    /// The engine's classic whole-file read: the bytes of `name` (mode is
+    /// accepted for familiarity; reads are always binary) and their count in
+    /// `size` when given. Empty, size 0, when missing or unreadable.
+    std::vector<uint8_t> getFileData(const std::string& name, const char* mode = "rb",
+                                     std::size_t* size = nullptr) const;
     /// Whole file as text (empty when missing or unreadable).
     std::string getStringFromFile(const std::string& name) const;
 

@@ -1,12 +1,12 @@
 #pragma once
 // Text labels: TrueType / system-font labels and bitmap-font (.fnt) labels.
 //
-// Headless sizes: a bitmap-font label measures its text with the font
-// file's advances and line height. A TTF or system label has no glyphs to
-// measure, so it uses a fixed estimate: each character (UTF-8 code point)
-// is 0.5 x font size wide (1.0 x for characters above U+2E7F, as CJK
-// glyphs are square), lines are 1.2 x font size high; with dimensions set
-// the content size is those dimensions.
+// Headless sizes follow the deterministic text metrics of the UI widgets
+// (eng/ui/TextMetrics.h), so a label and a Text widget with the same string
+// and font measure alike: TTF/system code points below 0x80 are 0.5 x font
+// size wide, others 1.0 x, lines are font size high; bitmap fonts use the
+// file's advances and line height. A set dimension replaces the measured
+// one.
 
 #include <map>
 #include <memory>
@@ -15,6 +15,10 @@
 #include "eng/Node.h"
 
 namespace eng {
+
+namespace ui {
+struct BitmapFont;
+}
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -94,6 +98,7 @@ class Label : public Node {
     float maxLineWidth_ = 0.f;
     float lineHeight_ = 0.f;
     std::shared_ptr<const BMFontConfig> bmfont_;
+    std::shared_ptr<const ui::BitmapFont> bmMetrics_;
 };
 
 /// UTF-8 to code points (invalid bytes count as one U+FFFD each).
