@@ -7,6 +7,7 @@
 #include "eng/Node.h"
 #include "eng/Scene.h"
 #include "eng/Scheduler.h"
+#include "eng/Sprite.h"
 #include "eng/Texture.h"
 
 namespace eng {
@@ -152,6 +153,7 @@ bool Director::mainLoop() {
 }
 
 void Director::purgeCachedData() {
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
     auto handlers = purgeHandlers_;
     for (auto& fn : handlers) fn();

@@ -42,6 +42,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->order_ = ++nextOrder_;
     listener->paused_ = !node->isRunning();
     listeners_.emplace_back(listener);
+    ++perNode_[node];
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -55,6 +56,10 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 void EventDispatcher::unregister(EventListener* l) {
+    if (l->node_) {
+        auto it = perNode_.find(l->node_);
+        if (it != perNode_.end() && --it->second <= 0) perNode_.erase(it);
+    }
     l->registered_ = false;
     l->node_ = nullptr;
     if (l->kind_ == EventListener::Kind::TOUCH_ONE_BY_ONE)
@@ -71,7 +76,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
-    if (!node || listeners_.empty()) return;
+    if (!node || !perNode_.count(node)) return;
     std::vector<RefPtr<EventListener>> removed;
     auto it = std::remove_if(listeners_.begin(), listeners_.end(), [&](const RefPtr<EventListener>& l) {
         if (l->node_ != node) return false;
@@ -86,14 +91,17 @@ void EventDispatcher::removeAllEventListeners() {
     auto all = std::move(listeners_);
     listeners_.clear();
     for (auto& l : all) unregister(l.get());
+    perNode_.clear();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node) {
+    if (!perNode_.count(node)) return;
     for (auto& l : listeners_)
         if (l->node_ == node) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node) {
+    if (!perNode_.count(node)) return;
     for (auto& l : listeners_)
         if (l->node_ == node) l->paused_ = false;
 }

@@ -221,3 +221,22 @@ TEST(Action, InvisibleNodesKeepRunningActions) {
     h.step(3, 0.05f);
     EXPECT_EQ(n->getPosition(), Vec2(5, 5));
 }
+
+TEST(Action, TargetsStepInRegistrationOrderAndActionsInRunOrder) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    std::vector<std::string> log;
+    auto note = [&](const char* s) { return CallFunc::create([&log, s] { log.push_back(s); }); };
+    b->runAction(note("b1"));
+    a->runAction(note("a1"));
+    b->runAction(note("b2"));
+    a->runAction(Sequence::create(note("a2"), CallFunc::create([&] { a->runAction(note("late")); })));
+    h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"b1", "b2", "a1", "a2"}));
+    h.step();
+    EXPECT_EQ(log.back(), "late") << "an action started during the step runs from the next frame";
+}

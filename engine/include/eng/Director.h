@@ -94,7 +94,10 @@ class Director {
     /// True while stepFrame() runs.
     bool isInFrame() const { return inFrame_; }
 
-    /// Drops the sprite-frame cache and the textures no live node holds.
+    /// Drops the sprite frames and textures no live node holds and the
+    /// font caches (a later add reads the files again). The full memory
+    /// clean also calls SpriteFrameCache::destroyInstance() and
+    /// TextureCache::removeAllTextures().
     void purgeCachedData();
     /// Callbacks purgeCachedData() runs (the caches register themselves).
     void addPurgeHandler(std::function<void()> fn);

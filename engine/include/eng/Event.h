@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "eng/Math.h"
@@ -219,6 +220,7 @@ class EventDispatcher {
     void unregister(EventListener* l);
 
     std::vector<RefPtr<EventListener>> listeners_;
+    std::unordered_map<const Node*, int> perNode_;  // scene-graph listeners per node
     std::map<int, RefPtr<Touch>> touches_;
     unsigned nextOrder_ = 0;
     bool enabled_ = true;
