@@ -293,3 +293,17 @@ TEST(Scheduler, SchedulesSetUpBeforeAddChildStartWhenTheNodeEnters) {
     EXPECT_EQ(ticks, 1);
     EXPECT_NEAR(n->getPositionX(), 1.f, 1e-4f);
 }
+
+TEST(GLView, FramePixelsToDesignPoints) {
+    {
+        EngineHarness h({2048, 1536}, ResolutionPolicy::FIXED_WIDTH);
+        EXPECT_EQ(h.view()->frameToDesign(Vec2(0, 1536)), Vec2(0, 0));
+        EXPECT_EQ(h.view()->frameToDesign(Vec2(2048, 0)), Vec2(1280, 960));
+    }
+    {
+        EngineHarness h({3040, 1440}, ResolutionPolicy::SHOW_ALL);  // bars of 240 px left and right
+        EXPECT_EQ(h.view()->getViewPortRect(), Rect(240, 0, 2560, 1440));
+        EXPECT_EQ(h.view()->frameToDesign(Vec2(240, 1440)), Vec2(0, 0));
+        EXPECT_EQ(h.view()->frameToDesign(Vec2(1520, 720)), Vec2(640, 360));
+    }
+}
