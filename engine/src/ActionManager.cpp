@@ -18,6 +18,9 @@ ActionManager::Element* ActionManager::find(const Node* t) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // One action object runs on one node at a time; a second run is ignored.
+    if (Node* other = action->getOriginalTarget(); other && other != target && isActionRunning(action, other))
+        return;
     Element* e = find(target);
     if (!e) {
         elements_.push_back(std::make_unique<Element>());

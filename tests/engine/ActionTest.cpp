@@ -84,6 +84,14 @@ TEST(Action, FadeMoveByTintAndTags) {
     n->stopActionByTag(107);
     EXPECT_EQ(n->getActionByTag(107), nullptr);
     EXPECT_FALSE(n->isRunningAction(cam)) << "safe to ask about an action that has ended";
+
+    // The same action object cannot run on a second node at once.
+    auto* other = Node::create();
+    n->getParent()->addChild(other);
+    Action* move = n->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    other->runAction(move);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(n->isRunningAction(move));
 }
 
 TEST(Action, CallFuncMayStopItsOwnSequence) {
