@@ -9,6 +9,8 @@
 #include "eng/Director.h"
 #include "eng/GLView.h"
 #include "eng/Node.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
 #include "eng/tmx/TMXTiledMap.h"
 
 std::string getNumberString(long long n) {
@@ -76,7 +78,11 @@ int getDirNameByFileName(std::string& name) {
 }
 
 void allCleanupMemory() {
+    // Sprites on screen keep their own references, so they survive this.
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
     eng::Director::getInstance()->purgeCachedData();
+    eng::TextureCache::getInstance()->removeAllTextures();
 }
 
 void checkFrameSizeHalfHeight() {

@@ -200,8 +200,8 @@ TEST_F(TMXMapInfoTest, TileDataFormsGiveTheSameGids) {
     const char* layers[] = {
         "<layer name=\"base\"><data encoding=\"csv\">1,2,\n3,2147483649</data></layer>",
         "<layer name=\"base\"><data encoding=\"base64\">AQAAAAIAAAADAAAAAQAAgA==</data></layer>",
-        "<layer name=\"base\"><data><tile gid=\"1\"/><tile gid=\"2\"/><tile gid=\"3\"/>"
-        "<tile gid=\"2147483649\"/></data></layer>",
+        ("<layer name=\"base\"><data><tile gid=\"1\"/><tile gid=\"2\"/><tile gid=\"3\"/>"
+         "<tile gid=\"2147483649\"/></data></layer>"),
     };
     for (const char* layer : layers) {
         auto map = TMXMapInfo::parse(isoMap(2, 2, layer));

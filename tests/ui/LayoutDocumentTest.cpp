@@ -7,6 +7,7 @@
 #include "eng/FileUtils.h"
 #include "eng/ui/LayoutCheck.h"
 #include "eng/ui/LayoutDocument.h"
+#include "support/TempFolder.h"
 
 using namespace eng;
 using namespace eng::ui;
@@ -216,8 +217,8 @@ TEST(LayoutDocument, FindDescWalksNamesAndStopsAtTheFirstMissingStep) {
 }
 
 TEST(LayoutCheck, ReportsParseFailuresMissingPathsAndWrongKinds) {
-    auto dir = fs::temp_directory_path() / "layout-check-test";
-    fs::remove_all(dir);
+    testsupport::TempFolder tmp;
+    fs::path dir = tmp.path();
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "ok.csb") << R"({"version":1,"root":{"children":[{"name":"base","type":"Layout",
         "children":[{"name":"btn_close","type":"Button"},{"name":"box","children":[{"name":"text","type":"Text"}]}]}]}})";
@@ -260,5 +261,4 @@ TEST(LayoutCheck, ReportsParseFailuresMissingPathsAndWrongKinds) {
             "res/ok.csb: path \"base/box/missing/deeper\": not found (found up to \"base/box\")",
             "res/absent.csb: path \"base\": the layout file does not exist",
         }));
-    fs::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
 #include "support/EngineHarness.h"
+#include "support/TempFolder.h"
 
 using namespace eng;
 using namespace eng::ui;
@@ -156,7 +157,8 @@ TEST_F(UiFixture, LoadsEveryKindWithItsProperties) {
 }
 
 TEST_F(UiFixture, MalformedOrMissingLayoutsGiveNullAndOneMessage) {
-    auto dir = std::filesystem::temp_directory_path() / "ui-loader-test";
+    testsupport::TempFolder tmp;
+    std::filesystem::path dir = tmp.path();
     std::filesystem::create_directories(dir / "res");
     std::ofstream(dir / "res" / "broken.csb")
         << R"({"version":1,"root":{"children":[{"name":"base","children":[{"name":"gauge","type":"LoadingBar","percent":"full"}]}]}})";
@@ -181,7 +183,6 @@ TEST_F(UiFixture, MalformedOrMissingLayoutsGiveNullAndOneMessage) {
         EXPECT_EQ(errors, std::vector<std::string>{c.message}) << c.file;
         EXPECT_EQ(lastLayoutError(), c.message);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(UiFixture, ScrollViewInnerContainerSizeAndPositionRoundTrip) {
