@@ -202,13 +202,13 @@ void HttpClient::workerLoop() {
     auto* multi = static_cast<CURLM*>(multi_);
     std::map<CURL*, Transfer*> active;
 
+    // The answer is queued before the request stops counting as in flight, so
+    // whoever sees the count drop to zero finds the answer already posted.
     auto finish = [&](Transfer* t, HttpResponse* response) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            --inFlight_;
-        }
         deliver(t->request, response);  // hands the request's reference on
         delete t;
+        std::lock_guard<std::mutex> lock(mutex_);
+        --inFlight_;
     };
 
     for (;;) {
