@@ -8,7 +8,6 @@
 // file's advances and line height. A set dimension replaces the measured
 // one.
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -22,14 +21,6 @@ struct BitmapFont;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
-
-/// Glyph metrics of one .fnt file (text format).
-struct BMFontConfig {
-    int lineHeight = 0;
-    int base = 0;
-    std::map<uint32_t, int> advances;  // code point -> xadvance
-    std::string pageFile;
-};
 
 class Label : public Node {
   public:
@@ -76,8 +67,7 @@ class Label : public Node {
     void setLineHeight(float h) { lineHeight_ = h; }
     float getLineHeight() const;
 
-    /// Cached .fnt metrics; nullptr when the file cannot be read.
-    static std::shared_ptr<const BMFontConfig> loadBMFont(const std::string& fntFile);
+    /// Drops the cached .fnt metrics (shared with the UI text widgets).
     static void purgeBMFontCache();
 
   protected:
@@ -97,11 +87,7 @@ class Label : public Node {
     Size dimensions_;
     float maxLineWidth_ = 0.f;
     float lineHeight_ = 0.f;
-    std::shared_ptr<const BMFontConfig> bmfont_;
-    std::shared_ptr<const ui::BitmapFont> bmMetrics_;
+    std::shared_ptr<const ui::BitmapFont> bmfont_;
 };
-
-/// UTF-8 to code points (invalid bytes count as one U+FFFD each).
-std::u32string utf8ToCodePoints(const std::string& s);
 
 }  // namespace eng

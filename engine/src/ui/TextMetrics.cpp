@@ -129,8 +129,9 @@ BitmapFont parseBitmapFont(std::string_view text) {
         };
         double v = 0;
         double id = 0;
-        if (tag == "common" && number("lineHeight", v) && v > 0) {
-            font.lineHeight = static_cast<float>(v);
+        if (tag == "common") {
+            font.declared = true;
+            if (number("lineHeight", v) && v > 0) font.lineHeight = static_cast<float>(v);
         } else if (tag == "char" && number("id", id) && id >= 0 && number("xadvance", v)) {
             font.advances[static_cast<uint32_t>(id)] = static_cast<float>(v);
         }

@@ -34,6 +34,8 @@ std::vector<uint32_t> decodeUtf8(std::string_view text);
 Size ttfTextSize(std::string_view text, float fontSize);
 
 struct BitmapFont {
+    /// True when the file had its "common" line (a real font file).
+    bool declared = false;
     float lineHeight = 0.f;
     std::unordered_map<uint32_t, float> advances;
 
