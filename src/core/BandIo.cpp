@@ -90,35 +90,10 @@ bool bjItemInt64(const cJSON* item, int64_t* out) {
     return true;
 }
 
-bool bjReadInt(const cJSON* obj, const char* name, int* out) {
-    int64_t v = 0;
-    const cJSON* m = member(obj, name);
-    if (!cJSON_IsNumber(m) || !std::isfinite(m->valuedouble)) return false;
-    double d = std::trunc(m->valuedouble);
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
-    v = static_cast<int64_t>(d);
-    if (out) *out = static_cast<int>(v);
-    return true;
-}
-
-bool bjReadInt64(const cJSON* obj, const char* name, int64_t* out) {
-    return bjItemInt64(member(obj, name), out);
-}
-
-bool bjReadFloat(const cJSON* obj, const char* name, float* out) {
-    double d = 0;
-    if (!bjItemNumber(member(obj, name), &d)) return false;
-    return bjToFloat(d, out);
-}
-
 bool bjToFloat(double d, float* out) {
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
     if (out) *out = static_cast<float>(d);
     return true;
-}
-
-bool bjReadString(const cJSON* obj, const char* name, std::string* out) {
-    return bjItemString(member(obj, name), out);
 }
 
 const cJSON* bjArray(const cJSON* obj, const char* name) {
@@ -133,10 +108,6 @@ const cJSON* bjObject(const cJSON* obj, const char* name) {
 
 cJSON* bjCreateInt64(int64_t value) {
     return cJSON_CreateNumber(static_cast<double>(value));
-}
-
-void bjAddInt64(cJSON* obj, const char* name, int64_t value) {
-    cJSON_AddItemToObject(obj, name, bjCreateInt64(value));
 }
 
 }  // namespace bandjson

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonValue.h"
+
 struct CJsonDeleter {
     void operator()(cJSON* j) const { cJSON_Delete(j); }
 };
@@ -50,14 +52,8 @@ class StagedLocalSave {
 
 namespace bandjson {
 
-// Checked member reads: each copies member `name` of `obj` (names match
-// without regard to case) only when it exists and has the right JSON type,
-// and answers whether it did. Numbers outside the target's range are
-// rejected for integers; non-finite results are rejected for floats.
-bool bjReadInt(const cJSON* obj, const char* name, int* out);
-bool bjReadInt64(const cJSON* obj, const char* name, int64_t* out);
-bool bjReadFloat(const cJSON* obj, const char* name, float* out);
-bool bjReadString(const cJSON* obj, const char* name, std::string* out);
+// Member reads go through cJSON_GetObjectItemValue (core/JsonValue.h);
+// these are the structure and positional-array checks beside it.
 /// The member when it is an array, else null.
 const cJSON* bjArray(const cJSON* obj, const char* name);
 /// The member when it is an object, else null.
@@ -70,8 +66,7 @@ bool bjToFloat(double d, float* out);
 /// A number as a 64-bit integer (whole, finite and in range), else false.
 bool bjItemInt64(const cJSON* item, int64_t* out);
 
-/// Adds an integer member that may exceed 32 bits without losing precision.
-void bjAddInt64(cJSON* obj, const char* name, int64_t value);
+/// An array element for an integer that may exceed 32 bits.
 cJSON* bjCreateInt64(int64_t value);
 
 }  // namespace bandjson

@@ -87,7 +87,7 @@ void loadIdList(const cJSON* doc, const char* block, std::vector<std::string>* l
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, array) {
         std::string id;
-        if (cJSON_IsObject(it) && bjReadString(it, "tr_id", &id) && !id.empty() && id != "-1")
+        if (cJSON_IsObject(it) && cJSON_GetObjectItemValue(it, "tr_id", id) && !id.empty() && id != "-1")
             list->push_back(id);
     }
 }
@@ -181,12 +181,12 @@ void GameCommonInfo::loadLocalPlayAchievementInfoData(const cJSON* doc) {
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, bjArray(doc, "ach_info")) {
         std::string id;
-        if (!cJSON_IsObject(it) || !bjReadString(it, "and_ach_id", &id)) continue;
+        if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "and_ach_id", id)) continue;
         GAME_ACHIEVEMENT_INFO* a = slotOf(achievementList, id);
         if (!a) continue;
         int v = 0;
-        if (bjReadInt(it, "act_num", &v)) a->current = v < 0 ? 0 : v;
-        if (bjReadInt(it, "reward", &v)) a->rewardTaken = v ? 1 : 0;
+        if (cJSON_GetObjectItemValue(it, "act_num", v)) a->current = v < 0 ? 0 : v;
+        if (cJSON_GetObjectItemValue(it, "reward", v)) a->rewardTaken = v ? 1 : 0;
     }
 }
 
@@ -235,8 +235,8 @@ void GameCommonInfo::loadLocalFreeGiftInfoData(const cJSON* doc) {
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, bjArray(doc, "frgf_info")) {
         COMMON_ID_INT_INFO g;
-        if (!cJSON_IsObject(it) || !bjReadString(it, "g_c", &g.id)) continue;
-        if (!bjReadInt64(it, "g_t", &g.value)) continue;
+        if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "g_c", g.id)) continue;
+        if (!cJSON_GetObjectItemValue(it, "g_t", g.value)) continue;
         // A gift taken ten or more days ago can be offered again.
         if (today - dayNumber(dateOfTime(g.value)) <= 9) freeGiftList.push_back(g);
     }
@@ -247,7 +247,7 @@ cJSON* GameCommonInfo::makeSaveLocalFreeGiftInfoData() const {
     for (const auto& g : freeGiftList) {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "g_c", g.id.c_str());
-        bjAddInt64(o, "g_t", g.value);
+        cJSON_AddInt64ToObject(o, "g_t", g.value);
         cJSON_AddItemToArray(array, o);
     }
     return array;
@@ -266,8 +266,8 @@ void GameCommonInfo::loadLocalGachaInfoData(const cJSON* doc) {
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, bjArray(doc, "gca_info")) {
         COMMON_ID_INT_INFO g;
-        if (!cJSON_IsObject(it) || !bjReadString(it, "gca_id", &g.id)) continue;
-        bjReadInt64(it, "gca_num", &g.value);
+        if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "gca_id", g.id)) continue;
+        cJSON_GetObjectItemValue(it, "gca_num", g.value);
         if (g.value < 0) g.value = 0;
         gachaCountList.push_back(g);
     }
@@ -278,7 +278,7 @@ cJSON* GameCommonInfo::makeSaveLocalGachaInfoData() const {
     for (const auto& g : gachaCountList) {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "gca_id", g.id.c_str());
-        bjAddInt64(o, "gca_num", g.value);
+        cJSON_AddInt64ToObject(o, "gca_num", g.value);
         cJSON_AddItemToArray(array, o);
     }
     return array;

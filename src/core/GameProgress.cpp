@@ -54,15 +54,15 @@ cJSON* GameProgress::makeSaveLocalPlayProgressInfoData() const {
 void GameProgress::loadLocalPlayProgressInfoData(const cJSON* doc) {
     const cJSON* o = bjObject(doc, "pgs_info");
     if (!o) return;
-    bjReadString(o, "cmapid", &currentMapId);
-    bjReadString(o, "lmapid", &lastSavedMapId);
+    cJSON_GetObjectItemValue(o, "cmapid", currentMapId);
+    cJSON_GetObjectItemValue(o, "lmapid", lastSavedMapId);
     int d = difficulty;
     // Only the three modes exist; anything else in a damaged file is normal.
-    if (bjReadInt(o, "gp_diff", &d)) difficulty = (d >= 0 && d <= 2) ? d : 0;
+    if (cJSON_GetObjectItemValue(o, "gp_diff", d)) difficulty = (d >= 0 && d <= 2) ? d : 0;
     int t = tutorialFlag;
-    if (bjReadInt(o, "tutor", &t)) tutorialFlag = t > 0 ? 1 : 0;
+    if (cJSON_GetObjectItemValue(o, "tutor", t)) tutorialFlag = t > 0 ? 1 : 0;
     int q = 0;
-    if (bjReadInt(o, "QADBT", &q)) GameCommonInfo::getInstance()->questAdBonusSwitch = q;
+    if (cJSON_GetObjectItemValue(o, "QADBT", q)) GameCommonInfo::getInstance()->questAdBonusSwitch = q;
     if (!lastSavedMapId.empty() && lastSavedMapId != "-1" && lastSavedMapId != currentMapId) {
         currentMapId = lastSavedMapId;
     }

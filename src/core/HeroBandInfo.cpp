@@ -58,7 +58,7 @@ void addSkillObject(cJSON* array, const ST_HERO_SKILL& s) {
     cJSON* o = cJSON_CreateObject();
     cJSON_AddStringToObject(o, "id", s.skillId.c_str());
     cJSON_AddNumberToObject(o, "baselevel", s.baseLevel);
-    bjAddInt64(o, "spk", s.skillKey);
+    cJSON_AddInt64ToObject(o, "spk", s.skillKey);
     cJSON_AddNumberToObject(o, "useskp", s.spentPoints);
     cJSON_AddItemToArray(array, o);
 }
@@ -235,11 +235,11 @@ void loadHERO_SKILL_INFO_JsonInfo(const cJSON* array, ST_HERO_INFO* hero) {
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, array) {
         std::string id;
-        if (!cJSON_IsObject(it) || !bjReadString(it, "id", &id)) continue;
+        if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "id", id)) continue;
         ST_HERO_SKILL* s = getHeroSkillDataWithId(hero, id.c_str());
         if (!s) continue;
         int level = s->baseLevel;
-        if (bjReadInt(it, "baselevel", &level)) {
+        if (cJSON_GetObjectItemValue(it, "baselevel", level)) {
             if (level < -1) level = -1;
             if (id == "skd_taming_catch" && level < 1) level = 1;
             int maxLevel = getSkillMaxLevelInfo(id.c_str());
@@ -249,12 +249,12 @@ void loadHERO_SKILL_INFO_JsonInfo(const cJSON* array, ST_HERO_INFO* hero) {
         int64_t key = -1;
         // A key that is negative or already used by another skill of the hero
         // would break the slot lookups: the fresh key stays then.
-        if (bjReadInt64(it, "spk", &key) && key >= 0) {
+        if (cJSON_GetObjectItemValue(it, "spk", key) && key >= 0) {
             ST_HERO_SKILL* other = getHeroSkillDataWithPk(hero, key);
             if (!other || other == s) s->skillKey = key;
         }
         int spent = 0;
-        if (bjReadInt(it, "useskp", &spent)) s->spentPoints = clampPoints(spent);
+        if (cJSON_GetObjectItemValue(it, "useskp", spent)) s->spentPoints = clampPoints(spent);
     }
 }
 
@@ -308,9 +308,9 @@ void loadHERO_MASTERY_INFO_JsonInfo(const cJSON* array, ST_HERO_INFO* hero) {
     cJSON_ArrayForEach(it, array) {
         std::string id;
         int level = 0;
-        if (!cJSON_IsObject(it) || !bjReadString(it, "id", &id)) continue;
+        if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "id", id)) continue;
         HERO_MASTERY_INFO* m = getHeroMasteryDataWithId(hero, id.c_str());
-        if (!m || !bjReadInt(it, "level", &level)) continue;
+        if (!m || !cJSON_GetObjectItemValue(it, "level", level)) continue;
         if (level < -1) level = -1;
         if (level > m->maxLevel) level = m->maxLevel;
         m->level = level;
@@ -333,7 +333,7 @@ cJSON* HeroBandInfo::makeSaveLocalBandData() const {
         cJSON_AddNumberToObject(o, "skp", h.freeSkillPoints);
         cJSON_AddNumberToObject(o, "qstp", h.extraSkillPoints);
         cJSON_AddNumberToObject(o, "qskp", h.extraStatPoints);
-        bjAddInt64(o, "heroPK", h.heroKey);
+        cJSON_AddInt64ToObject(o, "heroPK", h.heroKey);
         cJSON* part = cJSON_AddArrayToObject(o, "statsInfo");
         makeHeroStatJsonInfo(part, &h);
         part = cJSON_AddArrayToObject(o, "pointStatsInfo");
@@ -366,7 +366,7 @@ void HeroBandInfo::loadHeroEntries(const cJSON* array) {
     cJSON_ArrayForEach(it, array) {
         if (!cJSON_IsObject(it)) continue;
         std::string heroId;
-        if (!bjReadString(it, "heroId", &heroId) || heroId.empty()) continue;
+        if (!cJSON_GetObjectItemValue(it, "heroId", heroId) || heroId.empty()) continue;
         ST_HERO_INFO fresh;
         ST_HERO_INFO* hero = getBandHeroById(heroId.c_str());
         bool isFresh = hero == nullptr;
@@ -376,25 +376,25 @@ void HeroBandInfo::loadHeroEntries(const cJSON* array) {
         }
 
         int level = hero->level;
-        if (bjReadInt(it, "level", &level)) hero->level = clampLevel(level);
-        bjReadFloat(it, "hp", &hero->hp);
-        bjReadFloat(it, "mp", &hero->mp);
-        bjReadFloat(it, "exp", &hero->exp);
+        if (cJSON_GetObjectItemValue(it, "level", level)) hero->level = clampLevel(level);
+        cJSON_GetObjectItemValue(it, "hp", hero->hp);
+        cJSON_GetObjectItemValue(it, "mp", hero->mp);
+        cJSON_GetObjectItemValue(it, "exp", hero->exp);
         hero->hp = clampNonNegative(hero->hp);
         hero->mp = clampNonNegative(hero->mp);
         hero->exp = clampNonNegative(hero->exp);
         int v = 0;
-        if (bjReadInt(it, "stp", &v)) hero->freeStatPoints = v;
-        if (bjReadInt(it, "skp", &v)) hero->freeSkillPoints = v;
-        if (bjReadInt(it, "qstp", &v)) hero->extraSkillPoints = v;
-        if (bjReadInt(it, "qskp", &v)) hero->extraStatPoints = v;
+        if (cJSON_GetObjectItemValue(it, "stp", v)) hero->freeStatPoints = v;
+        if (cJSON_GetObjectItemValue(it, "skp", v)) hero->freeSkillPoints = v;
+        if (cJSON_GetObjectItemValue(it, "qstp", v)) hero->extraSkillPoints = v;
+        if (cJSON_GetObjectItemValue(it, "qskp", v)) hero->extraStatPoints = v;
         hero->freeStatPoints = clampPoints(hero->freeStatPoints);
         hero->freeSkillPoints = clampPoints(hero->freeSkillPoints);
         hero->extraSkillPoints = clampPoints(hero->extraSkillPoints);
         hero->extraStatPoints = clampPoints(hero->extraStatPoints);
 
         int64_t key = -1;
-        if (bjReadInt64(it, "heroPK", &key) && key >= 0) {
+        if (cJSON_GetObjectItemValue(it, "heroPK", key) && key >= 0) {
             hero->heroKey = key;
         } else {
             hero->heroKey = getUserHeroPKey();
@@ -443,7 +443,7 @@ cJSON* HeroBandInfo::makeSaveLocalSummonUnitData() const {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "heroId", s.heroId.c_str());
         cJSON_AddNumberToObject(o, "level", s.level);
-        bjAddInt64(o, "heroPk", s.heroKey);
+        cJSON_AddInt64ToObject(o, "heroPk", s.heroKey);
         cJSON_AddNumberToObject(o, "hp", s.hp);
         cJSON_AddNumberToObject(o, "mp", s.mp);
         cJSON_AddNumberToObject(o, "smnt", s.secondsLeft);
@@ -460,13 +460,13 @@ void HeroBandInfo::loadLocalSummonUnitInfoData(const cJSON* doc) {
         ST_SUMMON_UNIT_INFO s;
         initSummonUnitInfo(&s);
         s.state = 1;
-        bjReadString(it, "heroId", &s.heroId);
+        cJSON_GetObjectItemValue(it, "heroId", s.heroId);
         int level = s.level;
-        if (bjReadInt(it, "level", &level)) s.level = clampLevel(level);
-        bjReadInt64(it, "heroPk", &s.heroKey);
-        bjReadFloat(it, "hp", &s.hp);
-        bjReadFloat(it, "mp", &s.mp);
-        bjReadFloat(it, "smnt", &s.secondsLeft);
+        if (cJSON_GetObjectItemValue(it, "level", level)) s.level = clampLevel(level);
+        cJSON_GetObjectItemValue(it, "heroPk", s.heroKey);
+        cJSON_GetObjectItemValue(it, "hp", s.hp);
+        cJSON_GetObjectItemValue(it, "mp", s.mp);
+        cJSON_GetObjectItemValue(it, "smnt", s.secondsLeft);
         s.mp = clampNonNegative(s.mp);
         s.secondsLeft = clampNonNegative(s.secondsLeft);
         if (s.hp > 0.0f && !s.heroId.empty()) summons.push_back(s);
@@ -490,9 +490,9 @@ void HeroBandInfo::loadLocalScrollUpgraeInfoData(const cJSON* doc) {
     cJSON_ArrayForEach(it, array) {
         if (!cJSON_IsObject(it)) continue;
         ST_KEY_INT_VALUE_INFO u;
-        if (!bjReadString(it, "scr_id", &u.key)) continue;
+        if (!cJSON_GetObjectItemValue(it, "scr_id", u.key)) continue;
         int level = 0;
-        bjReadInt(it, "up_lv", &level);
+        cJSON_GetObjectItemValue(it, "up_lv", level);
         if (level < 0) level = 1;
         if (level > 100) level = 100;
         u.value = level;
@@ -502,13 +502,13 @@ void HeroBandInfo::loadLocalScrollUpgraeInfoData(const cJSON* doc) {
 
 cJSON* HeroBandInfo::makeSaveLocalPetUnitData() const {
     cJSON* block = cJSON_CreateObject();
-    bjAddInt64(block, "sum_petPk", summonedPetKey);
+    cJSON_AddInt64ToObject(block, "sum_petPk", summonedPetKey);
     cJSON* array = cJSON_AddArrayToObject(block, "pet_arry");
     for (const auto& p : pets) {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "unitId", p.unitId.c_str());
         cJSON_AddNumberToObject(o, "level", p.level);
-        bjAddInt64(o, "heroPk", p.petKey);
+        cJSON_AddInt64ToObject(o, "heroPk", p.petKey);
         cJSON_AddNumberToObject(o, "stat", p.aliveState);
         cJSON_AddNumberToObject(o, "hp", p.hp);
         cJSON_AddNumberToObject(o, "mp", p.mp);
@@ -542,7 +542,7 @@ cJSON* HeroBandInfo::makeSaveLocalPetUnitData() const {
 void HeroBandInfo::loadLocalPetUnitInfoData(const cJSON* doc) {
     const cJSON* block = bjObject(doc, "pet_info");
     if (!block) return;
-    bjReadInt64(block, "sum_petPk", &summonedPetKey);
+    cJSON_GetObjectItemValue(block, "sum_petPk", summonedPetKey);
     const cJSON* array = bjArray(block, "pet_arry");
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, array) {
@@ -550,26 +550,26 @@ void HeroBandInfo::loadLocalPetUnitInfoData(const cJSON* doc) {
         ST_PET_UNIT_INFO p;
         initPetUnitInfo(&p);
         // A pet without a character id cannot be shown or summoned.
-        if (!bjReadString(it, "unitId", &p.unitId) || p.unitId.empty()) continue;
+        if (!cJSON_GetObjectItemValue(it, "unitId", p.unitId) || p.unitId.empty()) continue;
         int level = p.level;
-        if (bjReadInt(it, "level", &level)) p.level = clampLevel(level);
-        bjReadInt64(it, "heroPk", &p.petKey);
-        bjReadInt(it, "stat", &p.aliveState);
-        bjReadFloat(it, "hp", &p.hp);
-        bjReadFloat(it, "mp", &p.mp);
-        bjReadFloat(it, "exp", &p.exp);
-        bjReadFloat(it, "max_hp", &p.maxHp);
-        bjReadFloat(it, "max_mp", &p.maxMp);
-        bjReadFloat(it, "max_exp", &p.maxExp);
-        bjReadFloat(it, "rev_time", &p.reviveTime);
-        bjReadFloat(it, "skcool_time", &p.skillCoolTime);
-        bjReadString(it, "atk_key", &p.attackKey);
-        bjReadFloat(it, "atk_val", &p.attackValue);
-        bjReadString(it, "def_key", &p.defenceKey);
-        bjReadFloat(it, "def_val", &p.defenceValue);
-        bjReadString(it, "base_atk_key", &p.baseAttackKey);
-        bjReadFloat(it, "base_atk_val", &p.baseAttackValue);
-        bjReadInt(it, "pet_grade", &p.petGrade);
+        if (cJSON_GetObjectItemValue(it, "level", level)) p.level = clampLevel(level);
+        cJSON_GetObjectItemValue(it, "heroPk", p.petKey);
+        cJSON_GetObjectItemValue(it, "stat", p.aliveState);
+        cJSON_GetObjectItemValue(it, "hp", p.hp);
+        cJSON_GetObjectItemValue(it, "mp", p.mp);
+        cJSON_GetObjectItemValue(it, "exp", p.exp);
+        cJSON_GetObjectItemValue(it, "max_hp", p.maxHp);
+        cJSON_GetObjectItemValue(it, "max_mp", p.maxMp);
+        cJSON_GetObjectItemValue(it, "max_exp", p.maxExp);
+        cJSON_GetObjectItemValue(it, "rev_time", p.reviveTime);
+        cJSON_GetObjectItemValue(it, "skcool_time", p.skillCoolTime);
+        cJSON_GetObjectItemValue(it, "atk_key", p.attackKey);
+        cJSON_GetObjectItemValue(it, "atk_val", p.attackValue);
+        cJSON_GetObjectItemValue(it, "def_key", p.defenceKey);
+        cJSON_GetObjectItemValue(it, "def_val", p.defenceValue);
+        cJSON_GetObjectItemValue(it, "base_atk_key", p.baseAttackKey);
+        cJSON_GetObjectItemValue(it, "base_atk_val", p.baseAttackValue);
+        cJSON_GetObjectItemValue(it, "pet_grade", p.petGrade);
         // Values beyond their maxima (or below 0) come only from a damaged file.
         p.maxHp = clampNonNegative(p.maxHp);
         p.maxMp = clampNonNegative(p.maxMp);
@@ -583,8 +583,9 @@ void HeroBandInfo::loadLocalPetUnitInfoData(const cJSON* doc) {
         const cJSON* ab = nullptr;
         cJSON_ArrayForEach(ab, bjArray(it, "ability_info")) {
             ST_PET_ABILITY_INFO a;
-            if (!cJSON_IsObject(ab) || !bjReadString(ab, "ab_key", &a.key) || a.key.empty()) continue;
-            bjReadFloat(ab, "ab_val", &a.value);
+            if (!cJSON_IsObject(ab) || !cJSON_GetObjectItemValue(ab, "ab_key", a.key) || a.key.empty())
+                continue;
+            cJSON_GetObjectItemValue(ab, "ab_val", a.value);
             a.base = tableCellFloat("tame_mon_option_value", a.key, 2, 0.0f);
             a.perLevel = tableCellFloat("tame_mon_option_value", a.key, 3, 0.0f);
             p.abilities.push_back(a);
@@ -613,7 +614,8 @@ bool HeroBandInfo::loadPetCollectionArrayInfo() {
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, bjArray(doc.get(), "pet_coll_info")) {
         std::string id;
-        if (cJSON_IsObject(it) && bjReadString(it, "pet_id", &id) && !id.empty()) petCollection.push_back(id);
+        if (cJSON_IsObject(it) && cJSON_GetObjectItemValue(it, "pet_id", id) && !id.empty())
+            petCollection.push_back(id);
     }
     // The pets the band owns are always part of the collection, also when
     // the collection file is missing or damaged.

@@ -42,9 +42,9 @@ ST_HERO_SKILL makeSkill(const std::string& id) {
 void readInfo(ST_HERO_INFO* hero, const cJSON* root) {
     const cJSON* info = bjObject(root, "Info");
     if (!info) return;
-    bjReadString(info, "CharHead", &hero->headImage);
-    bjReadString(info, "CharIllust", &hero->portraitImage);
-    bjReadFloat(info, "CharSpeed", &hero->moveSpeed);
+    cJSON_GetObjectItemValue(info, "CharHead", hero->headImage);
+    cJSON_GetObjectItemValue(info, "CharIllust", hero->portraitImage);
+    cJSON_GetObjectItemValue(info, "CharSpeed", hero->moveSpeed);
 }
 
 void readBasicItems(ST_HERO_INFO* hero, const cJSON* root) {

@@ -48,26 +48,39 @@ void cJSON_GetObjectItemValue(const cJSON* object, const char* name, void* targe
     }
 }
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target) {
-    if (const cJSON* item = numberMember(object, name)) target = clampedInteger<int>(item->valuedouble);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target) {
+    const cJSON* item = numberMember(object, name);
+    if (item) target = clampedInteger<int>(item->valuedouble);
+    return item != nullptr;
 }
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target) {
-    if (const cJSON* item = numberMember(object, name)) target = clampedInteger<int64_t>(item->valuedouble);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target) {
+    const cJSON* item = numberMember(object, name);
+    if (item) target = clampedInteger<int64_t>(item->valuedouble);
+    return item != nullptr;
 }
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target) {
-    if (const cJSON* item = numberMember(object, name)) target = static_cast<float>(item->valuedouble);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target) {
+    const cJSON* item = numberMember(object, name);
+    if (!item) return false;
+    const double d = item->valuedouble;
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    target = static_cast<float>(d);
+    return true;
 }
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target) {
-    if (const cJSON* item = numberMember(object, name)) target = item->valuedouble;
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target) {
+    const cJSON* item = numberMember(object, name);
+    if (item) target = item->valuedouble;
+    return item != nullptr;
 }
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target) {
-    if (!object || !name) return;
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target) {
+    if (!object || !name) return false;
     const cJSON* item = cJSON_GetObjectItem(object, name);
-    if (cJSON_IsString(item) && item->valuestring) target = item->valuestring;
+    if (!cJSON_IsString(item) || !item->valuestring) return false;
+    target = item->valuestring;
+    return true;
 }
 
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value) {

@@ -20,14 +20,16 @@ enum JSON_VALUE_TYPE {
 /// Copies member `name` of `object` into `target` by `type`. Member names
 /// match without regard to letter case. Integers are read through the
 /// number's double value: an int target is clamped to the int range, an
-/// int64_t target keeps every integer a double holds exactly.
+/// int64_t target keeps every integer a double holds exactly. A float
+/// target refuses a value a float cannot hold. The typed forms answer
+/// whether they copied.
 void cJSON_GetObjectItemValue(const cJSON* object, const char* name, void* target, int type);
 
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target);
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target);
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target);
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target);
-void cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target);
+bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target);
 
 /// Adds an integer member; 64-bit values are stored exactly up to 2^53.
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value);
