@@ -217,11 +217,8 @@ bool EncryptedDataFile::unpack(const unsigned char* data, size_t size, std::stri
 
 unsigned char* getFileData(const std::string& path, const char* /*mode*/, size_t* size, int* marker) {
     if (size) *size = 0;
-    if (path.empty()) return nullptr;
-    std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(path);
-    if (bytes.empty()) return nullptr;
     std::string text;
-    if (!EncryptedDataFile::unpack(bytes.data(), bytes.size(), text, marker) || text.empty()) return nullptr;
+    if (!getFileDataText(path, text, marker)) return nullptr;
     auto* out = static_cast<unsigned char*>(std::malloc(text.size() + 1));
     if (!out) return nullptr;
     std::memcpy(out, text.data(), text.size());
@@ -230,12 +227,12 @@ unsigned char* getFileData(const std::string& path, const char* /*mode*/, size_t
     return out;
 }
 
-bool getFileDataText(const std::string& path, std::string& text) {
+bool getFileDataText(const std::string& path, std::string& text, int* marker) {
     text.clear();
     if (path.empty()) return false;
     std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(path);
     if (bytes.empty()) return false;
-    return EncryptedDataFile::unpack(bytes.data(), bytes.size(), text) && !text.empty();
+    return EncryptedDataFile::unpack(bytes.data(), bytes.size(), text, marker) && !text.empty();
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size) {

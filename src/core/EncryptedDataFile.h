@@ -71,8 +71,9 @@ class EncryptedDataFile {
 /// the file is missing, empty or not a readable container. `mode` is "rb".
 unsigned char* getFileData(const std::string& path, const char* mode, size_t* size, int* marker = nullptr);
 
-/// The payload of the container at `path` as a string; false when missing.
-bool getFileDataText(const std::string& path, std::string& text);
+/// The payload of the container at `path` as a string, by the same rules;
+/// false (and `text` empty) when missing, empty or not readable.
+bool getFileDataText(const std::string& path, std::string& text, int* marker = nullptr);
 
 /// Writes `text` to `path` as a container. The bytes go to a temporary file
 /// in the same folder, which is flushed to disk and renamed over `path`, so

@@ -1,7 +1,6 @@
 #include "core/GameFileDataInfo.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -154,19 +153,15 @@ void GameFileDataInfo::loadLocalKeyStringData() {
 }
 
 void GameFileDataInfo::oneStrValListListLoadFileData(DataRowList& rows, const std::string& path) {
-    size_t size = 0;
-    unsigned char* data = getFileData(eng::FileUtils::getInstance()->fullPathForFilename(path), "rb", &size);
-    if (!data) return;
-    DataTable::parse(reinterpret_cast<const char*>(data), size, rows);
-    std::free(data);
+    std::string text;
+    if (!getFileDataText(eng::FileUtils::getInstance()->fullPathForFilename(path), text)) return;
+    DataTable::parse(text.data(), text.size(), rows);
 }
 
 void GameFileDataInfo::oneStrKeyValMapLoadFileData(StringTableMap& map, const std::string& path) {
-    size_t size = 0;
-    unsigned char* data = getFileData(eng::FileUtils::getInstance()->fullPathForFilename(path), "rb", &size);
-    if (!data) return;
-    StringTable::parse(reinterpret_cast<const char*>(data), size, map);
-    std::free(data);
+    std::string text;
+    if (!getFileDataText(eng::FileUtils::getInstance()->fullPathForFilename(path), text)) return;
+    StringTable::parse(text.data(), text.size(), map);
 }
 
 const DataRowList* GameFileDataInfo::oneKeyValDataFromValList(const std::string& table) const {

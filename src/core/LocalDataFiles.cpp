@@ -5,7 +5,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/EncryptedDataFile.h"
 #include "core/JsonValue.h"
@@ -64,12 +63,9 @@ bool writeJsonLocalDataFile(int slot, const cJSON* root) {
 cJSON* readJsonLocalDataFile(int slot) {
     std::string path = getSaveDataFilePath(slot);
     if (path.empty()) return nullptr;
-    size_t size = 0;
-    unsigned char* data = getFileData(path, "rb", &size);
-    if (!data) return nullptr;
-    cJSON* root = cJSON_ParseWithLength(reinterpret_cast<const char*>(data), size);
-    std::free(data);
-    return root;
+    std::string text;
+    if (!getFileDataText(path, text)) return nullptr;
+    return cJSON_ParseWithLength(text.data(), text.size());
 }
 
 int64_t getIntegerForKey(const char* key, int slot) {
