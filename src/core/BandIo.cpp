@@ -30,16 +30,9 @@ StagedLocalSave::~StagedLocalSave() {
 }
 
 bool StagedLocalSave::stage(int slot, const cJSON* doc) {
-    std::string target = getSaveDataFilePath(slot);
-    bool ok = false;
-    std::string temp = target + ".saving";
-    if (doc && !target.empty()) {
-        char* printed = cJSON_PrintUnformatted(doc);
-        std::string text = printed ? prettyJsonText(printed) : std::string();
-        cJSON_free(printed);
-        ok = !text.empty() && localDataFileSave(temp, text);
-    }
-    if (!ok) {
+    const std::string target = getSaveDataFilePath(slot);
+    const std::string temp = target + ".saving";
+    if (target.empty() || !writeJsonDataFile(temp, doc)) {
         failed_ = true;
         if (!target.empty()) std::remove(temp.c_str());
         return false;

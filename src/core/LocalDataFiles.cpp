@@ -49,8 +49,7 @@ std::string prettyJsonText(const char* text) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool writeJsonLocalDataFile(int slot, const cJSON* root) {
-    std::string path = getSaveDataFilePath(slot);
+bool writeJsonDataFile(const std::string& path, const cJSON* root) {
     if (path.empty() || !root) return false;
     char* printed = cJSON_PrintUnformatted(root);
     if (!printed) return false;
@@ -58,6 +57,10 @@ bool writeJsonLocalDataFile(int slot, const cJSON* root) {
     cJSON_free(printed);
     if (text.empty()) return false;
     return localDataFileSave(path, text);
+}
+
+bool writeJsonLocalDataFile(int slot, const cJSON* root) {
+    return writeJsonDataFile(getSaveDataFilePath(slot), root);
 }
 
 cJSON* readJsonLocalDataFile(int slot) {

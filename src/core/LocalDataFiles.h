@@ -37,8 +37,12 @@ void delAllLocalSavedDataFile();
 /// one member or element per line. Returns "" when `text` is no JSON.
 std::string prettyJsonText(const char* text);
 
-/// Writes `root` as the JSON local data file of `slot`: print, re-parse,
-/// pretty write, container save. Returns whether the file was written.
+/// Writes `root` as a JSON local data file at the full path `path`: print,
+/// re-parse, pretty write, container save. Returns whether the file was
+/// written.
+bool writeJsonDataFile(const std::string& path, const cJSON* root);
+
+/// The same for the file of `slot`; false for an unknown slot.
 bool writeJsonLocalDataFile(int slot, const cJSON* root);
 
 /// The parsed JSON of slot `slot` (the caller deletes it), or null when the
