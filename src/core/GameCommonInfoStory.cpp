@@ -11,6 +11,7 @@
 #include "core/JsonValue.h"
 #include "core/LocalDataFiles.h"
 #include "core/PlaySceneServices.h"
+#include "core/TableCells.h"
 #include "events/QuestFunctions.h"
 #include "plat/Clock.h"
 
@@ -97,8 +98,8 @@ void GameCommonInfo::initQuestStatusDataList() {
         if (row.empty()) continue;
         QUEST_INFO q;
         q.questId = row[0];
-        if (row.size() > 2) q.level = std::atoi(row[2].c_str());
-        if (row.size() > 12) q.subNumber = std::atoi(row[12].c_str());
+        q.level = rowCellInt(&row, 2, q.level);
+        q.subNumber = rowCellInt(&row, 12, q.subNumber);
         questInfoList.push_back(q);
     }
 }

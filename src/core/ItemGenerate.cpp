@@ -1,7 +1,6 @@
 #include "core/ItemGenerate.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -10,34 +9,11 @@
 #include "core/GameRandom.h"
 #include "core/ItemBandView.h"
 #include "core/ItemInven.h"
+#include "core/TableCells.h"
 
 namespace {
 
 using Row = std::vector<std::string>;
-
-const Row* findRow(const char* table, const std::string& key) {
-    return GameFileDataInfo::getInstance()->getValueDataFromValList(table, key);
-}
-
-const std::string* cellOf(const Row* row, int column) {
-    if (!row || column < 0 || static_cast<size_t>(column) >= row->size()) return nullptr;
-    return &(*row)[column];
-}
-
-std::string cellText(const Row* row, int column) {
-    const std::string* c = cellOf(row, column);
-    return c ? *c : std::string();
-}
-
-int cellInt(const Row* row, int column) {
-    const std::string* c = cellOf(row, column);
-    return c ? std::atoi(c->c_str()) : 0;
-}
-
-float cellFloat(const Row* row, int column) {
-    const std::string* c = cellOf(row, column);
-    return c ? static_cast<float>(std::atof(c->c_str())) : 0.0f;
-}
 
 bool startsWithRit(const char* id) {
     return id && std::strncmp(id, "rit_", 4) == 0;
@@ -60,7 +36,7 @@ void clearMainOption(ST_ITEM* item) {
 }
 
 bool usesLevelCap(const ST_ITEM* item, const Row* optionRow) {
-    return item->isRandom != 0 || cellInt(optionRow, 3) < 0;
+    return item->isRandom != 0 || rowCellInt(optionRow, 3) < 0;
 }
 
 // Steps 1 to 4 of one random option: pick a candidate of a type row and
@@ -86,28 +62,28 @@ void addFixedOptionsOf(std::list<ST_KEY_VALUE_INFO>* list, const std::string& ro
                        std::set<std::string>& seen) {
     if (rowKey.compare(0, 4, "rit_") == 0) return;
     if (!seen.insert(rowKey).second) return;  // a row that leads back to one already followed
-    const Row* row = findRow("item_equip_option_data", rowKey);
+    const Row* row = tableRow("item_equip_option_data", rowKey);
     if (!row) return;
     for (int c = 8; c <= 12; c += 2) {
-        const std::string key = cellText(row, c);
+        const std::string key = rowCellText(row, c);
         if (key.empty() || key == "-1") continue;
         if (key == "option") {
-            addFixedOptionsOf(list, cellText(row, c + 1), seen);
+            addFixedOptionsOf(list, rowCellText(row, c + 1), seen);
             continue;
         }
-        list->push_back({key, std::max(cellFloat(row, c + 1), 0.0f)});
+        list->push_back({key, std::max(rowCellFloat(row, c + 1), 0.0f)});
     }
 }
 
 // Fills the fields common to both generators from the item_data row.
 bool fillFromItemTable(ST_ITEM* item, const char* id) {
-    const Row* row = findRow("item_data", id);
+    const Row* row = tableRow("item_data", id);
     if (!row) return false;
-    item->itemId = cellText(row, 0);
-    item->itemName = getLocalString(cellText(row, 1));
-    item->groupType = getItemGroupType(cellText(row, 3).c_str());
-    item->runeGrade = cellInt(row, 7);
-    const std::string* dis = cellOf(row, 8);
+    item->itemId = rowCellText(row, 0);
+    item->itemName = getLocalString(rowCellText(row, 1));
+    item->groupType = getItemGroupType(rowCellText(row, 3).c_str());
+    item->runeGrade = rowCellInt(row, 7);
+    const std::string* dis = rowCell(row, 8);
     item->dismantleKey = dis ? *dis : std::string("-1");
     return true;
 }
@@ -128,7 +104,7 @@ std::string nameWord(const char* table, const ST_ITEM* item, bool blankAfter) {
     const std::string grade = gradeWord(item->grade);
     for (const auto& row : *rows) {
         if (row.size() < 4 || row[0] != typeName || row[1] != grade) continue;
-        if (item->level < std::atoi(row[2].c_str()) || item->level > std::atoi(row[3].c_str())) continue;
+        if (item->level < rowCellInt(&row, 2) || item->level > rowCellInt(&row, 3)) continue;
         const int words = static_cast<int>(row.size()) - 4;
         if (words <= 0) return {};  // a row without words gives none
         const std::string& key = row[4 + uniformRand(0, 100000) % words];
@@ -158,7 +134,7 @@ void getRandomOptionType(const ST_EQUIP_ITEM* equip, std::vector<std::string>* o
     if (!out) return;
     out->clear();
     if (!typeKey) return;
-    const Row* row = findRow("item_random_option_type_data", typeKey);
+    const Row* row = tableRow("item_random_option_type_data", typeKey);
     if (!row) return;
     for (size_t c = 1; c < row->size(); ++c) {
         const std::string& name = (*row)[c];
@@ -172,11 +148,11 @@ void getRandomOptionType(const ST_EQUIP_ITEM* equip, std::vector<std::string>* o
 
 float getRandomOptionVlaue(const ST_ITEM* item, const char* name, int grade, int level) {
     if (!name) return 0.0f;
-    const Row* row = findRow("item_random_option_inc_data", name);
+    const Row* row = tableRow("item_random_option_inc_data", name);
     if (!row) return 0.0f;
-    const float base = std::max(cellFloat(row, 1), 0.0f);
-    const float step = std::max(cellFloat(row, 2), 0.0f);
-    const float mult = std::max(cellFloat(row, 3), 0.0f);
+    const float base = std::max(rowCellFloat(row, 1), 0.0f);
+    const float step = std::max(rowCellFloat(row, 2), 0.0f);
+    const float mult = std::max(rowCellFloat(row, 3), 0.0f);
     float m = 0.2f;
     if (grade == 0) m = 0.0f;
     if (grade == 2) m = 0.4f;
@@ -202,13 +178,13 @@ float getLimitStat(const char* name, int level) {
 
 void recomputeItemMainOption(ST_ITEM* item) {
     if (!item) return;
-    const Row* row = findRow("item_equip_option_data", item->itemId);
+    const Row* row = tableRow("item_equip_option_data", item->itemId);
     if (!row) return;
-    const std::string key = cellText(row, 15);
+    const std::string key = rowCellText(row, 15);
     if (key.empty() || key == "-1") return;
     item->mainOptionKey = key;
     item->mainOptionValue =
-        usesLevelCap(item, row) ? getLimitStat(key.c_str(), item->level) : cellFloat(row, 16);
+        usesLevelCap(item, row) ? getLimitStat(key.c_str(), item->level) : rowCellFloat(row, 16);
 }
 
 void addFixedEquipItemOption(std::list<ST_KEY_VALUE_INFO>* list, const char* rowKey) {
@@ -232,31 +208,31 @@ bool setFixedItem(ST_ITEM* item, const char* id, bool) {
 
     resetEquipItem(item);
     clearMainOption(item);
-    const Row* row = findRow("item_equip_option_data", item->itemId);
+    const Row* row = tableRow("item_equip_option_data", item->itemId);
     if (!row) return !item->options.empty();
     int type = -1;
-    std::string typeName = cellText(row, 1);
+    std::string typeName = rowCellText(row, 1);
     getItemEquipTypeStr(&type, &typeName, 2);
     item->equipType = type;
-    item->grade = getItemGrade(cellText(row, 2).c_str());
-    const int rule = cellInt(row, 3);
+    item->grade = getItemGrade(rowCellText(row, 2).c_str());
+    const int rule = rowCellInt(row, 3);
     if (rule < 0)
         item->level = std::max(firstHeroLevel(), 10);
     else
         item->level = rule == 0 ? 1 : rule;
 
     for (int c = 8; c <= 12; c += 2) {
-        const std::string key = cellText(row, c);
-        const std::string value = cellText(row, c + 1);
+        const std::string key = rowCellText(row, c);
+        const std::string value = rowCellText(row, c + 1);
         if (key.empty() || key == "-1") continue;
         if (key == "option")
             addFixedEquipItemOption(&item->options, value.c_str());
         else if (key == "ran_option")
             addFixedEquipItemRandomOption(item, value.c_str());
         else
-            item->options.push_back({key, std::max(static_cast<float>(std::atof(value.c_str())), 0.0f)});
+            item->options.push_back({key, std::max(rowCellFloat(row, c + 1), 0.0f)});
     }
-    item->maxSockets = cellInt(row, 14);
+    item->maxSockets = rowCellInt(row, 14);
     if (item->maxSockets > 0) item->openSockets = 1;
     recomputeItemMainOption(item);
     return !item->options.empty();
@@ -290,17 +266,17 @@ bool setRandomItem(ST_ITEM* item, const char* id, int grade, int level, bool) {
             n = 4 + getRandom(3);
             break;
     }
-    const Row* row = findRow("item_equip_option_data", item->itemId);
+    const Row* row = tableRow("item_equip_option_data", item->itemId);
     std::string t1, t2;
     if (row) {
         int type = -1;
-        std::string typeName = cellText(row, 1);
+        std::string typeName = rowCellText(row, 1);
         getItemEquipTypeStr(&type, &typeName, 2);
         item->equipType = type;
-        item->maxSockets = cellInt(row, 14);
+        item->maxSockets = rowCellInt(row, 14);
         recomputeItemMainOption(item);
-        t1 = cellText(row, 8);
-        t2 = cellText(row, 10);
+        t1 = rowCellText(row, 8);
+        t2 = rowCellText(row, 10);
     }
     if (!t1.empty()) appendOneRandomOption(item, t1.c_str());
     if (!t2.empty()) {
@@ -334,8 +310,8 @@ bool setRandomItem(ST_ITEM* item, const char* id, int grade, int level, bool) {
 int getShopItemPrice(const ST_ITEM* item) {
     if (!item) return 0;
     if (item->groupType != ITY_EQUIP) {
-        const Row* row = findRow("item_data", item->itemId);
-        return row ? cellInt(row, 5) : 0;
+        const Row* row = tableRow("item_data", item->itemId);
+        return row ? rowCellInt(row, 5) : 0;
     }
     int factor = 0;
     switch (getEquipSlot(item->equipType)) {
@@ -381,11 +357,11 @@ int getShopItemPrice(const ST_ITEM* item) {
 bool insertRune(ST_ITEM* equipment, const ST_ITEM* rune) {
     if (!equipment || !rune) return false;
     if (static_cast<int64_t>(equipment->runes.size()) >= equipment->openSockets) return false;
-    const Row* row = findRow("item_rune_option_data", rune->itemId);
+    const Row* row = tableRow("item_rune_option_data", rune->itemId);
     if (!row) return false;
-    const std::string option = cellText(row, 1);
+    const std::string option = rowCellText(row, 1);
     if (option.empty() || option == "-1") return false;
-    equipment->runes.push_back({rune->itemId, option, cellFloat(row, 2)});
+    equipment->runes.push_back({rune->itemId, option, rowCellFloat(row, 2)});
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Small helpers over the data tables for the hero, pet and band rules: a row,
-// a cell, and cells read as numbers. Every helper answers "none" (null, or the
-// fallback) for a missing table, row or cell, and treats "-1" as an empty cell
-// only where the caller asks for it.
+// Small helpers over the data tables for the game rules: a row, a cell, and
+// cells read as numbers. Every helper answers "none" (null, "", or the
+// fallback) for a missing table, row or cell, and treats "-1" as an empty
+// cell only where the caller asks for it.
 
 #include <string>
 #include <vector>
@@ -17,3 +17,10 @@ int tableCellInt(const char* table, const std::string& key, int column, int fall
 float tableCellFloat(const char* table, const std::string& key, int column, float fallback = 0.0f);
 /// Every row of a table (empty when the table is unknown or empty).
 const std::vector<std::vector<std::string>>& tableRows(const char* table);
+
+/// The same reads on a row already found (a null row has no cells).
+const std::string* rowCell(const std::vector<std::string>* row, int column);
+/// The cell's text, or "" when absent.
+std::string rowCellText(const std::vector<std::string>* row, int column);
+int rowCellInt(const std::vector<std::string>* row, int column, int fallback = 0);
+float rowCellFloat(const std::vector<std::string>* row, int column, float fallback = 0.0f);
