@@ -88,6 +88,15 @@ bool ItemInven::keyInUse(int64_t key) const {
     return false;
 }
 
+void ItemInven::appendWithOwnKey(ITEM_INVEN_INFO& box, const ST_ITEM& item, int64_t* outKey) {
+    ST_ITEM copy = item;
+    // Every entry keeps a key of its own, so lookups by key find one entry.
+    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
+    lastAddedKey = copy.pk;
+    if (outKey) *outKey = copy.pk;
+    box.items.push_back(std::move(copy));
+}
+
 bool ItemInven::addaddItemToInven(const ST_ITEM* item, bool force, int64_t* outKey) {
     if (!item) return false;
     if (item->groupType == ITY_EQUIP) return addaddItemToEquipItemInven(item, force, outKey);
@@ -102,12 +111,7 @@ bool ItemInven::addaddItemToEquipItemInven(const ST_ITEM* item, bool force, int6
                                      3.0f, "", false);
         return false;
     }
-    ST_ITEM copy = *item;
-    // Every entry keeps a key of its own, so lookups by key find one entry.
-    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
-    lastAddedKey = copy.pk;
-    if (outKey) *outKey = copy.pk;
-    equip_.items.push_back(std::move(copy));
+    appendWithOwnKey(equip_, *item, outKey);
     return true;
 }
 
@@ -123,11 +127,7 @@ bool ItemInven::addaddItemToNotEquipItemInven(const ST_ITEM* item, bool force, i
             return true;
         }
     }
-    ST_ITEM copy = *item;
-    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
-    lastAddedKey = copy.pk;
-    if (outKey) *outKey = copy.pk;
-    notEquip_.items.push_back(std::move(copy));
+    appendWithOwnKey(notEquip_, *item, outKey);
     return true;
 }
 
