@@ -106,6 +106,12 @@ void GameCommonInfo::reloadStringTable() {
 
 namespace {
 
+// The switches in file order with their fields.
+std::vector<std::pair<const char*, int*>> switchMembers(OPTION_DATA& o) {
+    return {{"vc_pad", &o.vc_pad}, {"s_bgm", &o.s_bgm},         {"s_eff", &o.s_eff},
+            {"s_add", &o.s_add},   {"sc_sk_eff", &o.sc_sk_eff}, {"b_atk_ctr_type", &o.b_atk_ctr_type}};
+}
+
 struct OffsetMember {
     std::string x, y;
 };
@@ -133,12 +139,7 @@ std::vector<std::pair<OffsetMember, eng::Vec2*>> offsetMembers(OPTION_DATA& o) {
 bool GameCommonInfo::saveOptionData() {
     cJSON* root = cJSON_CreateObject();
     if (!root) return false;
-    cJSON_AddNumberToObject(root, "vc_pad", options_.vc_pad);
-    cJSON_AddNumberToObject(root, "s_bgm", options_.s_bgm);
-    cJSON_AddNumberToObject(root, "s_eff", options_.s_eff);
-    cJSON_AddNumberToObject(root, "s_add", options_.s_add);
-    cJSON_AddNumberToObject(root, "sc_sk_eff", options_.sc_sk_eff);
-    cJSON_AddNumberToObject(root, "b_atk_ctr_type", options_.b_atk_ctr_type);
+    for (const auto& [name, value] : switchMembers(options_)) cJSON_AddNumberToObject(root, name, *value);
     for (const auto& [names, offset] : offsetMembers(options_)) {
         cJSON_AddNumberToObject(root, names.x.c_str(), offset->x);
         cJSON_AddNumberToObject(root, names.y.c_str(), offset->y);
@@ -153,12 +154,7 @@ void GameCommonInfo::loadOptionDataFromFile() {
     if (!root) return;
     // The stored choices are kept as they are, so a control type chosen in
     // the control popup lasts across starts.
-    cJSON_GetObjectItemValue(root, "vc_pad", options_.vc_pad);
-    cJSON_GetObjectItemValue(root, "s_bgm", options_.s_bgm);
-    cJSON_GetObjectItemValue(root, "s_eff", options_.s_eff);
-    cJSON_GetObjectItemValue(root, "s_add", options_.s_add);
-    cJSON_GetObjectItemValue(root, "sc_sk_eff", options_.sc_sk_eff);
-    cJSON_GetObjectItemValue(root, "b_atk_ctr_type", options_.b_atk_ctr_type);
+    for (const auto& [name, value] : switchMembers(options_)) cJSON_GetObjectItemValue(root, name, *value);
     for (const auto& [names, offset] : offsetMembers(options_)) {
         cJSON_GetObjectItemValue(root, names.x.c_str(), offset->x);
         cJSON_GetObjectItemValue(root, names.y.c_str(), offset->y);
