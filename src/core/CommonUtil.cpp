@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameConstants.h"
 #include "core/GameLaunch.h"
@@ -32,30 +33,13 @@ int total_day(int year, int month, int day) {
 bool fileCopy(const std::string& source, const std::string& target) {
     std::FILE* in = std::fopen(source.c_str(), "rb");
     if (!in) return false;
-    const std::string temp = target + ".part";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
-    bool ok = true;
+    std::vector<char> bytes;
     char buf[16384];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, in);
-        if (n > 0 && std::fwrite(buf, 1, n, out) != n) {
-            ok = false;
-            break;
-        }
-        if (n < sizeof buf) {
-            if (std::ferror(in)) ok = false;
-            break;
-        }
-    }
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool read = !std::ferror(in);
     std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return read && writeFileAtomically(target, bytes.data(), bytes.size());
 }
 
 void removeFileExtension(const std::string& name, std::string& out) {
