@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
 #include "core/JsonValue.h"
@@ -16,8 +17,6 @@
 #include "plat/Clock.h"
 
 namespace {
-
-constexpr int kGoldColour = 0xF0CA73;
 
 template <class List, class Id>
 auto* findById(List& list, const std::string& id, Id idOf) {
@@ -155,8 +154,8 @@ void GameCommonInfo::setQuestStatusOneData(GamePlaySceneServices* scene, const s
         q->stTime = plat::currentTimeSeconds();
     if (auto* events = questEventServices()) events->checkRunQuestEvent();
     if (activated && scene && !scene->isTitleLayerShown())
-        scene->showShortMessage(SHORT_MSG_BIG, getLocalString("msg_quest_activated"), kGoldColour, 1.5f, "",
-                                false);
+        scene->showShortMessage(SHORT_MSG_BIG, getLocalString("msg_quest_activated"),
+                                getCommonColor("color_gold"), 1.5f, "", false);
 }
 
 bool GameCommonInfo::checkNotChangeQuestId(const std::string& questId) {

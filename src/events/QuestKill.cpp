@@ -1,17 +1,12 @@
 // The quest kill count: a monster's death counts for every accepted kill
 // quest of the current map that targets it, each with its own chance roll.
+#include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameRandom.h"
 #include "core/PlaySceneServices.h"
 #include "events/QuestFunctions.h"
-
-namespace {
-
-constexpr int kGoldColour = 0xF0CA73;
-
-}  // namespace
 
 void checkQuestMonsterKill(GamePlaySceneServices* scene, const std::string& unitId) {
     const std::string& mapId = GameProgress::getInstance()->currentMapId;
@@ -27,8 +22,8 @@ void checkQuestMonsterKill(GamePlaySceneServices* scene, const std::string& unit
             q.status = QUEST_REWARD;
             q.killRemainCount = 0;
             if (scene)
-                scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_quest_reward"), kGoldColour,
-                                        3.0f, "", false);
+                scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_quest_reward"),
+                                        getCommonColor("color_gold"), 3.0f, "", false);
             if (auto* events = questEventServices()) {
                 events->checkQuestCheckEvent();
                 events->checkRunQuestEvent();
