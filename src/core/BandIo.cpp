@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 #include "core/EncryptedDataFile.h"
 #include "core/LocalDataFiles.h"
@@ -84,8 +83,9 @@ bool bjItemInt64(const cJSON* item, int64_t* out) {
 }
 
 bool bjToFloat(double d, float* out) {
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    if (out) *out = static_cast<float>(d);
+    float f = 0.0f;
+    if (!jsonNumberToFloat(d, f)) return false;
+    if (out) *out = f;
     return true;
 }
 

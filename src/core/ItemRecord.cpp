@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -223,8 +222,8 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
         cJSON_ArrayForEach(e, opts) {
             ST_KEY_VALUE_INFO kv;
             cJSON_GetObjectItemValue(e, "m_opt", kv.key);
+            // A value beyond a float is refused by the getter and stays 0.
             cJSON_GetObjectItemValue(e, "m_val", kv.value);
-            if (!std::isfinite(kv.value)) kv.value = 0.0f;  // beyond a float: not a value the game made
             item->options.push_back(kv);
         }
     }
@@ -236,7 +235,6 @@ int loadItemJsonInfo(cJSON* object, ST_ITEM* item, int inven) {
             cJSON_GetObjectItemValue(e, "s_rid", r.runeId);
             cJSON_GetObjectItemValue(e, "s_opt", r.option);
             cJSON_GetObjectItemValue(e, "s_val", r.value);
-            if (!std::isfinite(r.value)) r.value = 0.0f;
             item->runes.push_back(r);
         }
     }

@@ -62,11 +62,7 @@ bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& ta
 
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& target) {
     const cJSON* item = numberMember(object, name);
-    if (!item) return false;
-    const double d = item->valuedouble;
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    target = static_cast<float>(d);
-    return true;
+    return item && jsonNumberToFloat(item->valuedouble, target);
 }
 
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target) {
@@ -80,6 +76,12 @@ bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string
     const cJSON* item = cJSON_GetObjectItem(object, name);
     if (!cJSON_IsString(item) || !item->valuestring) return false;
     target = item->valuestring;
+    return true;
+}
+
+bool jsonNumberToFloat(double d, float& out) {
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
     return true;
 }
 

@@ -31,5 +31,8 @@ bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, float& targ
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, double& target);
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string& target);
 
+/// Whether `d` is a finite number a float can hold; sets `out` only then.
+bool jsonNumberToFloat(double d, float& out);
+
 /// Adds an integer member; 64-bit values are stored exactly up to 2^53.
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value);
