@@ -88,13 +88,16 @@ bool ItemInven::keyInUse(int64_t key) const {
     return false;
 }
 
-void ItemInven::appendWithOwnKey(ITEM_INVEN_INFO& box, const ST_ITEM& item, int64_t* outKey) {
-    ST_ITEM copy = item;
+int64_t ItemInven::appendWithOwnKey(ITEM_INVEN_INFO& box, ST_ITEM item) {
     // Every entry keeps a key of its own, so lookups by key find one entry.
-    if (copy.pk == -1 || keyInUse(copy.pk)) copy.pk = getUserItemPKey();
-    lastAddedKey = copy.pk;
-    if (outKey) *outKey = copy.pk;
-    box.items.push_back(std::move(copy));
+    if (item.pk == -1 || keyInUse(item.pk)) item.pk = getUserItemPKey();
+    box.items.push_back(std::move(item));
+    return box.items.back().pk;
+}
+
+void ItemInven::noteAddedKey(int64_t key, int64_t* outKey) {
+    lastAddedKey = key;
+    if (outKey) *outKey = key;
 }
 
 bool ItemInven::addaddItemToInven(const ST_ITEM* item, bool force, int64_t* outKey) {
@@ -111,7 +114,7 @@ bool ItemInven::addaddItemToEquipItemInven(const ST_ITEM* item, bool force, int6
                                      3.0f, "", false);
         return false;
     }
-    appendWithOwnKey(equip_, *item, outKey);
+    noteAddedKey(appendWithOwnKey(equip_, *item), outKey);
     return true;
 }
 
@@ -121,13 +124,12 @@ bool ItemInven::addaddItemToNotEquipItemInven(const ST_ITEM* item, bool force, i
     if (item->groupType != ITY_EGG) {
         for (auto& it : notEquip_.items) {
             if (it.itemId != item->itemId) continue;
-            lastAddedKey = it.pk;
-            if (outKey) *outKey = it.pk;
+            noteAddedKey(it.pk, outKey);
             it.count = clampToInt32(static_cast<int64_t>(it.count) + item->count);
             return true;
         }
     }
-    appendWithOwnKey(notEquip_, *item, outKey);
+    noteAddedKey(appendWithOwnKey(notEquip_, *item), outKey);
     return true;
 }
 
@@ -208,28 +210,21 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
     cJSON_GetObjectItemValue(inv, "g_d", v);
     gold_ = static_cast<int32_t>(std::clamp<int64_t>(v, 0, kGoldMax));
 
-    const cJSON* e = nullptr;
-    const cJSON* equips = cJSON_GetObjectItem(inv, "equipItemArray");
-    if (cJSON_IsArray(equips)) {
-        cJSON_ArrayForEach(e, equips) {
+    // The saved items of one array; an entry without an item id is damage,
+    // not an item.
+    auto forEachSavedItem = [inv](const char* name, int inven, auto&& take) {
+        const cJSON* arr = cJSON_GetObjectItem(inv, name);
+        if (!cJSON_IsArray(arr)) return;
+        const cJSON* e = nullptr;
+        cJSON_ArrayForEach(e, arr) {
             ST_ITEM item;
-            // An entry without an item id is damage, not an item.
             if (!cJSON_IsString(cJSON_GetObjectItem(e, "it_id"))) continue;
-            if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 0)) continue;
-            if (item.pk == -1 || keyInUse(item.pk)) item.pk = getUserItemPKey();
-            equip_.items.push_back(std::move(item));
+            if (loadItemJsonInfo(const_cast<cJSON*>(e), &item, inven)) take(item);
         }
-    }
-    const cJSON* others = cJSON_GetObjectItem(inv, "NtEquipItemArray");
-    if (cJSON_IsArray(others)) {
-        cJSON_ArrayForEach(e, others) {
-            ST_ITEM item;
-            // An entry without an item id is damage, not an item.
-            if (!cJSON_IsString(cJSON_GetObjectItem(e, "it_id"))) continue;
-            if (!loadItemJsonInfo(const_cast<cJSON*>(e), &item, 1)) continue;
-            addaddItemToInven(&item, true);
-        }
-    }
+    };
+    forEachSavedItem("equipItemArray", 0,
+                     [this](ST_ITEM& item) { appendWithOwnKey(equip_, std::move(item)); });
+    forEachSavedItem("NtEquipItemArray", 1, [this](ST_ITEM& item) { addaddItemToInven(&item, true); });
 }
 
 bool ItemInven::setTutoItemEquip(ST_HERO_INFO* hero) {

@@ -73,8 +73,10 @@ class ItemInven {
   private:
     ItemInven();
     bool keyInUse(int64_t key) const;
-    /// Appends a copy of `item` to `box` under a key no other entry holds.
-    void appendWithOwnKey(ITEM_INVEN_INFO& box, const ST_ITEM& item, int64_t* outKey);
+    /// Appends `item` to `box` under a key no other entry holds; returns the key.
+    int64_t appendWithOwnKey(ITEM_INVEN_INFO& box, ST_ITEM item);
+    /// Records `key` as the last added one (and in `outKey` when given).
+    void noteAddedKey(int64_t key, int64_t* outKey);
     int takeFrom(int which, bool byKey, const std::string& id, int64_t key, int count);
 
     int32_t gem_ = 0;
