@@ -45,21 +45,12 @@ void GameServicesEvtListener::onAchievementsLoaded(bool /*reloadForced*/, const 
             std::string id;
             int state = 1;
             int type = 0;
-            double steps = 0.0;
+            int steps = 0;  // the getter truncates it and clamps it to the int range
             cJSON_GetObjectItemValue(item, "id", id);
             cJSON_GetObjectItemValue(item, "state", state);
             cJSON_GetObjectItemValue(item, "type", type);
             cJSON_GetObjectItemValue(item, "current_steps", steps);
-            // Steps are truncated to an int; values no int holds are clamped.
-            int whole = 0;
-            if (steps >= 2147483647.0) {
-                whole = 2147483647;
-            } else if (steps <= -2147483648.0) {
-                whole = -2147483647 - 1;
-            } else if (steps == steps) {
-                whole = static_cast<int>(steps);
-            }
-            info->addGoogleAchievementInfoByGoogleApi(id, state == 0, type == 1, whole);
+            info->addGoogleAchievementInfoByGoogleApi(id, state == 0, type == 1, steps);
         }
     }
     cJSON_Delete(root);

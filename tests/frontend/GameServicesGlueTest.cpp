@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/GameCommonInfo.h"
 #include "frontend/GameServicesGlue.h"
 #include "plat/Analytics.h"
@@ -44,6 +49,14 @@ TEST_F(GameServicesGlueTest, SignInLoadsAchievementsAndScore) {
     EXPECT_FALSE(info->achievementList[1].unlocked);
     EXPECT_TRUE(info->achievementList[1].incremental);
     EXPECT_EQ(info->achievementList[1].steps, 37);
+
+    // Step counts no int holds are clamped to the int range.
+    for (const auto& [text, steps] : std::vector<std::pair<std::string, int>>{
+             {"1e12", std::numeric_limits<int>::max()}, {"-1e12", std::numeric_limits<int>::min()}}) {
+        plat::GameServices::getListener()->onAchievementsLoaded(
+            true, "[{\"id\":\"" + id1 + "\",\"state\":2,\"type\":1,\"current_steps\":" + text + "}]");
+        EXPECT_EQ(info->achievementList[1].steps, steps) << text;
+    }
 }
 
 TEST_F(GameServicesGlueTest, OtherAnswers) {
