@@ -11,6 +11,7 @@
 #include "eng/tmx/TMXTiledMap.h"
 #include "eng/ui/Text.h"
 #include "support/EngineHarness.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -212,21 +213,16 @@ TEST(CommonUtilTest, PanelShowsGoldAndGems) {
     ItemInven::destroyInstance();
 }
 
+// Each test copies in a folder of its own: parallel test runs never share one.
 class FileCopyTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("filecopy_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir;
+    testsupport::TempFolder folder;
+    fs::path dir{folder.path()};
 };
 
 TEST_F(FileCopyTest, CopiesBytesAndLeavesNoTemporary) {
