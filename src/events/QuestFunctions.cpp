@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameCommonInfo.h"
-#include "core/GameFileDataInfo.h"
 #include "core/PlaySceneServices.h"
+#include "core/TableCells.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ int getGamePlayDifficulty(const std::string& word) {
 
 void initEventFlageDataList(std::list<EVENT_FLAGE_DATA>& list, const char* table) {
     list.clear();
-    const auto* rows = GameFileDataInfo::getInstance()->oneKeyValDataFromValList(table);
-    if (!rows) return;
-    for (const auto& row : *rows) {
+    for (const auto& row : tableRows(table)) {
         if (row.empty()) continue;
         EVENT_FLAGE_DATA f;
         f.flagId = row[0];
@@ -75,9 +73,7 @@ void initQuestListPopupInfo(QUEST_LIST_POPUP_INFO* row) {
 
 void getQuestRunAreaInfo(QUEST_LIST_POPUP_INFO* row) {
     if (!row || !row->quest) return;
-    const auto* cells =
-        GameFileDataInfo::getInstance()->getValueDataFromValList("quest_data", row->quest->questId);
-    if (!cells) return;
+    const auto* cells = tableRow("quest_data", row->quest->questId);
     for (int i = 0; i < 3; ++i)
-        if (cells->size() > static_cast<size_t>(3 + i)) row->areaKey[i] = (*cells)[3 + i];
+        if (const std::string* cell = rowCell(cells, 3 + i)) row->areaKey[i] = *cell;
 }

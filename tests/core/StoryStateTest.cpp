@@ -88,6 +88,9 @@ TEST_F(StoryState, SeededFromTheTables) {
     EXPECT_EQ(play.front().spare, -1);
     initEventFlageDataList(play, "no_such_table");
     EXPECT_TRUE(play.empty());
+    initEventFlageDataList(play, "event_flag_data");
+    initEventFlageDataList(play, nullptr);  // no table named: an empty list, no crash
+    EXPECT_TRUE(play.empty());
 
     QUEST_LIST_POPUP_INFO row;
     initQuestListPopupInfo(&row);
