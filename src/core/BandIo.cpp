@@ -2,26 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "core/EncryptedDataFile.h"
 #include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
 
 CJsonPtr readPackedJsonResource(const std::string& relativeName) {
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(relativeName);
-    if (path.empty()) return nullptr;
-    std::string text;
-    if (!getFileDataText(path, text)) return nullptr;
-    return CJsonPtr(cJSON_Parse(text.c_str()));
+    return CJsonPtr(readJsonDataFile(path));
 }
 
 CJsonPtr readLocalJsonSlot(int slot) {
     return CJsonPtr(readJsonLocalDataFile(slot));
-}
-
-bool writeLocalJsonSlot(int slot, const cJSON* doc) {
-    return doc && writeJsonLocalDataFile(slot, doc);
 }
 
 StagedLocalSave::~StagedLocalSave() {

@@ -20,11 +20,10 @@ using CJsonPtr = std::unique_ptr<cJSON, CJsonDeleter>;
 CJsonPtr readPackedJsonResource(const std::string& relativeName);
 /// Parses the JSON local data file of a slot (1..10), or null.
 CJsonPtr readLocalJsonSlot(int slot);
-/// Writes `doc` as the JSON local data file of a slot; answers success.
-bool writeLocalJsonSlot(int slot, const cJSON* doc);
 
 /// A save of several local data files that lands all together or not at
-/// all: every document is written next to its target first, and only when
+/// all: every document is written next to its target first (the way
+/// writeJsonLocalDataFile writes it), and only when
 /// all of them were written are they renamed into place. Files not
 /// committed are removed when the object goes away.
 class StagedLocalSave {

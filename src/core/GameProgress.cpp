@@ -89,7 +89,7 @@ cJSON* GameProgress::makePlayDataDocument() const {
 
 bool GameProgress::saveLocalPlayData() const {
     CJsonPtr doc(makePlayDataDocument());
-    return writeLocalJsonSlot(LOCAL_DATA_PLAY_DATA, doc.get());
+    return writeJsonLocalDataFile(LOCAL_DATA_PLAY_DATA, doc.get());
 }
 
 bool GameProgress::savePlayAllData() {

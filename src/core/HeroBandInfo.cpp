@@ -11,6 +11,7 @@
 #include "core/ItemBandView.h"
 #include "core/ItemInven.h"
 #include "core/ItemRecord.h"
+#include "core/LocalDataFiles.h"
 #include "core/PetStatCalc.h"
 #include "core/TableCells.h"
 
@@ -610,7 +611,7 @@ cJSON* HeroBandInfo::makePetCollectionDocument() const {
 }
 
 bool HeroBandInfo::loadPetCollectionArrayInfo() {
-    CJsonPtr doc = readLocalJsonSlot(10);
+    CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PET_COLLECTION);
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, bjArray(doc.get(), "pet_coll_info")) {
         std::string id;
@@ -625,7 +626,7 @@ bool HeroBandInfo::loadPetCollectionArrayInfo() {
 
 bool HeroBandInfo::savePetCollectionArrayInfo() const {
     CJsonPtr doc(makePetCollectionDocument());
-    return writeLocalJsonSlot(10, doc.get());
+    return writeJsonLocalDataFile(LOCAL_DATA_PET_COLLECTION, doc.get());
 }
 
 void HeroBandInfo::addPetCollectionList(const ST_PET_UNIT_INFO* pet) {

@@ -63,12 +63,14 @@ bool writeJsonLocalDataFile(int slot, const cJSON* root) {
     return writeJsonDataFile(getSaveDataFilePath(slot), root);
 }
 
-cJSON* readJsonLocalDataFile(int slot) {
-    std::string path = getSaveDataFilePath(slot);
-    if (path.empty()) return nullptr;
+cJSON* readJsonDataFile(const std::string& path) {
     std::string text;
     if (!getFileDataText(path, text)) return nullptr;
     return cJSON_ParseWithLength(text.data(), text.size());
+}
+
+cJSON* readJsonLocalDataFile(int slot) {
+    return readJsonDataFile(getSaveDataFilePath(slot));
 }
 
 int64_t getIntegerForKey(const char* key, int slot) {

@@ -45,8 +45,11 @@ bool writeJsonDataFile(const std::string& path, const cJSON* root);
 /// The same for the file of `slot`; false for an unknown slot.
 bool writeJsonLocalDataFile(int slot, const cJSON* root);
 
-/// The parsed JSON of slot `slot` (the caller deletes it), or null when the
-/// file is missing, unreadable or not JSON.
+/// The parsed JSON of the container at the full path `path` (the caller
+/// deletes it), or null when it is missing, unreadable or not JSON.
+cJSON* readJsonDataFile(const std::string& path);
+
+/// The same for the file of `slot`; null for an unknown slot.
 cJSON* readJsonLocalDataFile(int slot);
 
 /// Integer setting `key` of the settings file in `slot` (1 in the game);
