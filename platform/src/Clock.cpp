@@ -28,11 +28,15 @@ std::int64_t SystemClock::nowSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-LocalDate SystemClock::today() {
-    std::time_t now = static_cast<std::time_t>(nowSeconds());
+LocalDate Clock::dateAt(std::int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
     std::tm t{};
-    if (localtime_r(&now, &t) == nullptr) return LocalDate{};
+    if (localtime_r(&time, &t) == nullptr) return LocalDate{};
     return dateOf(t);
+}
+
+LocalDate SystemClock::today() {
+    return dateAt(nowSeconds());
 }
 
 ManualClock::ManualClock(std::int64_t seconds) : seconds_(seconds) {}
@@ -44,10 +48,13 @@ std::int64_t ManualClock::nowSeconds() {
 
 LocalDate ManualClock::today() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (dateSet_) return date_;
-    std::time_t now = static_cast<std::time_t>(seconds_);
+    return dateSet_ ? date_ : dateAt(seconds_);
+}
+
+LocalDate ManualClock::dateAt(std::int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
     std::tm t{};
-    if (gmtime_r(&now, &t) == nullptr) return LocalDate{};
+    if (gmtime_r(&time, &t) == nullptr) return LocalDate{};
     return dateOf(t);
 }
 

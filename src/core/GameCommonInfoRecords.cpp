@@ -1,6 +1,5 @@
 // Achievements, daily ad counters, free gifts, gacha counts, finished
 // trainings, the potion shop list and the gate element of GameCommonInfo.
-#include <ctime>
 #include <memory>
 
 #include "core/BandIo.h"
@@ -34,19 +33,6 @@ GAME_ACHIEVEMENT_INFO* slotOf(GAME_ACHIEVEMENT_INFO* list, const std::string& id
         if (list[i].servicesId == id) return &list[i];
     }
     return nullptr;
-}
-
-/// The calendar date of a time in seconds, in the same zone the clock's
-/// "today" uses: a manual (test) clock counts in UTC, the real one locally.
-plat::LocalDate dateOfTime(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    if (dynamic_cast<plat::ManualClock*>(plat::clock().get())) {
-        gmtime_r(&t, &tm);
-    } else {
-        localtime_r(&t, &tm);
-    }
-    return plat::LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
 int dayNumber(const plat::LocalDate& d) {
@@ -238,7 +224,7 @@ void GameCommonInfo::loadLocalFreeGiftInfoData(const cJSON* doc) {
         if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "g_c", g.id)) continue;
         if (!cJSON_GetObjectItemValue(it, "g_t", g.value)) continue;
         // A gift taken ten or more days ago can be offered again.
-        if (today - dayNumber(dateOfTime(g.value)) <= 9) freeGiftList.push_back(g);
+        if (today - dayNumber(plat::clock()->dateAt(g.value)) <= 9) freeGiftList.push_back(g);
     }
 }
 

@@ -26,6 +26,11 @@ TEST(ClockTest, ManualClockDrivesTimeAndDate) {
     EXPECT_EQ(plat::currentTimeSeconds(), 951782400 + 86400);
     manual->clearDate();
     EXPECT_EQ(plat::localDateYmd(), 20000301);
+
+    // Dates of other times count in UTC as well; a pinned today leaves them.
+    manual->setDate({2031, 12, 31});
+    EXPECT_EQ(manual->dateAt(951782400 - 1), (plat::LocalDate{2000, 2, 28}));
+    EXPECT_EQ(manual->dateAt(4102444800), (plat::LocalDate{2100, 1, 1}));
 }
 
 TEST(ClockTest, TimeBeyond2038StaysExact) {

@@ -28,6 +28,9 @@ class Clock {
     virtual std::int64_t nowSeconds() = 0;
     /// Today's date in the player's time zone.
     virtual LocalDate today() = 0;
+    /// The date of a time (seconds since the epoch) in the zone today()
+    /// counts in; by default the local time zone.
+    virtual LocalDate dateAt(std::int64_t seconds);
 };
 
 /// The real clock: the system time and the local time zone.
@@ -37,13 +40,14 @@ class SystemClock : public Clock {
     LocalDate today() override;
 };
 
-/// A clock that only moves when told to. Its date follows its time in UTC
-/// unless a date has been set explicitly. Thread safe.
+/// A clock that only moves when told to. Its dates count in UTC, and today
+/// follows its time unless a date has been set explicitly. Thread safe.
 class ManualClock : public Clock {
   public:
     explicit ManualClock(std::int64_t seconds = 1700000000);
     std::int64_t nowSeconds() override;
     LocalDate today() override;
+    LocalDate dateAt(std::int64_t seconds) override;
 
     void setSeconds(std::int64_t seconds);
     void advance(std::int64_t seconds);
