@@ -29,8 +29,8 @@ constexpr int kMaxPointCount = 1000000;
 int clampLevel(int level) {
     return level < 1 ? 1 : (level > HERO_MAX_LEVEL ? HERO_MAX_LEVEL : level);
 }
-int clampPoints(int points) {
-    return points < 0 ? 0 : (points > kMaxPointCount ? kMaxPointCount : points);
+int clampPoints(int64_t points) {
+    return static_cast<int>(points < 0 ? 0 : (points > kMaxPointCount ? kMaxPointCount : points));
 }
 float clampNonNegative(float v) {
     return v < 0.0f ? 0.0f : v;
@@ -226,8 +226,7 @@ void loadHERO_POINT_STAT_INFO_JsonInfo(const cJSON* array, ST_HERO_INFO* hero) {
         if (!bjItemString(cJSON_GetArrayItem(it, 0), &name)) continue;
         int i = getStatIndex(name.c_str());
         if (i < 0 || !bjItemInt64(cJSON_GetArrayItem(it, 1), &points)) continue;
-        hero->spentStatPoints[i] =
-            static_cast<int>(points < 0 ? 0 : (points > kMaxPointCount ? kMaxPointCount : points));
+        hero->spentStatPoints[i] = clampPoints(points);
     }
 }
 
