@@ -1,33 +1,20 @@
 // The gamedata tool, run as the build made it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/EncryptedDataFile.h"
 #include "support/ContainerReference.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using ToolRun = testsupport::ProgramRun;
 
 ToolRun gamedata(const std::string& args) {
-    std::string cmd = std::string(GAME_BINARY_DIR) + "/bin/gamedata " + args + " 2>&1";
-    ToolRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::runBuiltProgram("gamedata", args);
 }
 
 std::string q(const std::string& s) {

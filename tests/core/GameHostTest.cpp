@@ -1,23 +1,18 @@
 // game-host on the bundled data, run as the build made it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+// Appends what the host printed to `out`; returns its exit status.
 int runHost(const std::string& args, std::string& out) {
-    std::string cmd = std::string(GAME_BINARY_DIR) + "/bin/game-host " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const testsupport::ProgramRun run = testsupport::runBuiltProgram("game-host", args);
+    out += run.out;
+    return run.status;
 }
 
 }  // namespace

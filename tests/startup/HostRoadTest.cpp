@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/RunProgram.h"
 
 namespace {
 
 // Runs the desktop host and returns what it printed (and its exit status).
 std::string runHost(const std::string& args, int& status) {
-    const std::string exe = GAME_BINARY_DIR "/bin/game-host";
-    std::string out;
-    FILE* p = popen((exe + " " + args + " 2>&1").c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    testsupport::ProgramRun run = testsupport::runBuiltProgram("game-host", args);
+    status = run.status;
+    return run.out;
 }
 
 TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {

@@ -1,13 +1,12 @@
 // The game's own layouts: every one under data/res parses and every path of
 // data/layout-paths.txt resolves with its type; `gamedata check` says so too.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "eng/ui/LayoutCheck.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 using namespace eng::ui;
@@ -28,15 +27,8 @@ TEST(ShippedLayouts, EveryLayoutParsesAndEveryListedPathResolves) {
 TEST(ShippedLayouts, GamedataCheckReportsLayoutProblems) {
     testsupport::TempFolder dir;
     auto run = [](const std::string& args) {
-        std::string cmd = std::string(GAME_BINARY_DIR) + "/bin/gamedata " + args + " 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return std::make_pair(-1, out);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        int st = pclose(p);
-        return std::make_pair(WIFEXITED(st) ? WEXITSTATUS(st) : -1, out);
+        testsupport::ProgramRun r = testsupport::runBuiltProgram("gamedata", args);
+        return std::make_pair(r.status, r.out);
     };
     const std::string res = dir.file("res");
     ASSERT_EQ(run("pack-tree '" + std::string(GAME_SOURCE_DIR) + "/data/res' '" + res + "'").first, 0);
