@@ -9,6 +9,7 @@
 #include "plat/Ads.h"
 #include "plat/JavaActivity.h"
 #include "plat/PluginLog.h"
+#include "support/PluginStartCalls.h"
 
 namespace {
 
@@ -39,23 +40,7 @@ TEST_F(PlatformGlueTest, AppnextRegistrationCachesTheFourPlacementsInKindOrder) 
 
 TEST_F(PlatformGlueTest, PluginsStartInOrderAndSessionsFollowTheApp) {
     startPlatformPlugins();
-    const std::vector<std::string> start = {
-        "GameServices.init",
-        "GameServices.setListener",
-        "AdMob.init",
-        "AdMob.setListener",
-        "AdColony.init",
-        "AdColony.setListener",
-        "Appnext.init",
-        "Appnext.setListener",
-        "Appnext.cacheVideo(ANT_Resurrect)",
-        "Appnext.cacheVideo(ANT_Arena)",
-        "Appnext.cacheVideo(ANT_Daily_Gift)",
-        "Appnext.cacheVideo(ANT_Etc)",
-        "Analytics.init",
-        "Analytics.startSession",
-    };
-    EXPECT_EQ(plat::pluginCallLog(), start);
+    EXPECT_EQ(plat::pluginCallLog(), testsupport::pluginStartCalls());
     plat::clearPluginCallLog();
     endPlatformSessions();
     EXPECT_EQ(plat::pluginCallLog(),

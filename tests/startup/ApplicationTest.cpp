@@ -12,6 +12,7 @@
 #include "frontend/QuenmarkLogoScene.h"
 #include "plat/PluginLog.h"
 #include "support/EngineHarness.h"
+#include "support/PluginStartCalls.h"
 
 namespace {
 
@@ -82,23 +83,7 @@ TEST_F(ApplicationTest, LaunchStepsInOrder) {
               (std::vector<std::string>{"res/", W, W + "res/", W + "res/font/"}));
     EXPECT_TRUE(std::filesystem::is_directory(writable / "res" / "font"));
 
-    const std::vector<std::string> plugins = {
-        "GameServices.init",
-        "GameServices.setListener",
-        "AdMob.init",
-        "AdMob.setListener",
-        "AdColony.init",
-        "AdColony.setListener",
-        "Appnext.init",
-        "Appnext.setListener",
-        "Appnext.cacheVideo(ANT_Resurrect)",
-        "Appnext.cacheVideo(ANT_Arena)",
-        "Appnext.cacheVideo(ANT_Daily_Gift)",
-        "Appnext.cacheVideo(ANT_Etc)",
-        "Analytics.init",
-        "Analytics.startSession",
-    };
-    EXPECT_EQ(plat::pluginCallLog(), plugins);
+    EXPECT_EQ(plat::pluginCallLog(), testsupport::pluginStartCalls());
 
     ASSERT_NE(director->getOpenGLView(), nullptr);
     EXPECT_EQ(director->getOpenGLView()->getViewName(), "BROX");
