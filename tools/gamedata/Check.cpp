@@ -42,8 +42,7 @@ class Checker {
 
     bool load(const std::string& path, std::string& text) {
         std::string error;
-        bool packed = false;
-        if (!readDocument(path, options_.keys, text, packed, error)) {
+        if (!readDocument(path, options_.keys, text, error)) {
             problem(path, 0, error);
             return false;
         }

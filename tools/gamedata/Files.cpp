@@ -1,4 +1,5 @@
 // Reading packed or plain documents and writing files.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,15 +26,9 @@ bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
     return writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
-bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::string& text, bool& wasPacked,
+bool documentText(const std::vector<unsigned char>& bytes, const EncryptedDataKeys& keys, std::string& text,
                   std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!readBytes(path, bytes)) {
-        error = "cannot read the file";
-        return false;
-    }
-    wasPacked = EncryptedDataFile::looksPacked(bytes.data(), bytes.size());
-    if (!wasPacked) {
+    if (!EncryptedDataFile::looksPacked(bytes.data(), bytes.size())) {
         text.assign(bytes.begin(), bytes.end());
         return true;
     }
@@ -42,6 +37,23 @@ bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::s
         return false;
     }
     return true;
+}
+
+bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::string& text,
+                  std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!readBytes(path, bytes)) {
+        error = "cannot read the file";
+        return false;
+    }
+    return documentText(bytes, keys, text, error);
+}
+
+bool loadDocument(const std::string& path, const Options& options, std::string& text) {
+    std::string error;
+    if (readDocument(path, options.keys, text, error)) return true;
+    std::fprintf(stderr, "gamedata: %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace gamedata

@@ -17,12 +17,16 @@ struct Options {
     EncryptedDataKeys keys = EncryptedDataKeys::builtIn();
 };
 
-/// Reads `path` as a document: a container is unpacked with `keys`, any
-/// other file is taken as plain text. A file that starts like a container
-/// but does not unpack is an error (`error` says why). `wasPacked` tells
-/// which form the file had.
-bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::string& text, bool& wasPacked,
+/// The document in a file's bytes: a container is unpacked with `keys`, any
+/// other file is taken as plain text. Bytes that start like a container but
+/// do not unpack are an error (`error` says why).
+bool documentText(const std::vector<unsigned char>& bytes, const EncryptedDataKeys& keys, std::string& text,
                   std::string& error);
+/// documentText of the file at `path`; a file that cannot be read is an error.
+bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::string& text,
+                  std::string& error);
+/// readDocument that says on stderr why it failed.
+bool loadDocument(const std::string& path, const Options& options, std::string& text);
 
 bool readBytes(const std::string& path, std::vector<unsigned char>& bytes);
 /// Writes a file (creating its folder), leaving an equal file untouched.

@@ -10,18 +10,6 @@
 
 namespace gamedata {
 
-namespace {
-
-bool loadOrComplain(const std::string& file, const Options& options, std::string& text) {
-    std::string error;
-    bool packed = false;
-    if (readDocument(file, options.keys, text, packed, error)) return true;
-    std::fprintf(stderr, "gamedata: %s: %s\n", file.c_str(), error.c_str());
-    return false;
-}
-
-}  // namespace
-
 int cmdCell(const std::string& file, const std::string& key, const std::string& columnText,
             const Options& options) {
     errno = 0;
@@ -32,7 +20,7 @@ int cmdCell(const std::string& file, const std::string& key, const std::string& 
         return kFailed;
     }
     std::string text;
-    if (!loadOrComplain(file, options, text)) return kFailed;
+    if (!loadDocument(file, options, text)) return kFailed;
     DataRowList rows;
     DataTable::parse(text.data(), text.size(), rows);
     // The lookup rule of the game: first row whose cell 0 is the key.
@@ -48,7 +36,7 @@ int cmdCell(const std::string& file, const std::string& key, const std::string& 
 
 int cmdString(const std::string& file, const std::string& key, const Options& options) {
     std::string text;
-    if (!loadOrComplain(file, options, text)) return kFailed;
+    if (!loadDocument(file, options, text)) return kFailed;
     StringTableMap map;
     StringTable::parse(text.data(), text.size(), map);
     auto it = map.find(key);

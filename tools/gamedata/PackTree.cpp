@@ -25,32 +25,26 @@ bool isPackedPath(const std::string& relativePath) {
     return false;
 }
 
+namespace {
+
+bool writeOrComplain(const std::string& path, const std::vector<unsigned char>& bytes) {
+    if (writeBytes(path, bytes)) return true;
+    std::fprintf(stderr, "gamedata: %s: cannot write\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
 int cmdPack(const std::string& in, const std::string& out, const Options& options) {
-    std::string text, error;
-    bool packed = false;
-    if (!readDocument(in, options.keys, text, packed, error)) {
-        std::fprintf(stderr, "gamedata: %s: %s\n", in.c_str(), error.c_str());
-        return kFailed;
-    }
-    if (!writeBytes(out, EncryptedDataFile::pack(text, options.keys))) {
-        std::fprintf(stderr, "gamedata: %s: cannot write\n", out.c_str());
-        return kFailed;
-    }
-    return kOk;
+    std::string text;
+    if (!loadDocument(in, options, text)) return kFailed;
+    return writeOrComplain(out, EncryptedDataFile::pack(text, options.keys)) ? kOk : kFailed;
 }
 
 int cmdUnpack(const std::string& in, const std::string& out, const Options& options) {
-    std::string text, error;
-    bool packed = false;
-    if (!readDocument(in, options.keys, text, packed, error)) {
-        std::fprintf(stderr, "gamedata: %s: %s\n", in.c_str(), error.c_str());
-        return kFailed;
-    }
-    if (!writeBytes(out, std::vector<unsigned char>(text.begin(), text.end()))) {
-        std::fprintf(stderr, "gamedata: %s: cannot write\n", out.c_str());
-        return kFailed;
-    }
-    return kOk;
+    std::string text;
+    if (!loadDocument(in, options, text)) return kFailed;
+    return writeOrComplain(out, std::vector<unsigned char>(text.begin(), text.end())) ? kOk : kFailed;
 }
 
 int cmdPackTree(const std::string& src, const std::string& dst, const Options& options) {
@@ -74,9 +68,10 @@ int cmdPackTree(const std::string& src, const std::string& dst, const Options& o
             continue;
         }
         if (isPackedPath(rel)) {
+            // The bytes just read: a document already packed is packed again
+            // with these keys.
             std::string text, error;
-            bool packed = false;
-            if (!readDocument(it->path().string(), options.keys, text, packed, error)) {
+            if (!documentText(bytes, options.keys, text, error)) {
                 std::fprintf(stderr, "gamedata: %s: %s\n", it->path().c_str(), error.c_str());
                 ++failures;
                 continue;
@@ -86,10 +81,7 @@ int cmdPackTree(const std::string& src, const std::string& dst, const Options& o
         } else {
             ++copiedCount;
         }
-        if (!writeBytes(target, bytes)) {
-            std::fprintf(stderr, "gamedata: %s: cannot write\n", target.c_str());
-            ++failures;
-        }
+        if (!writeOrComplain(target, bytes)) ++failures;
     }
     if (ec) {
         std::fprintf(stderr, "gamedata: %s: %s\n", src.c_str(), ec.message().c_str());
