@@ -45,9 +45,10 @@ const char* policyName(eng::ResolutionPolicy p) {
 }
 
 int deviceLanguageFor(const std::string& code) {
-    if (code == "ko") return 8;
-    if (code == "jp") return 9;
-    return 0;
+    eng::LanguageType type = eng::LanguageType::ENGLISH;
+    if (code == "ko") type = eng::LanguageType::KOREAN;
+    if (code == "jp") type = eng::LanguageType::JAPANESE;
+    return static_cast<int>(type);
 }
 
 std::string sceneName(eng::Scene* scene) {
