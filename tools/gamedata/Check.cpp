@@ -50,20 +50,15 @@ class Checker {
     }
 
     void longLines(const std::string& path, const std::string& text) {
-        // Every line counts here, the header and empty ones included.
-        size_t pos = 0, line = 0;
-        while (pos <= text.size()) {
-            ++line;
-            size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            size_t len = end - pos;
-            if (len && text[end - 1] == '\r') --len;
-            if (len > kMaxTableLineLength)
+        // The header counts here too (empty lines are never too long).
+        auto check = [&](size_t line, std::string_view raw) {
+            if (raw.size() > kMaxTableLineLength)
                 problem(path, line,
-                        "line of " + std::to_string(len) + " characters (at most " +
+                        "line of " + std::to_string(raw.size()) + " characters (at most " +
                             std::to_string(kMaxTableLineLength) + ")");
-            pos = end + 1;
-        }
+        };
+        check(1, tabletext::headerLine(text.data(), text.size()));
+        tabletext::forEachLine(text.data(), text.size(), check);
     }
 
     void table(const std::string& path, const std::string& name) {
