@@ -88,11 +88,6 @@ bool fillFromItemTable(ST_ITEM* item, const char* id) {
     return true;
 }
 
-std::string gradeWord(int grade) {
-    static const char* const kWords[] = {"g_n", "g_r", "g_e", "g_s", "g_l"};
-    return (grade >= 0 && grade <= 4) ? kWords[grade] : std::string();
-}
-
 // One word of a random item's name from a prefix or suffix table: the first
 // row matching the item's type, grade and level, one of its words at random.
 std::string nameWord(const char* table, const ST_ITEM* item, bool blankAfter) {
@@ -101,7 +96,7 @@ std::string nameWord(const char* table, const ST_ITEM* item, bool blankAfter) {
     std::string typeName;
     int type = item->equipType;
     if (!getItemEquipTypeStr(&type, &typeName, 1)) return {};
-    const std::string grade = gradeWord(item->grade);
+    const std::string grade = getItemGradeWord(item->grade);
     for (const auto& row : *rows) {
         if (row.size() < 4 || row[0] != typeName || row[1] != grade) continue;
         if (item->level < rowCellInt(&row, 2) || item->level > rowCellInt(&row, 3)) continue;

@@ -20,6 +20,8 @@ constexpr std::array<const char*, EQT_COUNT> kEquipTypeNames = {
     "Scythe",     "Helmet", "Heavy Armor", "Robe",      "Bodyskin", "GreatAxe", "Package",   "Axe",
     "Hammer",     "Helm",   "Club",        "Sickle",    "Flail",    "Whip",     "Demon Robe"};
 
+constexpr const char* kGradeWords[] = {"g_n", "g_r", "g_e", "g_s", "g_l"};
+
 // A float as the shortest decimal that reads back as the same float, so a
 // saved 12.3 is written as 12.3 and not as its double expansion.
 double floatForJson(float v) {
@@ -77,11 +79,15 @@ int getItemGroupType(const char* word) {
 }
 
 int getItemGrade(const char* word) {
-    static constexpr const char* kWords[] = {"g_n", "g_r", "g_e", "g_s", "g_l"};
     if (!word) return -1;
-    for (int i = 0; i < static_cast<int>(std::size(kWords)); ++i)
-        if (std::strcmp(word, kWords[i]) == 0) return i;
+    for (int i = 0; i < static_cast<int>(std::size(kGradeWords)); ++i)
+        if (std::strcmp(word, kGradeWords[i]) == 0) return i;
     return -1;
+}
+
+std::string getItemGradeWord(int grade) {
+    return (grade >= 0 && grade < static_cast<int>(std::size(kGradeWords))) ? kGradeWords[grade]
+                                                                            : std::string();
 }
 
 int getItemEquipTypeStr(int* code, std::string* name, int mode) {

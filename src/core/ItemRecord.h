@@ -114,6 +114,8 @@ void resetEquipItem(ST_EQUIP_ITEM* equip);
 int getItemGroupType(const char* word);
 /// Grade code of a grade word; unknown words give -1.
 int getItemGrade(const char* word);
+/// The grade word of a grade code ("g_n" .. "g_l"); "" outside 0..4.
+std::string getItemGradeWord(int grade);
 /// mode 1: code -> name (codes outside 0..38 leave `name`); mode 2: name -> code
 /// (unknown names leave `code`).
 int getItemEquipTypeStr(int* code, std::string* name, int mode);

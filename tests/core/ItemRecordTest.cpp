@@ -51,6 +51,9 @@ TEST(ItemVocabulary, GroupAndGradeWords) {
     const std::pair<const char*, int> grades[] = {{"g_n", 0}, {"g_r", 1}, {"g_e", 2},
                                                   {"g_s", 3}, {"g_l", 4}, {"g_x", -1}};
     for (auto [word, code] : grades) EXPECT_EQ(getItemGrade(word), code) << word;
+    for (int code = 0; code < 5; ++code) EXPECT_EQ(getItemGrade(getItemGradeWord(code).c_str()), code);
+    EXPECT_EQ(getItemGradeWord(-1), "");
+    EXPECT_EQ(getItemGradeWord(5), "");
 }
 
 TEST(ItemVocabulary, EquipTypeNamesRoundTripAndUnknownLeavesCode) {
