@@ -9,11 +9,6 @@
 namespace eng {
 
 namespace {
-template <class T>
-T* autoreleased(T* a) {
-    a->autorelease();
-    return a;
-}
 float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }

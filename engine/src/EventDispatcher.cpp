@@ -9,15 +9,11 @@
 namespace eng {
 
 Touch* Touch::create(int id, const Vec2& location) {
-    auto* t = new Touch(id, location);
-    t->autorelease();
-    return t;
+    return autoreleased(new Touch(id, location));
 }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return autoreleased(new EventListenerTouchOneByOne());
 }
 
 bool EventListenerTouchOneByOne::hasClaimed(const Touch* t) const {
@@ -25,9 +21,7 @@ bool EventListenerTouchOneByOne::hasClaimed(const Touch* t) const {
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return autoreleased(new EventListenerKeyboard());
 }
 
 EventDispatcher::~EventDispatcher() {

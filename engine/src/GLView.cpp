@@ -19,9 +19,7 @@ GLView* GLView::create(const std::string& viewName) {
 }
 
 GLView* GLView::createWithFrameSize(const std::string& viewName, const Size& frame) {
-    auto* v = new GLView(viewName, frame);
-    v->autorelease();
-    return v;
+    return autoreleased(new GLView(viewName, frame));
 }
 
 void GLView::setDefaultFrameSize(const Size& frame) {

@@ -28,9 +28,7 @@ void ProgressTimer::setPercentage(float p) {
 }
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
-    auto* a = new ProgressTo(duration, percent);
-    a->autorelease();
-    return a;
+    return autoreleased(new ProgressTo(duration, percent));
 }
 
 void ProgressTo::startWithTarget(Node* target) {
@@ -110,12 +108,7 @@ void DrawNode::drawDot(const Vec2& pos, float radius, const Color4B& color) {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* p = new ParticleSystem();
-    if (p->initWithFile(plistFile)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleasedIf(p, p->initWithFile(plistFile));
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {

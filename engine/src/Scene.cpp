@@ -60,22 +60,12 @@ LayerColor* LayerColor::create() {
 
 LayerColor* LayerColor::create(const Color4B& color) {
     auto* l = new LayerColor();
-    if (l->initWithColor(color)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {

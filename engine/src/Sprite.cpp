@@ -15,8 +15,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     f->rotated_ = rotated;
     f->offset_ = offset;
     f->originalSize_ = (originalSize.width > 0 && originalSize.height > 0) ? originalSize : rect.size;
-    f->autorelease();
-    return f;
+    return autoreleased(f);
 }
 
 // --- SpriteFrameCache ----------------------------------------------------------------
@@ -145,32 +144,17 @@ Sprite* Sprite::create() {
 
 Sprite* Sprite::create(const std::string& file) {
     auto* s = new Sprite();
-    if (s->initWithFile(file)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithFile(file));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = new Sprite();
-    if (s->initWithTexture(texture)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithTexture(texture));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* s = new Sprite();
-    if (s->initWithSpriteFrame(frame)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {

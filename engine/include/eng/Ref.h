@@ -100,16 +100,27 @@ class RefPtr {
     T* p_ = nullptr;
 };
 
+/// Hands obj to the autorelease pool and returns it with its own type.
+template <class T>
+T* autoreleased(T* obj) {
+    obj->autorelease();
+    return obj;
+}
+
+/// The end of a two-step create(): obj autoreleased when its init step
+/// succeeded, otherwise deleted and nullptr.
+template <class T>
+T* autoreleasedIf(T* obj, bool initialised) {
+    if (initialised) return autoreleased(obj);
+    delete obj;
+    return nullptr;
+}
+
 /// Two-step creation helper: construct, run init(args...), autorelease;
 /// returns nullptr (and deletes the object) when init fails.
 template <class T, class... Args>
 T* createWithInit(T* obj, Args&&... args) {
-    if (obj && obj->init(std::forward<Args>(args)...)) {
-        obj->autorelease();
-        return obj;
-    }
-    delete obj;
-    return nullptr;
+    return obj ? autoreleasedIf(obj, obj->init(std::forward<Args>(args)...)) : nullptr;
 }
 
 }  // namespace eng
