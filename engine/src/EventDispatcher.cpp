@@ -202,7 +202,7 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location) {
         // A begin for an id still down: end the old touch as cancelled.
         RefPtr<Touch> old = it->second;
         touches_.erase(it);
-        dispatchTouch(EventTouch::EventCode::CANCELLED, old.get());
+        endTouch(EventTouch::EventCode::CANCELLED, old.get());
     }
     RefPtr<Touch> t(Touch::create(id, location));
     touches_[id] = t;
@@ -217,22 +217,32 @@ void EventDispatcher::handleTouchMoved(int id, const Vec2& location) {
     dispatchTouch(EventTouch::EventCode::MOVED, t.get());
 }
 
-void EventDispatcher::handleTouchEnded(int id, const Vec2& location) {
+void EventDispatcher::endTouch(EventTouch::EventCode code, Touch* touch) {
+    dispatchTouch(code, touch);
+    // Claimants that did not hear the end (disabled, or their node out of
+    // the scene) must not keep the touch either.
+    for (auto& l : listeners_) {
+        if (l->kind_ != EventListener::Kind::TOUCH_ONE_BY_ONE) continue;
+        auto& claimed = static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_;
+        claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+    }
+}
+
+void EventDispatcher::finishTouch(int id, const Vec2& location, EventTouch::EventCode code) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     RefPtr<Touch> t = it->second;
     touches_.erase(it);
     t->moveTo(location);
-    dispatchTouch(EventTouch::EventCode::ENDED, t.get());
+    endTouch(code, t.get());
+}
+
+void EventDispatcher::handleTouchEnded(int id, const Vec2& location) {
+    finishTouch(id, location, EventTouch::EventCode::ENDED);
 }
 
 void EventDispatcher::handleTouchCancelled(int id, const Vec2& location) {
-    auto it = touches_.find(id);
-    if (it == touches_.end()) return;
-    RefPtr<Touch> t = it->second;
-    touches_.erase(it);
-    t->moveTo(location);
-    dispatchTouch(EventTouch::EventCode::CANCELLED, t.get());
+    finishTouch(id, location, EventTouch::EventCode::CANCELLED);
 }
 
 void EventDispatcher::clearTouches() {

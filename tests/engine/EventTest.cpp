@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,51 @@ TEST(Touch, MultiTouchIdsAndCancelGoToClaimantsOnly) {
     h.touchEnded({10, 10}, 1);  // already gone: ignored
     EXPECT_EQ(log,
               (std::vector<std::string>{"b began", "scene began", "b cancelled", "scene ended from 600"}));
+}
+
+TEST(Touch, ATouchThatEndsWhileItsClaimantIsSilentLeavesNoClaimBehind) {
+    EngineHarness h;
+    auto* scene = h.runScene();
+    auto* n = Node::create();
+    n->setContentSize(Size(100, 100));
+    scene->addChild(n);
+    RefPtr<Touch> began;
+    int ended = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        began = t;
+        return true;
+    };
+    l->onTouchEnded = [&](Touch*, Event*) { ++ended; };
+    h.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+
+    // The finger lifts while the listener is switched off or its node is
+    // out of the scene: the claim goes with the touch, unheard.
+    struct Case {
+        const char* what;
+        std::function<void()> silence, restore;
+    };
+    const Case cases[] = {
+        {"disabled", [&] { l->setEnabled(false); }, [&] { l->setEnabled(true); }},
+        {"paused", [&] { n->removeFromParentAndCleanup(false); }, [&] { scene->addChild(n); }},
+    };
+    RefPtr<Node> keep(n);
+    for (const Case& c : cases) {
+        for (bool cancel : {false, true}) {
+            began.reset();
+            h.touchBegan({10, 10});
+            ASSERT_TRUE(began) << c.what;
+            EXPECT_TRUE(l->hasClaimed(began.get())) << c.what;
+            c.silence();
+            if (cancel)
+                h.touchCancelled({10, 10});
+            else
+                h.touchEnded({10, 10});
+            c.restore();
+            EXPECT_FALSE(l->hasClaimed(began.get())) << c.what << (cancel ? " cancelled" : " ended");
+        }
+    }
+    EXPECT_EQ(ended, 0);
 }
 
 TEST(Touch, CallbackMayRemoveItsOwnNodeAndOtherListeners) {

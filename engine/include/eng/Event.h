@@ -217,6 +217,10 @@ class EventDispatcher {
   private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Kind kind) const;
     void dispatchTouch(EventTouch::EventCode code, Touch* touch);
+    /// Dispatches the last event of a touch (ENDED or CANCELLED) and drops
+    /// every claim on it.
+    void endTouch(EventTouch::EventCode code, Touch* touch);
+    void finishTouch(int id, const Vec2& location, EventTouch::EventCode code);
     void unregister(EventListener* l);
 
     std::vector<RefPtr<EventListener>> listeners_;
