@@ -252,9 +252,7 @@ void EventDispatcher::clearTouches() {
             static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_.clear();
 }
 
-static void dispatchKey(EventDispatcher* d, const std::vector<RefPtr<EventListener>>& ls, KeyCode code,
-                        bool pressed) {
-    (void)d;
+static void dispatchKey(const std::vector<RefPtr<EventListener>>& ls, KeyCode code, bool pressed) {
     EventKeyboard event(code, pressed);
     for (auto& base : ls) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
@@ -268,11 +266,11 @@ static void dispatchKey(EventDispatcher* d, const std::vector<RefPtr<EventListen
 }
 
 void EventDispatcher::handleKeyPressed(KeyCode code) {
-    if (enabled_) dispatchKey(this, orderedListeners(EventListener::Kind::KEYBOARD), code, true);
+    if (enabled_) dispatchKey(orderedListeners(EventListener::Kind::KEYBOARD), code, true);
 }
 
 void EventDispatcher::handleKeyReleased(KeyCode code) {
-    if (enabled_) dispatchKey(this, orderedListeners(EventListener::Kind::KEYBOARD), code, false);
+    if (enabled_) dispatchKey(orderedListeners(EventListener::Kind::KEYBOARD), code, false);
 }
 
 }  // namespace eng

@@ -133,10 +133,6 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return true;
 }
 
-void ParticleSystem::onEnter() {
-    Node::onEnter();
-}
-
 void ParticleSystem::stopSystem() {
     if (!active_) return;
     active_ = false;

@@ -45,7 +45,6 @@ class ParticleSystem : public Node {
     void stopSystem();
     void resetSystem();
 
-    void onEnter() override;
     void update(float dt) override;
 
   protected:
