@@ -9,6 +9,7 @@
 #include "eng/Scheduler.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "eng/ui/TextMetrics.h"
 
 namespace eng {
 
@@ -155,12 +156,7 @@ bool Director::mainLoop() {
 void Director::purgeCachedData() {
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
-    auto handlers = purgeHandlers_;
-    for (auto& fn : handlers) fn();
-}
-
-void Director::addPurgeHandler(std::function<void()> fn) {
-    purgeHandlers_.push_back(std::move(fn));
+    ui::purgeBitmapFontCache();
 }
 
 }  // namespace eng

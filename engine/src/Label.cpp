@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "eng/Director.h"
 #include "eng/ui/TextMetrics.h"
 
 namespace eng {
-
-namespace {
-bool g_purgeRegistered = false;
-}  // namespace
 
 void Label::purgeBMFontCache() {
     ui::purgeBitmapFontCache();
@@ -49,10 +44,6 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
                                int maxLineWidth) {
     auto font = ui::loadBitmapFont(fntFile);
     if (!font->declared) return nullptr;  // missing, unreadable or not a font file
-    if (!g_purgeRegistered) {
-        g_purgeRegistered = true;
-        Director::getInstance()->addPurgeHandler([] { Label::purgeBMFontCache(); });
-    }
     Label* l = create();
     l->kind_ = Kind::BMFONT;
     l->font_ = fntFile;

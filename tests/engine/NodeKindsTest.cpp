@@ -8,6 +8,7 @@
 #include "eng/Particle.h"
 #include "eng/ProgressTimer.h"
 #include "eng/Sprite.h"
+#include "eng/ui/TextMetrics.h"
 #include "support/EngineHarness.h"
 
 using namespace eng;
@@ -97,6 +98,16 @@ TEST(SpriteFrameCache, AddIsIdempotentAndPurgeKeepsLiveSpritesValid) {
         << "re-add re-reads";
 
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/none.plist"));
+}
+
+TEST(Label, PurgeCachedDataDropsBitmapFontsLoadedWithoutALabel) {
+    AssetFixture f;
+    EngineHarness::writeFile(f.root / "res/font/purge.fnt", "common lineHeight=40\nchar id=49 xadvance=12\n");
+    // A text widget reads its font straight from the shared cache.
+    auto first = ui::loadBitmapFont("res/font/purge.fnt");
+    ASSERT_EQ(first->lineHeight, 40.f);
+    Director::getInstance()->purgeCachedData();
+    EXPECT_NE(ui::loadBitmapFont("res/font/purge.fnt"), first) << "a later load reads the file again";
 }
 
 TEST(Label, BitmapFontWidthAndTtfEstimate) {

@@ -99,8 +99,6 @@ class Director {
     /// clean also calls SpriteFrameCache::destroyInstance() and
     /// TextureCache::removeAllTextures().
     void purgeCachedData();
-    /// Callbacks purgeCachedData() runs (the caches register themselves).
-    void addPurgeHandler(std::function<void()> fn);
 
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
 
@@ -120,7 +118,6 @@ class Director {
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     Renderer* renderer_ = nullptr;
-    std::vector<std::function<void()>> purgeHandlers_;
 
     bool paused_ = false;
     bool animating_ = true;
