@@ -164,19 +164,14 @@ void ActionManager::update(float dt) {
         // element when this one is already dead.
         if (!e->dead) compactElement(e);
     }
-    if (--updating_ == 0) {
-        for (auto& e : elements_) {
-            if (e->dead) continue;
-            e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-            if (e->actions.empty()) {
-                e->dead = true;
-                byTarget_.erase(e->target);
-            }
-        }
+    if (updating_ == 1) {
+        // Still counted as updating: compaction only marks elements dead.
+        for (auto& e : elements_) compactElement(e.get());
         elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
                                        [](const std::unique_ptr<Element>& p) { return p->dead; }),
                         elements_.end());
     }
+    --updating_;
 }
 
 }  // namespace eng
