@@ -26,11 +26,18 @@ Director::Director()
 
 Director::~Director() = default;
 
+namespace {
+// The old scene exits and is cleaned up; it is freed when `old` goes out of
+// scope unless someone else still holds it.
+void retireScene(RefPtr<Scene> old) {
+    if (!old) return;
+    if (old->isRunning()) old->onExit();
+    old->cleanup();
+}
+}  // namespace
+
 void Director::reset() {
-    if (RefPtr<Scene> old = std::move(running_)) {
-        if (old->isRunning()) old->onExit();
-        old->cleanup();
-    }
+    retireScene(std::move(running_));
     next_.reset();
     events_->clearTouches();
     AutoreleasePool::getInstance()->clear();
@@ -92,12 +99,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::switchScene() {
     RefPtr<Scene> incoming = std::move(next_);
-    if (RefPtr<Scene> old = std::move(running_)) {
-        if (old->isRunning()) old->onExit();
-        old->cleanup();
-        // `old` goes out of scope here: the old scene is freed now unless
-        // someone else still holds it.
-    }
+    retireScene(std::move(running_));
     running_ = incoming;
     if (running_) {
         running_->onEnter();
