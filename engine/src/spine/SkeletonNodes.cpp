@@ -38,12 +38,7 @@ SkeletonRenderer* SkeletonRenderer::createRendererFromJsonText(const std::string
 SkeletonRenderer* SkeletonRenderer::createWithData(std::shared_ptr<const SkeletonData> data) {
     if (!data) return nullptr;
     auto* node = new SkeletonRenderer();
-    if (!node->initWithData(std::move(data))) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleasedIf(node, node->initWithData(std::move(data)));
 }
 
 bool SkeletonRenderer::initWithData(std::shared_ptr<const SkeletonData> data) {
@@ -177,12 +172,7 @@ Rect SkeletonRenderer::getSkeletonBounds() const {
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
     if (!data) return nullptr;
     auto* node = new SkeletonAnimation();
-    if (!node->initAnimation(std::move(data))) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleasedIf(node, node->initAnimation(std::move(data)));
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile,

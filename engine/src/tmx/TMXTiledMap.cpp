@@ -50,12 +50,7 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText) {
 TMXTiledMap* TMXTiledMap::createWithInfo(std::unique_ptr<TMXMapInfo> info) {
     if (!info) return nullptr;
     auto* map = new TMXTiledMap();
-    if (!map->initWithInfo(std::move(info))) {
-        delete map;
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return autoreleasedIf(map, map->initWithInfo(std::move(info)));
 }
 
 bool TMXTiledMap::initWithInfo(std::unique_ptr<TMXMapInfo> info) {
