@@ -11,17 +11,6 @@ using namespace eng;
 
 namespace {
 
-struct Tracked : Node {
-    static Tracked* create(int* deaths) {
-        auto* t = new Tracked();
-        t->deaths_ = deaths;
-        t->autorelease();
-        return t;
-    }
-    ~Tracked() override { ++*deaths_; }
-    int* deaths_;
-};
-
 // dt = 1/64 is exact in binary, so step boundaries fall on exact sums.
 constexpr float kDt = 1.f / 64.f;
 
@@ -123,7 +112,7 @@ TEST(Action, CallFuncMayRemoveItsNodeWhichDiesOnceAfterTheCall) {
     auto* scene = h.runScene();
     int deaths = 0, after = 0;
     bool aliveInCall = false;
-    auto* n = Tracked::create(&deaths);
+    auto* n = DeathProbe::create(&deaths);
     scene->addChild(n);
     h.step();  // only the tree holds n now
     n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
@@ -138,7 +127,7 @@ TEST(Action, CallFuncMayRemoveItsNodeWhichDiesOnceAfterTheCall) {
     EXPECT_EQ(after, 0);
 
     // RemoveSelf holders.
-    auto* holder = Tracked::create(&deaths);
+    auto* holder = DeathProbe::create(&deaths);
     scene->addChild(holder);
     holder->runAction(Sequence::create(DelayTime::create(3.f), RemoveSelf::create()));
     h.step();

@@ -10,20 +10,6 @@ using namespace eng;
 
 namespace {
 
-// Counts its own destruction so tests can see exactly when a node dies.
-struct Probe : Node {
-    static Probe* create(int* deaths) {
-        auto* p = new Probe();
-        p->deaths_ = deaths;
-        p->autorelease();
-        return p;
-    }
-    ~Probe() override {
-        if (deaths_) ++*deaths_;
-    }
-    int* deaths_ = nullptr;
-};
-
 void expectNear(Vec2 a, Vec2 b) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
     EXPECT_NEAR(a.y, b.y, 1e-3f);
@@ -34,8 +20,8 @@ void expectNear(Vec2 a, Vec2 b) {
 TEST(Ref, CreateIsAutoreleasedAndPoolDrainFreesUnretained) {
     EngineHarness h;
     int deaths = 0;
-    Probe* kept = Probe::create(&deaths);
-    Probe::create(&deaths);
+    DeathProbe* kept = DeathProbe::create(&deaths);
+    DeathProbe::create(&deaths);
     kept->retain();
     EXPECT_EQ(kept->getReferenceCount(), 2u);
     h.step();
@@ -68,7 +54,7 @@ TEST(Node, TreeLookupAndRemoval) {
     EXPECT_EQ(b->getLocalZOrder(), 2);
 
     int deaths = 0;
-    auto* p = Probe::create(&deaths);
+    auto* p = DeathProbe::create(&deaths);
     c->addChild(p);
     h.step();  // pool drained; only the tree holds p
     b->removeFromParent();

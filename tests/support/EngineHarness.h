@@ -38,6 +38,19 @@ class RecordingRenderer : public eng::Renderer {
     std::vector<std::function<void()>> commands;
 };
 
+/// A node that counts its own destruction, so a test sees exactly when it dies.
+struct DeathProbe : eng::Node {
+    static DeathProbe* create(int* deaths) {
+        auto* p = new DeathProbe();
+        p->deaths_ = deaths;
+        return eng::autoreleased(p);
+    }
+    ~DeathProbe() override {
+        if (deaths_) ++*deaths_;
+    }
+    int* deaths_ = nullptr;
+};
+
 class EngineHarness {
   public:
     static constexpr float kDt = 1.f / 60.f;
