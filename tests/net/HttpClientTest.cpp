@@ -182,6 +182,9 @@ TEST_F(HttpClientTest, SizeCapAndSameSchemeRedirect) {
     EXPECT_TRUE(hop->ok);
     EXPECT_EQ(hop->body, "{\"events\":[]}");
     EXPECT_EQ(server_.targets().back(), "/msg?hop=1");
+
+    auto upper = fetch("HTTP" + server_.url("/msg").substr(4));  // the scheme in any letter case
+    EXPECT_TRUE(upper->ok);
 }
 
 TEST_F(HttpClientTest, OnlyGetIsCarriedOut) {

@@ -3,12 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <vector>
 
 #include "eng/MainThread.h"
 #include "eng/net/HttpFake.h"
+#include "plat/SystemBrowser.h"
 
 namespace eng {
 namespace {
@@ -28,16 +28,11 @@ void globalCurlInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-/// "http" or "https" for an address with one of those schemes, else "".
+/// "http" or "https" for a web address (the same test the browser and the
+/// web view apply), else "".
 std::string schemeOf(const std::string& url) {
-    auto colon = url.find("://");
-    if (colon == std::string::npos) return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (scheme != "http" && scheme != "https") return {};
-    if (url.size() == colon + 3) return {};  // no host
-    return scheme;
+    if (!plat::isWebAddress(url)) return {};
+    return url[4] == ':' ? "http" : "https";
 }
 
 // One transfer in the set: the request, its easy handle and what it has received.
