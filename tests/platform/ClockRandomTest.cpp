@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -106,12 +107,15 @@ TEST(RandomDeviceTest, ConcurrentDrawsAndSwapsAreSafe) {
             }
         });
     }
-    for (int i = 0; i < 200; ++i) {
+    // Swap while the workers draw: at least 200 times, and on until they have
+    // run 1000 rounds (a slow start of the threads would otherwise leave every
+    // swap done before the first draw). Bounded in time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < 200 || (rounds.load() < 1000 && std::chrono::steady_clock::now() < deadline); ++i) {
         plat::setRandomDevice(i % 2 ? seeded : std::make_shared<plat::SeededRandomDevice>(i));
         plat::setClock(manual);
+        if (i >= 200) std::this_thread::yield();
     }
-    // Let the workers run a while (bounded: they run as soon as scheduled).
-    for (int spin = 0; spin < 100000000 && rounds.load() < 1000; ++spin) std::this_thread::yield();
     stop = true;
     for (auto& w : workers) w.join();
     EXPECT_GT(plat::currentTimeSeconds(), 1000);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eng/MainThread.h"
@@ -27,7 +30,9 @@ TEST(WorkerThreads, ProgressHandOffPublishesTheWorkersData) {
     });
     int seen = 0;
     std::vector<int> progressSeen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!shared->autoCount.load(std::memory_order_acquire)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker never finished";
         int p = shared->progress.load(std::memory_order_acquire);
         if (p != seen) progressSeen.push_back(seen = p);
         std::this_thread::yield();
@@ -40,18 +45,22 @@ TEST(WorkerThreads, ProgressHandOffPublishesTheWorkersData) {
 }
 
 TEST(WorkerThreads, WaitCoversEveryWorkerAndTimesOut) {
-    std::atomic<bool> go{false};
-    std::atomic<int> done{0};
+    // Shared with the workers: a failed wait must not leave them on a dead stack.
+    struct Gate {
+        std::atomic<bool> go{false};
+        std::atomic<int> done{0};
+    };
+    auto gate = std::make_shared<Gate>();
     for (int i = 0; i < 4; ++i)
-        plat::startWorker([&] {
-            while (!go.load()) std::this_thread::yield();
-            done.fetch_add(1);
+        plat::startWorker([gate] {
+            while (!gate->go.load()) std::this_thread::yield();
+            gate->done.fetch_add(1);
         });
     EXPECT_EQ(plat::runningWorkers(), 4);
     EXPECT_FALSE(plat::waitForWorkers(std::chrono::milliseconds(20)));
-    go = true;
+    gate->go = true;
     ASSERT_TRUE(plat::waitForWorkers());
-    EXPECT_EQ(done.load(), 4);
+    EXPECT_EQ(gate->done.load(), 4);
 }
 
 // A worker's result for the game goes through the post queue and runs on the
