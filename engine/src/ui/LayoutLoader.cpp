@@ -37,6 +37,17 @@ void applyWidget(const NodeDesc& d, Widget* w) {
     w->setContentSize(d.size);
 }
 
+// Panels and scroll views share the clipping and background settings.
+void applyLayout(const NodeDesc& d, Layout* l) {
+    applyWidget(d, l);
+    l->setClippingEnabled(d.clipping);
+    if (d.hasBackgroundColor) {
+        l->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+        l->setBackGroundColor(d.backgroundColor);
+    }
+    l->setBackGroundColorOpacity(d.backgroundOpacity);
+}
+
 Node* makeNode(const NodeDesc& d) {
     if (d.image.frame) detail::loadFrameList(d.image.plist);
     switch (d.kind) {
@@ -57,24 +68,12 @@ Node* makeNode(const NodeDesc& d) {
         }
         case WidgetKind::Layout: {
             Layout* l = Layout::create();
-            applyWidget(d, l);
-            l->setClippingEnabled(d.clipping);
-            if (d.hasBackgroundColor) {
-                l->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
-                l->setBackGroundColor(d.backgroundColor);
-            }
-            l->setBackGroundColorOpacity(d.backgroundOpacity);
+            applyLayout(d, l);
             return l;
         }
         case WidgetKind::ScrollView: {
             ScrollView* s = ScrollView::create();
-            applyWidget(d, s);
-            s->setClippingEnabled(d.clipping);
-            if (d.hasBackgroundColor) {
-                s->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
-                s->setBackGroundColor(d.backgroundColor);
-            }
-            s->setBackGroundColorOpacity(d.backgroundOpacity);
+            applyLayout(d, s);
             s->setInnerContainerSize(d.hasInnerSize ? d.innerSize : d.size);
             s->setScrollBarEnabled(d.scrollBarEnabled);
             s->setScrollBarAutoHideTime(d.scrollBarAutoHideTime);
