@@ -1,5 +1,7 @@
 #include "eng/ResourceName.h"
 
+#include "eng/FileUtils.h"
+
 namespace eng {
 
 bool isSafeResourceName(std::string_view name) {
@@ -21,6 +23,19 @@ std::string resourceDirOf(std::string_view path) {
     size_t slash = path.find_last_of("/\\");
     if (slash == std::string_view::npos) return {};
     return std::string(path.substr(0, slash + 1));
+}
+
+bool readResourceText(const std::string& name, std::string_view kind, std::string& text, std::string* error) {
+    if (!isSafeResourceName(name)) {
+        if (error) *error = "unsafe " + std::string(kind) + " name";
+        return false;
+    }
+    text = FileUtils::getInstance()->getStringFromFile(name);
+    if (text.empty()) {
+        if (error) *error = "missing " + std::string(kind) + " file " + name;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng

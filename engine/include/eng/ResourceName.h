@@ -16,4 +16,9 @@ bool isSafeResourceName(std::string_view name);
 /// path has no folder ("res/a/b.atlas" -> "res/a/").
 std::string resourceDirOf(std::string_view path);
 
+/// The text of the resource file `name` (found through FileUtils). False when
+/// the name is unsafe or the file is missing or empty, with "unsafe <kind>
+/// name" or "missing <kind> file <name>" in *error when given.
+bool readResourceText(const std::string& name, std::string_view kind, std::string& text, std::string* error);
+
 }  // namespace eng

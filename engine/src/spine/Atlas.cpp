@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "eng/FileUtils.h"
 #include "eng/ResourceName.h"
 
 namespace eng::spine {
@@ -158,15 +157,8 @@ std::shared_ptr<Atlas> Atlas::parse(std::string_view text, const std::string& di
 }
 
 std::shared_ptr<Atlas> Atlas::createFromFile(const std::string& path, std::string* error) {
-    if (!isSafeResourceName(path)) {
-        if (error) *error = "unsafe atlas name";
-        return nullptr;
-    }
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        if (error) *error = "missing atlas file " + path;
-        return nullptr;
-    }
+    std::string text;
+    if (!readResourceText(path, "atlas", text, error)) return nullptr;
     return parse(text, resourceDirOf(path), error);
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "eng/FileUtils.h"
 #include "eng/ResourceName.h"
 
 namespace eng::spine {
@@ -417,15 +416,8 @@ std::shared_ptr<SkeletonData> readSkeletonJson(std::string_view json, std::share
 std::shared_ptr<SkeletonData> readSkeletonJsonFile(const std::string& path,
                                                    std::shared_ptr<const Atlas> atlas, float scale,
                                                    std::string* error) {
-    if (!isSafeResourceName(path)) {
-        if (error) *error = "unsafe skeleton name";
-        return nullptr;
-    }
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        if (error) *error = "missing skeleton file " + path;
-        return nullptr;
-    }
+    std::string text;
+    if (!readResourceText(path, "skeleton", text, error)) return nullptr;
     return readSkeletonJson(text, std::move(atlas), scale, error);
 }
 

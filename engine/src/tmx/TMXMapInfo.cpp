@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eng/FileUtils.h"
 #include "eng/ResourceName.h"
 
 namespace eng::tmx {
@@ -313,15 +312,8 @@ std::unique_ptr<TMXMapInfo> TMXMapInfo::parse(std::string_view xml, std::string*
 }
 
 std::unique_ptr<TMXMapInfo> TMXMapInfo::createFromFile(const std::string& path, std::string* error) {
-    if (!isSafeResourceName(path)) {
-        if (error) *error = "unsafe map name";
-        return nullptr;
-    }
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        if (error) *error = "missing map file " + path;
-        return nullptr;
-    }
+    std::string text;
+    if (!readResourceText(path, "map", text, error)) return nullptr;
     return parse(text, error);
 }
 
