@@ -153,9 +153,7 @@ void ScrollView::copySpecialProperties(const Widget* model) {
 }
 
 void ScrollView::copyClonedChildren(const Widget* model) {
-    for (Node* child : model->getChildren()) {
-        if (Node* copy = cloneNodeTree(child)) inner_->addChild(copy, copy->getLocalZOrder());
-    }
+    addClonedChildren(model, inner_.get());
 }
 
 }  // namespace eng::ui

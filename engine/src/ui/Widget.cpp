@@ -182,9 +182,7 @@ void Widget::copySpecialProperties(const Widget* model) {
 }
 
 void Widget::copyClonedChildren(const Widget* model) {
-    for (Node* child : model->getChildren()) {
-        if (Node* copy = cloneNodeTree(child)) addChild(copy, copy->getLocalZOrder());
-    }
+    addClonedChildren(model, this);
 }
 
 Widget* Widget::clone() const {
@@ -215,10 +213,14 @@ Node* cloneNodeTree(const Node* node) {
     }
     copyNodeProperties(node, copy);
     copy->setContentSize(node->getContentSize());
-    for (Node* child : node->getChildren()) {
-        if (Node* c = cloneNodeTree(child)) copy->addChild(c, c->getLocalZOrder());
-    }
+    addClonedChildren(node, copy);
     return copy;
+}
+
+void addClonedChildren(const Node* model, Node* parent) {
+    for (Node* child : model->getChildren()) {
+        if (Node* copy = cloneNodeTree(child)) parent->addChild(copy, copy->getLocalZOrder());
+    }
 }
 
 }  // namespace eng::ui

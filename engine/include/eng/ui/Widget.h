@@ -117,5 +117,7 @@ class Widget : public Node {
 /// A copy of a widget, plain node or sprite subtree (see Widget::clone);
 /// null for a node kind it cannot copy.
 Node* cloneNodeTree(const Node* node);
+/// Adds to `parent` a copy of each child of `model` that cloneNodeTree can copy.
+void addClonedChildren(const Node* model, Node* parent);
 
 }  // namespace eng::ui
