@@ -192,17 +192,36 @@ void addFixedEquipItemRandomOption(ST_ITEM* item, const char* typeKey) {
     if (item && typeKey) appendOneRandomOption(item, typeKey);
 }
 
-bool setFixedItem(ST_ITEM* item, const char* id, bool) {
-    if (!item || !id || startsWithRit(id)) return false;
-    item->isRandom = 0;
+// The start both generators share: the item table's fields, and for
+// equipment a cleared option set; answers what the item turned out to be.
+namespace {
+
+enum class NewItemStart { Missing, NotEquipment, Equipment };
+
+NewItemStart startNewItem(ST_ITEM* item, const char* id, int isRandom) {
+    item->isRandom = isRandom;
     item->itemId = id;
     item->count = 1;
     item->pk = -1;
-    if (!fillFromItemTable(item, id)) return false;
-    if (item->groupType != ITY_EQUIP) return true;
-
+    if (!fillFromItemTable(item, id)) return NewItemStart::Missing;
+    if (item->groupType != ITY_EQUIP) return NewItemStart::NotEquipment;
     resetEquipItem(item);
     clearMainOption(item);
+    return NewItemStart::Equipment;
+}
+
+}  // namespace
+
+bool setFixedItem(ST_ITEM* item, const char* id, bool) {
+    if (!item || !id || startsWithRit(id)) return false;
+    switch (startNewItem(item, id, 0)) {
+        case NewItemStart::Missing:
+            return false;
+        case NewItemStart::NotEquipment:
+            return true;
+        case NewItemStart::Equipment:
+            break;
+    }
     const Row* row = tableRow("item_equip_option_data", item->itemId);
     if (!row) return !item->options.empty();
     int type = -1;
@@ -235,15 +254,14 @@ bool setFixedItem(ST_ITEM* item, const char* id, bool) {
 
 bool setRandomItem(ST_ITEM* item, const char* id, int grade, int level, bool) {
     if (!item || !startsWithRit(id) || grade == 3) return false;
-    item->isRandom = 1;
-    item->itemId = id;
-    item->count = 1;
-    item->pk = -1;
-    if (!fillFromItemTable(item, id)) return false;
-    if (item->groupType != ITY_EQUIP) return true;
-
-    resetEquipItem(item);
-    clearMainOption(item);
+    switch (startNewItem(item, id, 1)) {
+        case NewItemStart::Missing:
+            return false;
+        case NewItemStart::NotEquipment:
+            return true;
+        case NewItemStart::Equipment:
+            break;
+    }
     item->level = std::clamp(level, 1, 300);
     item->grade = std::clamp(grade, 0, 4);
     int n = 0;
