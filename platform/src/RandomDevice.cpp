@@ -25,8 +25,17 @@ std::uint64_t splitMix64(std::uint64_t& state) {
 }  // namespace
 
 std::uint32_t SystemRandomDevice::draw(const std::string& token) {
-    std::random_device device(token);
-    return static_cast<std::uint32_t>(device());
+    // Each thread keeps its own device open (a std::random_device is not
+    // promised to be safe across threads) and reopens it only when a draw
+    // names another token.
+    thread_local std::unique_ptr<std::random_device> device;
+    thread_local std::string openToken;
+    if (!device || openToken != token) {
+        device.reset();
+        device = std::make_unique<std::random_device>(token);
+        openToken = token;
+    }
+    return static_cast<std::uint32_t>((*device)());
 }
 
 SeededRandomDevice::SeededRandomDevice(std::uint64_t seed) : state_(seed) {}

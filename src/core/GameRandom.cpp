@@ -6,19 +6,22 @@
 #include <random>
 #include <utility>
 
+#include "core/FreshTwister.h"
 #include "plat/RandomDevice.h"
 
 namespace {
 
-std::mt19937 freshGenerator() {
-    return std::mt19937(plat::drawRandomDevice("default"));
+// A generator newly seeded from one draw of the device; its outputs are those
+// of a std::mt19937 with that seed.
+FreshTwister freshGenerator() {
+    return FreshTwister(plat::drawRandomDevice("default"));
 }
 
 }  // namespace
 
 int uniformRand(int a, int b) {
     if (b <= a) return a;
-    std::mt19937 gen = freshGenerator();
+    FreshTwister gen = freshGenerator();
     const std::uint32_t range = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
     const std::uint32_t scaling = 0xFFFFFFFFu / range;
     const std::uint32_t limit = range * scaling;
@@ -48,7 +51,7 @@ int poissonRand(double mean) {
     // A mean that is not above 0 (or not a number) would never end the loop
     // below in a useful way; it has no events.
     if (!(mean > 0.0)) return 0;
-    std::mt19937 gen = freshGenerator();
+    FreshTwister gen = freshGenerator();
     const double limit = std::exp(-mean);
     int k = 0;
     double p = 1.0;

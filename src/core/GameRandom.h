@@ -1,7 +1,9 @@
 #pragma once
 // Every chance of the game goes through these functions. Each call seeds a
 // fresh Mersenne Twister from one draw of the platform's random device, so no
-// generator state survives between calls. Safe from any thread.
+// generator state survives between calls. Safe from any thread. The fresh
+// generator computes only the state words its first outputs need
+// (core/FreshTwister.h); its values are those of a std::mt19937.
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The system random device. The game opens it once per random draw and reads
-// one 32-bit value to seed a fresh generator. The device is reached through
+// The system random device. The game reads one 32-bit value from it per
+// random draw to seed a fresh generator. The device is reached through
 // one process-wide source that a host or a test can replace by a seeded,
 // deterministic one; all sources are safe to use from several threads.
 
@@ -20,7 +20,8 @@ class RandomDevice {
     virtual std::uint32_t draw(const std::string& token) = 0;
 };
 
-/// The operating system's device, opened and closed on every draw.
+/// The operating system's device. Each thread opens it on its first draw and
+/// keeps it open for the draws after (a draw with another token reopens it).
 class SystemRandomDevice : public RandomDevice {
   public:
     std::uint32_t draw(const std::string& token) override;
