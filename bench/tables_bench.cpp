@@ -1,4 +1,7 @@
-// Loading all 68 data tables of a generated set of about 2 MB.
+// Loading all 68 data tables of a generated set of about 2 MB, against its
+// floor: reading and decrypting the same files. The ratio counter of
+// BM_LoadAgainstReadAndDecrypt is the figure to watch; BM_CellLookup is one
+// cell lookup.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerRatio.h"
 #include "core/EncryptedDataFile.h"
 #include "core/GameFileDataInfo.h"
 #include "eng/FileUtils.h"
@@ -71,6 +75,40 @@ void BM_LoadAllTables2MB(benchmark::State& state) {
                             static_cast<int64_t>(tables.plainBytes()));
 }
 BENCHMARK(BM_LoadAllTables2MB)->Unit(benchmark::kMillisecond);
+
+// Reads and decrypts every table file, as the load does before it parses.
+size_t readAndDecryptAll() {
+    size_t bytes = 0;
+    std::string text;
+    for (const char* name : kDataTableNames) {
+        getFileDataText(eng::FileUtils::getInstance()->fullPathForFilename(dataTableFilePath(name)), text);
+        bytes += text.size();
+    }
+    return bytes;
+}
+
+void BM_ReadAndDecrypt2MB(benchmark::State& state) {
+    const GeneratedTables& tables = generatedTables();
+    eng::FileUtils::getInstance()->setDefaultResourceRoot(tables.root());
+    for (auto _ : state) benchmark::DoNotOptimize(readAndDecryptAll());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(tables.plainBytes()));
+}
+BENCHMARK(BM_ReadAndDecrypt2MB)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAgainstReadAndDecrypt(benchmark::State& state) {
+    const GeneratedTables& tables = generatedTables();
+    eng::FileUtils::getInstance()->setDefaultResourceRoot(tables.root());
+    reportAgainstFloor(
+        state, 1,
+        [] {
+            GameFileDataInfo::destroyInstance();
+            GameFileDataInfo::getInstance()->allLoadFileData();
+        },
+        [] { benchmark::DoNotOptimize(readAndDecryptAll()); });
+    GameFileDataInfo::destroyInstance();
+}
+BENCHMARK(BM_LoadAgainstReadAndDecrypt)->Unit(benchmark::kMillisecond);
 
 void BM_CellLookup(benchmark::State& state) {
     const GeneratedTables& tables = generatedTables();

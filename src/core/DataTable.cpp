@@ -1,20 +1,48 @@
 #include "core/DataTable.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace tabletext {
 
-void splitCells(std::string_view line, DataRow& cells) {
-    cells.clear();
+namespace {
+
+// The non-empty cells of a line, appended to `cells` (which has room
+// reserved for them); backslashes become line feeds.
+void appendCells(std::string_view line, DataRow& cells) {
+    const bool breaks = line.find('\\') != std::string_view::npos;
     size_t pos = 0;
     while (pos < line.size()) {
         size_t end = line.find(',', pos);
         if (end == std::string_view::npos) end = line.size();
         if (end > pos) {
             std::string& cell = cells.emplace_back(line.substr(pos, end - pos));
-            for (char& c : cell)
-                if (c == '\\') c = '\n';
+            if (breaks)
+                for (char& c : cell)
+                    if (c == '\\') c = '\n';
         }
         pos = end + 1;
     }
+}
+
+// How many non-empty cells a line splits into.
+size_t cellCount(std::string_view line) {
+    size_t count = 0;
+    bool inCell = false;
+    for (char c : line) {
+        const bool cellChar = c != ',';
+        count += cellChar && !inCell;
+        inCell = cellChar;
+    }
+    return count;
+}
+
+}  // namespace
+
+void splitCells(std::string_view line, DataRow& cells) {
+    cells.clear();
+    cells.reserve(cellCount(line));
+    appendCells(line, cells);
 }
 
 bool splitKeyText(std::string_view line, std::string& key, std::string& text) {
@@ -40,11 +68,60 @@ std::string_view headerLine(const char* text, size_t size) {
 }  // namespace tabletext
 
 void DataTable::parse(const char* text, size_t size, DataRowList& rows) {
-    DataRow cells;
+    // Each row is built in place with room for exactly its cells, and the
+    // row list has room for one row per line, so a table of n rows makes
+    // about n allocations (plus one per cell longer than the short-string
+    // buffer).
+    if (!text) return;
+    rows.reserve(rows.size() + static_cast<size_t>(std::count(text, text + size, '\n')));
     tabletext::forEachLine(text, size, [&](size_t, std::string_view line) {
-        tabletext::splitCells(line, cells);
-        if (!cells.empty()) rows.push_back(std::move(cells));
+        const size_t count = tabletext::cellCount(line);
+        if (count == 0) return;
+        DataRow& row = rows.emplace_back();
+        row.reserve(count);
+        tabletext::appendCells(line, row);
     });
+}
+
+void DataRowIndex::build(const DataRowList& rows) {
+    clear();
+    if (rows.empty()) return;
+    size_t capacity = 16;
+    while (capacity < rows.size() * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& key = rows[i][0];  // every row has a cell
+        const size_t hash = std::hash<std::string_view>{}(key);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.row == 0) {
+                slot = Slot{tag, static_cast<std::uint32_t>(i + 1)};
+                break;
+            }
+            if (slot.tag == tag && rows[slot.row - 1][0] == key) break;  // the first row keeps the key
+        }
+    }
+}
+
+void DataRowIndex::clear() {
+    slots_.clear();
+    mask_ = 0;
+}
+
+const DataRow* DataRowIndex::find(const DataRowList& rows, std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t hash = std::hash<std::string_view>{}(key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.row == 0) return nullptr;
+        if (slot.tag == tag) {
+            const DataRow& row = rows[slot.row - 1];
+            if (row[0] == key) return &row;
+        }
+    }
 }
 
 void StringTable::parse(const char* text, size_t size, StringTableMap& map) {

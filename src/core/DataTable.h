@@ -13,6 +13,7 @@
 // key wins.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -66,6 +67,27 @@ class DataTable {
   public:
     /// Appends the rows of a table text to `rows`.
     static void parse(const char* text, size_t size, DataRowList& rows);
+};
+
+/// Finds the first row of a row list by its key (cell 0) without scanning
+/// the list: an open-addressing table of row numbers, built once after the
+/// rows are loaded. It answers exactly what a scan from the first row would.
+/// The index holds row numbers, not pointers; rebuild it after any change of
+/// the rows.
+class DataRowIndex {
+  public:
+    void build(const DataRowList& rows);
+    void clear();
+    /// The first row of `rows` (the list it was built from) whose cell 0 is `key`, or null.
+    const DataRow* find(const DataRowList& rows, std::string_view key) const;
+
+  private:
+    struct Slot {
+        std::uint32_t tag = 0;  // high bits of the key's hash
+        std::uint32_t row = 0;  // row number + 1; 0 is an empty slot
+    };
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 
 /// One language's texts by key.

@@ -143,8 +143,10 @@ int GameFileDataInfo::tableIndex(const std::string& table) {
 void GameFileDataInfo::allLoadFileData() {
     if (loaded_) return;
     loaded_ = true;
-    for (size_t i = 0; i < kDataTableCount; ++i)
+    for (size_t i = 0; i < kDataTableCount; ++i) {
         oneStrValListListLoadFileData(tables_[i], dataTableFilePath(kDataTableNames[i]));
+        indexes_[i].build(tables_[i]);
+    }
 }
 
 void GameFileDataInfo::loadLocalKeyStringData() {
@@ -171,11 +173,9 @@ const DataRowList* GameFileDataInfo::oneKeyValDataFromValList(const std::string&
 
 const DataRow* GameFileDataInfo::getValueDataFromValList(const std::string& table,
                                                          const std::string& key) const {
-    const DataRowList* rows = oneKeyValDataFromValList(table);
-    if (!rows) return nullptr;
-    for (const DataRow& row : *rows)
-        if (!row.empty() && row[0] == key) return &row;
-    return nullptr;
+    const int i = tableIndex(table);
+    if (i < 0) return nullptr;
+    return indexes_[static_cast<size_t>(i)].find(tables_[static_cast<size_t>(i)], key);
 }
 
 const char* GameFileDataInfo::getOneValueFromValList(const std::string& table, const std::string& key,
@@ -197,11 +197,14 @@ void GameFileDataInfo::strKeyValMapAllDataDelete() {
 
 void GameFileDataInfo::strValListListAllDataDelete(const std::string& table) {
     int i = tableIndex(table);
-    if (i >= 0) tables_[static_cast<size_t>(i)].clear();
+    if (i < 0) return;
+    tables_[static_cast<size_t>(i)].clear();
+    indexes_[static_cast<size_t>(i)].clear();
 }
 
 void GameFileDataInfo::allStrValListListDelete() {
     for (auto& rows : tables_) rows.clear();
+    for (auto& index : indexes_) index.clear();
 }
 
 std::string getLocalString(const std::string& key) {

@@ -3,8 +3,10 @@
 //
 // All 68 tables are loaded once per instance by allLoadFileData (on the
 // first-load worker thread; it touches no engine node, only the file
-// utility). Lookups scan the rows of one table and return texts that stay
-// valid until the tables are emptied or the instance is destroyed.
+// utility). Each loaded table gets a key index, so a row lookup costs one
+// hash of the key instead of a scan; it still answers the first row whose
+// cell 0 is the key. Returned texts stay valid until the tables are emptied
+// or the instance is destroyed.
 
 #include <array>
 #include <cstddef>
@@ -75,6 +77,7 @@ class GameFileDataInfo {
     bool loaded_ = false;
     StringTableMap strings_;
     std::array<DataRowList, kDataTableCount> tables_;
+    std::array<DataRowIndex, kDataTableCount> indexes_;
 };
 
 /// The text of `key` in the current language, or the key itself.

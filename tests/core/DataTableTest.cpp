@@ -209,3 +209,31 @@ TEST_F(GameFileData, LoadsOnAWorkerThread) {
     for (const char* name : kDataTableNames)
         EXPECT_STREQ(info->getOneValueFromValList(name, name, 1), "1") << name;
 }
+
+// The key index answers what a scan from the first row answers, for every
+// key of a large table with repeated keys and for keys it does not hold.
+TEST(DataTableIndex, AnswersAsAScanFromTheFirstRow) {
+    std::string text = "id,value\n";
+    for (int i = 0; i < 3000; ++i) text += "key_" + std::to_string(i % 1700) + "," + std::to_string(i) + "\n";
+    text += "\\split,multi\n";
+    const DataRowList rows = rowsOf(text);
+    DataRowIndex index;
+    index.build(rows);
+    auto scan = [&](const std::string& key) -> const DataRow* {
+        for (const DataRow& row : rows)
+            if (row[0] == key) return &row;
+        return nullptr;
+    };
+    for (int i = 0; i < 1800; ++i) {
+        const std::string key = "key_" + std::to_string(i);
+        ASSERT_EQ(index.find(rows, key), scan(key)) << key;
+    }
+    for (const char* key : {"\nsplit", "", "key_", "KEY_1", "key_01"})
+        EXPECT_EQ(index.find(rows, key), scan(key)) << key;
+    EXPECT_NE(index.find(rows, "\nsplit"), nullptr);
+    index.clear();
+    EXPECT_EQ(index.find(rows, "key_1"), nullptr);
+    DataRowIndex empty;
+    empty.build({});
+    EXPECT_EQ(empty.find(rows, "key_1"), nullptr);
+}
