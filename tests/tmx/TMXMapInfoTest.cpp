@@ -272,3 +272,46 @@ TEST_F(TMXMapInfoTest, FixtureMapsCarryTheShapesTheMapLoaderNeeds) {
     EXPECT_EQ(ortho->getOrientation(), TMXOrientationOrtho);
     EXPECT_EQ(ortho->getObjectGroup("collision_line")->getObjects().size(), 2u);
 }
+
+TEST_F(TMXMapInfoTest, ObjectsWithNonFiniteNumbersAreSkippedAndReported) {
+    // One good object before and after each bad one: only the bad one goes.
+    struct Case {
+        const char* object;
+        const char* why;
+    } cases[] = {
+        {"<object name=\"bad\" x=\"nan\" y=\"0\"/>", "attribute x"},
+        {"<object name=\"bad\" x=\"0\" y=\"-inf\"/>", "attribute y"},
+        {"<object name=\"bad\" x=\"0\" y=\"0\" width=\"1e39\"/>", "attribute width"},
+        {"<object name=\"bad\" x=\"0\" y=\"0\" height=\"INFINITY\"/>", "attribute height"},
+        {"<object name=\"bad\" x=\"0\" y=\"0\" rotation=\"NaN\"/>", "attribute rotation"},
+        {"<object name=\"bad\" x=\"0\" y=\"3e38\" height=\"3e38\"/>", "flipped"},
+        {"<object name=\"bad\" x=\"0\" y=\"0\"><polygon points=\"0,0 nan,1 1,1\"/></object>", "point list"},
+        {"<object name=\"bad\" x=\"0\" y=\"0\"><polyline points=\"0,0 1,inf\"/></object>", "point list"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            isoMap(2, 2,
+                   std::string("<objectgroup name=\"g\"><object name=\"first\" x=\"1\" y=\"2\"/>") +
+                       c.object + "<object name=\"last\" x=\"3\" y=\"4\"/></objectgroup>");
+        std::string why;
+        auto map = TMXMapInfo::parse(text, &why);
+        ASSERT_TRUE(map) << c.object << ": " << why;
+        const TMXObjectGroup* g = map->getObjectGroup("g");
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->getObjects().size(), 2u) << c.object;
+        EXPECT_EQ(valueAt(objectAt(g, 0), "name").asString(), "first");
+        EXPECT_EQ(valueAt(objectAt(g, 1), "name").asString(), "last");
+        ASSERT_EQ(map->getSkippedObjects().size(), 1u) << c.object;
+        const std::string& report = map->getSkippedObjects()[0];
+        EXPECT_NE(report.find("object 1 \"bad\" of group \"g\""), std::string::npos) << report;
+        EXPECT_NE(report.find(c.why), std::string::npos) << report;
+    }
+    // Outside an object such a number refuses the whole map.
+    for (const char* body : {"<layer name=\"l\" offsetx=\"nan\"/>", "<layer name=\"l\" opacity=\"inf\"/>",
+                             "<objectgroup name=\"g\" offsety=\"-inf\"/>",
+                             "<tileset firstgid=\"1\" tilewidth=\"nan\" tileheight=\"32\"/>"}) {
+        std::string why;
+        EXPECT_EQ(TMXMapInfo::parse(isoMap(2, 2, body), &why), nullptr) << body;
+        EXPECT_NE(why.find("non-finite"), std::string::npos) << body << ": " << why;
+    }
+}

@@ -3,9 +3,11 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "eng/Application.h"
 #include "eng/ResourceName.h"
 
 namespace eng::tmx {
@@ -20,6 +22,13 @@ struct Failure {
     std::string why;
 };
 
+// A number that reads but is not finite (NaN, an infinity, or beyond the
+// float range). Inside an object it skips that object; anywhere else it
+// refuses the map.
+struct NonFinite {
+    std::string why;
+};
+
 float floatAttr(const XMLElement* e, const char* name, float fallback = 0.f) {
     const char* text = e->Attribute(name);
     if (!text) return fallback;
@@ -27,6 +36,7 @@ float floatAttr(const XMLElement* e, const char* name, float fallback = 0.f) {
     float v = std::strtof(text, &end);
     while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
     if (end == text || (end && *end)) throw Failure{std::string("bad number in attribute ") + name};
+    if (!std::isfinite(v)) throw NonFinite{std::string("non-finite number in attribute ") + name};
     return v;
 }
 
@@ -87,6 +97,7 @@ ValueVector readPoints(const char* text) {
         if (end == p) throw Failure{"bad point list"};
         p = end;
         if (*p && !std::isspace(static_cast<unsigned char>(*p))) throw Failure{"bad point list"};
+        if (!std::isfinite(x) || !std::isfinite(y)) throw NonFinite{"non-finite number in a point list"};
         ValueMap point;
         point["x"] = Value(x);
         point["y"] = Value(y);
@@ -250,33 +261,49 @@ class TMXReader {
         group.setPositionOffset(Vec2(floatAttr(e, "offsetx"), floatAttr(e, "offsety")));
         readProperties(e, group.getProperties());
         const float mapPixelHeight = map_.mapSize_.height * map_.tileSize_.height;
-        for (const XMLElement* o = e->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-            ValueMap obj;
-            readProperties(o, obj, true);
-            std::string type = strAttr(o, "type");
-            if (type.empty()) type = strAttr(o, "class");
-            float x = floatAttr(o, "x"), y = floatAttr(o, "y");
-            float w = floatAttr(o, "width"), h = floatAttr(o, "height");
-            obj["name"] = Value(strAttr(o, "name"));
-            obj["type"] = Value(type);
-            obj["x"] = Value(x);
-            obj["y"] = Value(mapPixelHeight - y - h);
-            obj["width"] = Value(w);
-            obj["height"] = Value(h);
-            if (o->Attribute("id")) obj["id"] = Value(intAttr(o, "id"));
-            if (o->Attribute("rotation")) obj["rotation"] = Value(floatAttr(o, "rotation"));
-            if (const char* gid = o->Attribute("gid")) {
-                obj["gid"] = Value(static_cast<int>(std::strtoul(gid, nullptr, 10)));
+        int index = 0;
+        for (const XMLElement* o = e->FirstChildElement("object"); o;
+             o = o->NextSiblingElement("object"), ++index) {
+            try {
+                group.getObjects().emplace_back(readObject(o, mapPixelHeight));
+            } catch (const NonFinite& f) {
+                std::string where = "object " + std::to_string(index);
+                if (const char* name = o->Attribute("name")) where += std::string(" \"") + name + "\"";
+                map_.skipped_.push_back(where + " of group \"" + group.getGroupName() +
+                                        "\" skipped: " + f.why);
+                logLine("tmx", map_.skipped_.back());
             }
-            if (const XMLElement* poly = o->FirstChildElement("polygon")) {
-                obj["points"] = Value(readPoints(poly->Attribute("points")));
-            }
-            if (const XMLElement* line = o->FirstChildElement("polyline")) {
-                obj["polylinePoints"] = Value(readPoints(line->Attribute("points")));
-            }
-            group.getObjects().emplace_back(std::move(obj));
         }
         map_.objectGroups_.push_back(std::move(group));
+    }
+
+    static Value readObject(const XMLElement* o, float mapPixelHeight) {
+        ValueMap obj;
+        readProperties(o, obj, true);
+        std::string type = strAttr(o, "type");
+        if (type.empty()) type = strAttr(o, "class");
+        float x = floatAttr(o, "x"), y = floatAttr(o, "y");
+        float w = floatAttr(o, "width"), h = floatAttr(o, "height");
+        const float flippedY = mapPixelHeight - y - h;
+        if (!std::isfinite(flippedY)) throw NonFinite{"y beyond the float range once flipped"};
+        obj["name"] = Value(strAttr(o, "name"));
+        obj["type"] = Value(type);
+        obj["x"] = Value(x);
+        obj["y"] = Value(flippedY);
+        obj["width"] = Value(w);
+        obj["height"] = Value(h);
+        if (o->Attribute("id")) obj["id"] = Value(intAttr(o, "id"));
+        if (o->Attribute("rotation")) obj["rotation"] = Value(floatAttr(o, "rotation"));
+        if (const char* gid = o->Attribute("gid")) {
+            obj["gid"] = Value(static_cast<int>(std::strtoul(gid, nullptr, 10)));
+        }
+        if (const XMLElement* poly = o->FirstChildElement("polygon")) {
+            obj["points"] = Value(readPoints(poly->Attribute("points")));
+        }
+        if (const XMLElement* line = o->FirstChildElement("polyline")) {
+            obj["polylinePoints"] = Value(readPoints(line->Attribute("points")));
+        }
+        return Value(std::move(obj));
     }
 
     TMXMapInfo& map_;
@@ -305,6 +332,9 @@ std::unique_ptr<TMXMapInfo> TMXMapInfo::parse(std::string_view xml, std::string*
     try {
         TMXReader(*map).readMap(root);
     } catch (const Failure& f) {
+        if (error) *error = f.why;
+        return nullptr;
+    } catch (const NonFinite& f) {
         if (error) *error = f.why;
         return nullptr;
     }

@@ -27,6 +27,12 @@
 // upward from the bottom of the map: y = mapHeight * tileHeight - y_file -
 // height_file (map height in tiles, tile height in pixels). The game's
 // isometric position formulas rely on exactly this convention.
+//
+// Numbers must be finite. An object with a NaN, an infinity or a number
+// beyond the float range in its coordinates, size, rotation or points is
+// skipped (the rest of the map loads) and reported: one "tmx" log line and
+// an entry in getSkippedObjects(). Such a number anywhere else (layer and
+// group offsets, opacity, tileset sizes) refuses the map.
 
 #include <cstdint>
 #include <memory>
@@ -113,6 +119,9 @@ class TMXMapInfo {
     /// First layer / object group of that name, or null.
     const TMXLayerInfo* getLayer(const std::string& name) const;
     const TMXObjectGroup* getObjectGroup(const std::string& name) const;
+    /// One line per object the reader skipped, in file order: which object
+    /// of which group, and why.
+    const std::vector<std::string>& getSkippedObjects() const { return skipped_; }
 
   private:
     friend class TMXReader;
@@ -123,6 +132,7 @@ class TMXMapInfo {
     std::vector<TMXTilesetInfo> tilesets_;
     std::vector<TMXLayerInfo> layers_;
     std::vector<TMXObjectGroup> objectGroups_;
+    std::vector<std::string> skipped_;
 };
 
 /// Position of tile (col, row) in an isometric layer of `layerSize` tiles of
