@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "eng/ResourceName.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -92,6 +94,9 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return regularFile(name) ? name : std::string{};
+    // Every read of a relative name passes here: names built from data
+    // ("res/map/" + a map name) never leave the search paths.
+    if (!isSafeResourceName(name)) return {};
     std::vector<std::string> paths;
     std::string root;
     {

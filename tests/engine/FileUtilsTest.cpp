@@ -26,6 +26,37 @@ TEST(FileUtils, SearchPathsResolveInOrder) {
     eng::FileUtils::destroyInstance();
 }
 
+TEST(FileUtils, ReadsOfUnsafeRelativeNamesFindNothing) {
+    // A name built from data ("res/map/" + a map name) must not climb out of the resource tree, whichever
+    // read it goes through.
+    testsupport::TempFolder tmp;
+    fs::path dir = tmp.path();
+    fs::create_directories(dir / "root" / "res" / "map");
+    std::ofstream(dir / "secret.txt") << "secret";
+    std::ofstream(dir / "root" / "secret.txt") << "secret";
+    std::ofstream(dir / "root" / "res" / "map" / "a.tmx") << "map";
+    auto* fu = eng::FileUtils::getInstance();
+    fu->setDefaultResourceRoot((dir / "root").string());
+    fu->setSearchPaths({"res/"});
+    const std::string unsafe[] = {"res/map/../../secret.txt", "../secret.txt", "map/../../../secret.txt",
+                                  std::string("map/a.tmx") + '\0' + ".png"};
+    for (const std::string& name : unsafe) {
+        EXPECT_EQ(fu->fullPathForFilename(name), "") << name;
+        EXPECT_FALSE(fu->isFileExist(name)) << name;
+        EXPECT_TRUE(fu->getDataFromFile(name).empty()) << name;
+        EXPECT_EQ(fu->getStringFromFile(name), "") << name;
+        std::size_t size = 7;
+        EXPECT_TRUE(fu->getFileData(name, "rb", &size).empty()) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+    // Safe names and the game's own absolute paths still read.
+    EXPECT_EQ(fu->getStringFromFile("map/a.tmx"), "map");
+    EXPECT_EQ(fu->getStringFromFile("res/map/a.tmx"), "map");
+    EXPECT_EQ(fu->getStringFromFile("secret.txt"), "secret");
+    EXPECT_EQ(fu->getStringFromFile((dir / "secret.txt").string()), "secret");
+    eng::FileUtils::destroyInstance();
+}
+
 TEST(MainThreadQueue, FifoAndPostsDuringDrainRunNextTime) {
     std::vector<int> seen;
     eng::performFunctionInMainThread([&] { seen.push_back(1); });

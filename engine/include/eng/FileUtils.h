@@ -9,6 +9,13 @@
 // existing file wins. When no search path holds it, the name is tried
 // relative to the default resource root. The game never writes through this
 // class; it writes its own files with the system's file functions.
+//
+// Relative names are the ones built from data (map, event, unit and layout
+// names under "res/"); one that is not a safe resource name (a ".."
+// component, a NUL byte, a leading '\\' or a drive letter; see
+// eng/ResourceName.h) resolves to nothing, so every read and existence test
+// of it answers "missing". Absolute names are the game's own paths (the
+// writable folder) and are used as they are.
 
 #include <cstdint>
 #include <mutex>
