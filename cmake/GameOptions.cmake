@@ -28,6 +28,10 @@ if(GAME_TSAN)
   target_compile_options(game_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(game_sanitize INTERFACE -fsanitize=thread)
 endif()
+# Sanitizer builds keep the engine's main-thread checks whatever the build type.
+if(GAME_SANITIZE OR GAME_TSAN)
+  target_compile_definitions(game_sanitize INTERFACE GAME_THREAD_CHECKS=1)
+endif()
 
 # game_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR,
 # with DIR/include (when it exists) or DIR itself as its public include root.

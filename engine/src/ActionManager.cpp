@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eng/Action.h"
+#include "eng/MainThread.h"
 #include "eng/Node.h"
 
 namespace eng {
@@ -17,6 +18,7 @@ ActionManager::Element* ActionManager::find(const Node* t) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    checkMainThread("ActionManager::addAction");
     if (!action || !target) return;
     // One action object runs on one node at a time; a second run is ignored.
     if (Node* other = action->getOriginalTarget(); other && other != target && isActionRunning(action, other))
@@ -62,6 +64,7 @@ void ActionManager::compactElement(Element* e) {
 }
 
 void ActionManager::removeAction(Action* action) {
+    checkMainThread("ActionManager::removeAction");
     if (!action) return;
     Element* e = find(action->getOriginalTarget());
     if (!e) return;
@@ -72,6 +75,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    checkMainThread("ActionManager::removeAllActionsFromTarget");
     Element* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i) detach(e, i);
@@ -83,6 +87,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
+    checkMainThread("ActionManager::removeActionByTag");
     Element* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i) {
@@ -95,6 +100,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
+    checkMainThread("ActionManager::removeAllActionsByTag");
     Element* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i)
@@ -103,6 +109,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    checkMainThread("ActionManager::removeAllActions");
     std::vector<const Node*> targets;
     for (auto& e : elements_)
         if (!e->dead) targets.push_back(e->target);
@@ -138,14 +145,17 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
+    checkMainThread("ActionManager::pauseTarget");
     if (Element* e = find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
+    checkMainThread("ActionManager::resumeTarget");
     if (Element* e = find(target)) e->paused = false;
 }
 
 void ActionManager::update(float dt) {
+    checkMainThread("ActionManager::update");
     ++updating_;
     const std::size_t n = elements_.size();
     for (std::size_t i = 0; i < n; ++i) {

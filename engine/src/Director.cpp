@@ -37,6 +37,7 @@ void retireScene(RefPtr<Scene> old) {
 }  // namespace
 
 void Director::reset() {
+    checkMainThread("Director::reset");
     retireScene(std::move(running_));
     next_.reset();
     events_->clearTouches();
@@ -59,6 +60,7 @@ void Director::reset() {
 }
 
 void Director::setOpenGLView(GLView* view) {
+    checkMainThread("Director::setOpenGLView");
     view_ = view;
 }
 
@@ -78,6 +80,7 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 void Director::runWithScene(Scene* scene) {
+    checkMainThread("Director::runWithScene");
     if (!scene) return;
     if (running_ || next_) {
         replaceScene(scene);
@@ -89,6 +92,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
+    checkMainThread("Director::replaceScene");
     if (!scene) return;
     if (!running_ && !inFrame_) {
         runWithScene(scene);
@@ -108,25 +112,30 @@ void Director::switchScene() {
 }
 
 void Director::pause() {
+    checkMainThread("Director::pause");
     paused_ = true;
 }
 
 void Director::resume() {
+    checkMainThread("Director::resume");
     if (!paused_) return;
     paused_ = false;
     resetClock_ = true;
 }
 
 void Director::stopAnimation() {
+    checkMainThread("Director::stopAnimation");
     animating_ = false;
 }
 
 void Director::startAnimation() {
+    checkMainThread("Director::startAnimation");
     animating_ = true;
     resetClock_ = true;
 }
 
 bool Director::stepFrame(float dt) {
+    checkMainThread("Director::stepFrame");
     if (!animating_ || ended_ || inFrame_) return false;
     inFrame_ = true;
     lastDt_ = dt;
@@ -145,6 +154,7 @@ bool Director::stepFrame(float dt) {
 }
 
 bool Director::mainLoop() {
+    checkMainThread("Director::mainLoop");
     if (!animating_ || ended_) return false;
     const auto now = std::chrono::steady_clock::now();
     float dt = 0.f;
@@ -156,6 +166,7 @@ bool Director::mainLoop() {
 }
 
 void Director::purgeCachedData() {
+    checkMainThread("Director::purgeCachedData");
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
     ui::purgeBitmapFontCache();

@@ -1,10 +1,21 @@
 #include "eng/MainThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace eng {
 namespace {
+
+std::thread::id mainThreadId() {
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
+// Binds the main thread while the process starts, before any worker exists.
+[[maybe_unused]] const bool g_mainThreadBound = (mainThreadId(), true);
 
 std::mutex& queueMutex() {
     static std::mutex m;
@@ -18,6 +29,16 @@ std::deque<std::function<void()>>& queue() {
 
 }  // namespace
 
+bool isMainThread() {
+    return std::this_thread::get_id() == mainThreadId();
+}
+
+void mainThreadViolation(const char* what) {
+    std::fprintf(stderr, "engine: %s called off the main thread\n", what ? what : "an engine call");
+    std::fflush(stderr);
+    std::abort();
+}
+
 void performFunctionInMainThread(std::function<void()> fn) {
     if (!fn) return;
     std::lock_guard<std::mutex> lock(queueMutex());
@@ -25,6 +46,7 @@ void performFunctionInMainThread(std::function<void()> fn) {
 }
 
 void drainMainThreadQueue() {
+    checkMainThread("drainMainThreadQueue");
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queueMutex());

@@ -6,7 +6,9 @@
 #include "eng/Action.h"
 #include "eng/ActionManager.h"
 #include "eng/Director.h"
+#include "eng/EngineError.h"
 #include "eng/Event.h"
+#include "eng/MainThread.h"
 #include "eng/Scene.h"
 #include "eng/Scheduler.h"
 
@@ -66,20 +68,46 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int localZOrder) {
-    if (!child || child == this || child->parent_) return;
+    if (!canAdopt(child)) return;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child || child == this || child->parent_) return;
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child || child == this || child->parent_) return;
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
+}
+
+namespace {
+std::string describe(const Node* n) {
+    return n->getName().empty() ? "(unnamed, tag " + std::to_string(n->getTag()) + ")"
+                                : "\"" + n->getName() + "\"";
+}
+}  // namespace
+
+bool Node::canAdopt(Node* child) {
+    checkMainThread("Node::addChild");
+    if (!child) return false;
+    if (child->parent_) {
+        reportEngineError("addChild: node " + describe(child) + " already has the parent " +
+                          describe(child->parent_) + "; remove it first (the tree is unchanged)");
+        return false;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            reportEngineError("addChild: node " + describe(child) + " cannot become a child of " +
+                              (n == this ? "itself" : "its own descendant " + describe(this)) +
+                              " (the tree is unchanged)");
+            return false;
+        }
+    }
+    return true;
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -100,6 +128,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
+    checkMainThread("Node::removeChild");
     if (!child) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
@@ -135,6 +164,7 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    checkMainThread("Node::removeAllChildren");
     std::vector<Node*> old;
     old.swap(children_);
     for (Node* c : old) {
@@ -173,6 +203,8 @@ Scene* Node::getScene() const {
 }
 
 void Node::setLocalZOrder(int z) {
+    checkMainThread("Node::setLocalZOrder");
+    if (z == localZOrder_) return;  // the same z keeps the node's place among its siblings
     localZOrder_ = z;
     if (parent_) orderOfArrival_ = ++g_arrival;
 }

@@ -26,6 +26,7 @@ void Scheduler::compact(std::deque<Entry>& list) {
 }
 
 void Scheduler::scheduleUpdate(Ref* target, Callback fn, bool paused) {
+    checkMainThread("Scheduler::scheduleUpdate");
     if (isUpdateScheduled(target)) return;
     Entry e;
     e.target = target;
@@ -36,6 +37,7 @@ void Scheduler::scheduleUpdate(Ref* target, Callback fn, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
+    checkMainThread("Scheduler::unscheduleUpdate");
     if (!hasTarget(target)) return;
     for (auto& e : updates_)
         if (!e.dead && e.target == target) kill(e);
@@ -51,6 +53,7 @@ bool Scheduler::isUpdateScheduled(const Ref* target) const {
 
 void Scheduler::schedule(Callback fn, Ref* target, float interval, unsigned repeat, float delay, bool paused,
                          const std::string& key) {
+    checkMainThread("Scheduler::schedule");
     if (hasTarget(target)) {
         for (auto& e : timers_) {
             if (!e.dead && e.target == target && e.key == key) {
@@ -73,6 +76,7 @@ void Scheduler::schedule(Callback fn, Ref* target, float interval, unsigned repe
 }
 
 void Scheduler::unschedule(const std::string& key, const Ref* target) {
+    checkMainThread("Scheduler::unschedule");
     if (!hasTarget(target)) return;
     for (auto& e : timers_)
         if (!e.dead && e.target == target && e.key == key) kill(e);
@@ -87,6 +91,7 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    checkMainThread("Scheduler::unscheduleAllForTarget");
     if (!target || !hasTarget(target)) return;
     for (auto& e : updates_)
         if (!e.dead && e.target == target) kill(e);
@@ -99,6 +104,7 @@ void Scheduler::unscheduleAllForTarget(const Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
+    checkMainThread("Scheduler::unscheduleAll");
     for (auto& e : updates_) kill(e);
     for (auto& e : timers_) kill(e);
     liveByTarget_.clear();
@@ -109,6 +115,7 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const Ref* target) {
+    checkMainThread("Scheduler::pauseTarget");
     if (!target || !hasTarget(target)) return;
     for (auto& e : updates_)
         if (e.target == target) e.paused = true;
@@ -117,6 +124,7 @@ void Scheduler::pauseTarget(const Ref* target) {
 }
 
 void Scheduler::resumeTarget(const Ref* target) {
+    checkMainThread("Scheduler::resumeTarget");
     if (!target || !hasTarget(target)) return;
     for (auto& e : updates_)
         if (!e.dead && e.target == target) e.paused = false;
@@ -125,6 +133,7 @@ void Scheduler::resumeTarget(const Ref* target) {
 }
 
 void Scheduler::runUpdates(float dt) {
+    checkMainThread("Scheduler::runUpdates");
     ++running_;
     const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -142,6 +151,7 @@ void Scheduler::runUpdates(float dt) {
 }
 
 void Scheduler::runTimers(float dt) {
+    checkMainThread("Scheduler::runTimers");
     ++running_;
     const std::size_t n = timers_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eng/Action.h"
+#include "eng/ActionManager.h"
 #include "eng/Director.h"
 #include "eng/GLView.h"
 #include "eng/MainThread.h"
@@ -306,4 +309,45 @@ TEST(GLView, FramePixelsToDesignPoints) {
         EXPECT_EQ(h.view()->frameToDesign(Vec2(240, 1440)), Vec2(0, 0));
         EXPECT_EQ(h.view()->frameToDesign(Vec2(1520, 720)), Vec2(640, 360));
     }
+}
+
+TEST(MainThreadChecks, EngineChangesOffTheMainThreadAbortInCheckedBuilds) {
+    EXPECT_TRUE(isMainThread());
+    bool workerIsMain = true;
+    std::thread([&] { workerIsMain = isMainThread(); }).join();
+    EXPECT_FALSE(workerIsMain);
+    if (!kMainThreadChecks) GTEST_SKIP() << "this build compiles the main-thread checks out";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EngineHarness h;
+    Scene* scene = h.runScene();
+    RefPtr<Node> node(Node::create());
+    scene->addChild(node.get());
+    struct Case {
+        const char* call;
+        std::function<void()> run;
+    } cases[] = {
+        {"Node::addChild", [&] { node->addChild(Node::create()); }},
+        {"Node::removeChild", [&] { scene->removeChild(node.get()); }},
+        {"Node::removeAllChildren", [&] { node->removeAllChildren(); }},
+        {"Node::setLocalZOrder", [&] { node->setLocalZOrder(4); }},
+        {"Scheduler::schedule", [&] { node->schedule([](float) {}, "tick"); }},
+        {"Scheduler::scheduleUpdate", [&] { node->scheduleUpdate(); }},
+        {"Scheduler::unschedule", [&] { node->unschedule("tick"); }},
+        {"ActionManager::addAction", [&] { node->runAction(DelayTime::create(1.f)); }},
+        {"ActionManager::removeAllActionsFromTarget", [&] { node->stopAllActions(); }},
+        {"Director::replaceScene", [&] { h.director()->replaceScene(Scene::create()); }},
+        {"Director::pause", [&] { h.director()->pause(); }},
+        {"Director::stepFrame", [&] { h.director()->stepFrame(1.f / 60.f); }},
+        {"drainMainThreadQueue", [&] { drainMainThreadQueue(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(std::thread(c.run).join(), std::string(c.call) + " called off the main thread")
+            << c.call;
+    }
+    // Posting from a worker is the allowed way in.
+    bool ran = false;
+    std::thread([&] { performFunctionInMainThread([&] { ran = node->getParent() == scene; }); }).join();
+    h.step();
+    EXPECT_TRUE(ran);
 }

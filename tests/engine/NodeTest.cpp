@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <gtest/gtest-spi.h>
 
+#include <cmath>
+#include <functional>
+
+#include "eng/Event.h"
 #include "eng/Node.h"
 #include "eng/Scene.h"
 #include "support/EngineHarness.h"
@@ -62,6 +66,68 @@ TEST(Node, TreeLookupAndRemoval) {
     EXPECT_EQ(a->getChildrenCount(), 0u);
 }
 
+TEST(Node, AddingANodeThatCannotBeAddedIsAReportedErrorAndChangesNothing) {
+    EngineHarness h;
+    auto* root = h.runScene();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    auto* c = Node::create();
+    root->addChild(a, 0, "a");
+    root->addChild(b, 0, "b");
+    a->addChild(c, 3, "card");
+    c->setTag(7);
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        const char* says;
+    } cases[] = {
+        {"to another parent", [&] { b->addChild(c); }, "already has the parent \"a\""},
+        {"to another parent with a z", [&] { b->addChild(c, 9); }, "already has the parent"},
+        {"to another parent with a tag", [&] { b->addChild(c, 9, 99); }, "already has the parent"},
+        {"to another parent with a name", [&] { b->addChild(c, 9, "moved"); }, "already has the parent"},
+        {"again to its own parent", [&] { a->addChild(c, 1); }, "already has the parent"},
+    };
+    for (const Case& k : cases) {
+        const std::string before = EngineHarness::dumpTree(root);
+        const unsigned refs = c->getReferenceCount();
+        EngineErrorCapture errors;
+        k.add();
+        const std::vector<std::string> seen = errors.take();
+        ASSERT_EQ(seen.size(), 1u) << k.what;
+        EXPECT_NE(seen[0].find(k.says), std::string::npos) << k.what << ": " << seen[0];
+        EXPECT_EQ(EngineHarness::dumpTree(root), before) << k.what;
+        EXPECT_EQ(c->getParent(), a) << k.what;
+        EXPECT_EQ(c->getName(), "card") << k.what;
+        EXPECT_EQ(c->getTag(), 7) << k.what;
+        EXPECT_EQ(c->getLocalZOrder(), 3) << k.what;
+        EXPECT_EQ(c->getReferenceCount(), refs) << k.what;
+    }
+    {
+        // A node never becomes its own child or a child of its own subtree.
+        auto* top = Node::create();
+        auto* inner = Node::create();
+        top->setName("top");
+        top->addChild(inner);
+        EngineErrorCapture errors;
+        top->addChild(top);
+        inner->addChild(top);
+        const std::vector<std::string> seen = errors.take();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NE(seen[0].find("itself"), std::string::npos) << seen[0];
+        EXPECT_NE(seen[1].find("descendant"), std::string::npos) << seen[1];
+        EXPECT_EQ(top->getParent(), nullptr);
+        EXPECT_EQ(top->getChildren(), (std::vector<Node*>{inner}));
+        EXPECT_TRUE(inner->getChildren().empty());
+    }
+    // Without a capture the harness turns the same call into a test failure.
+    EXPECT_NONFATAL_FAILURE(b->addChild(c), "already has the parent");
+    // Moving the right way works without a report.
+    RefPtr<Node> holdC(c);
+    c->removeFromParentAndCleanup(false);
+    b->addChild(c);
+    EXPECT_EQ(c->getParent(), b);
+}
+
 TEST(Node, ChildrenKeepInsertionOrderAndSortByZThenArrival) {
     EngineHarness h;
     auto* root = Node::create();
@@ -75,8 +141,45 @@ TEST(Node, ChildrenKeepInsertionOrderAndSortByZThenArrival) {
     root->addChild(n4, 0);
     EXPECT_EQ(root->getChildren(), (std::vector<Node*>{n1, n2, n3, n4}));
     EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n1, n3}));
-    n1->setLocalZOrder(1);  // re-set: becomes the latest arrival of its z
+    // Setting the z a node already has changes nothing, however often.
+    for (int i = 0; i < 3; ++i) n1->setLocalZOrder(1);
+    EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n1, n3}));
+    // A real change makes the node the latest arrival of its new z.
+    n1->setLocalZOrder(0);
+    EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n1, n3}));
+    n1->setLocalZOrder(1);
     EXPECT_EQ(root->getSortedChildren(), (std::vector<Node*>{n2, n4, n3, n1}));
+}
+
+TEST(Node, AnUnchangedZKeepsTheTouchOrderOfEqualSiblings) {
+    // Two listening nodes of equal z on the same spot: the later arrival is in front and is asked first,
+    // and re-setting the z every tick (as the map does for its units) never swaps them.
+    EngineHarness h;
+    auto* scene = h.runScene();
+    std::vector<std::string> asked;
+    auto listen = [&](const std::string& name) {
+        auto* n = Node::create();
+        n->setName(name);
+        n->setContentSize({100, 100});
+        scene->addChild(n, 5);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [&asked, name](Touch*, Event*) {
+            asked.push_back(name);
+            return true;
+        };
+        h.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        return n;
+    };
+    Node* back = listen("back");
+    Node* front = listen("front");
+    for (int tick = 0; tick < 3; ++tick) {
+        front->setLocalZOrder(5);
+        back->setLocalZOrder(5);
+        h.step();
+        h.tap({50, 50});
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"front", "front", "front"}));
 }
 
 TEST(Node, DefaultsOfNodeSceneAndLayer) {

@@ -1,6 +1,8 @@
 #include "support/EngineHarness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
+
 #include <atomic>
 
 #include <fstream>
@@ -12,7 +14,20 @@
 #include "eng/MainThread.h"
 #include "eng/Sprite.h"
 
-EngineHarness::EngineHarness(eng::Size frame, eng::ResolutionPolicy policy, eng::Size design) {
+EngineErrorCapture::EngineErrorCapture()
+    : previous_(eng::setEngineErrorHandler([this](const std::string& m) { messages_.push_back(m); })) {}
+
+EngineErrorCapture::~EngineErrorCapture() {
+    eng::setEngineErrorHandler(std::move(previous_));
+}
+
+std::vector<std::string> EngineErrorCapture::take() {
+    return std::exchange(messages_, {});
+}
+
+EngineHarness::EngineHarness(eng::Size frame, eng::ResolutionPolicy policy, eng::Size design)
+    : savedErrorHandler_(eng::setEngineErrorHandler(
+          [](const std::string& message) { ADD_FAILURE() << "engine error: " << message; })) {
     director()->reset();
     auto* v = eng::GLView::createWithFrameSize("test", frame);
     v->setDesignResolutionSize(design.width, design.height, policy);
@@ -30,6 +45,7 @@ EngineHarness::~EngineHarness() {
         std::filesystem::remove_all(tempDir_, ec);
         eng::FileUtils::getInstance()->setWritablePath(savedWritable_);
     }
+    eng::setEngineErrorHandler(std::move(savedErrorHandler_));
 }
 
 eng::Scene* EngineHarness::runScene(eng::Scene* scene) {

@@ -11,6 +11,11 @@
 //
 // The destructor resets the director (scenes, schedules, actions,
 // listeners, post queue, pool), so every test starts clean.
+//
+// While a harness lives, every engine error (eng/EngineError.h: a refused
+// call such as adding a node that already has a parent) fails the running
+// test. A test that provokes one on purpose collects it with
+// EngineErrorCapture.
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "eng/Director.h"
+#include "eng/EngineError.h"
 #include "eng/Event.h"
 #include "eng/GLView.h"
 #include "eng/Node.h"
@@ -49,6 +55,22 @@ struct DeathProbe : eng::Node {
         if (deaths_) ++*deaths_;
     }
     int* deaths_ = nullptr;
+};
+
+/// Collects the engine errors reported during its lifetime instead of
+/// failing the test; the handler before it comes back afterwards.
+class EngineErrorCapture {
+  public:
+    EngineErrorCapture();
+    ~EngineErrorCapture();
+    EngineErrorCapture(const EngineErrorCapture&) = delete;
+    EngineErrorCapture& operator=(const EngineErrorCapture&) = delete;
+    /// The messages so far, and forgets them.
+    std::vector<std::string> take();
+
+  private:
+    std::vector<std::string> messages_;
+    eng::EngineErrorHandler previous_;
 };
 
 class EngineHarness {
@@ -106,4 +128,5 @@ class EngineHarness {
   private:
     std::filesystem::path tempDir_;
     std::string savedWritable_;
+    eng::EngineErrorHandler savedErrorHandler_;
 };

@@ -35,6 +35,11 @@ class Node : public Ref {
     ~Node() override;
 
     // --- tree -------------------------------------------------------------
+    /// Adds `child` (null: nothing). A child that already has a parent (even
+    /// this node), this node itself or one of its ancestors is refused: the
+    /// tree stays as it was and the refusal is reported (eng/EngineError.h).
+    /// To move a node: retain it, removeFromParentAndCleanup(false) (it keeps
+    /// its actions and schedules), addChild to the new parent, release.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -80,7 +85,8 @@ class Node : public Ref {
 
     int getLocalZOrder() const { return localZOrder_; }
     /// Changing the z-order also makes the node the latest arrival among
-    /// its siblings of the same z.
+    /// its siblings of the same z. Setting the z it already has changes
+    /// nothing (units re-set their z every map tick).
     virtual void setLocalZOrder(int z);
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
@@ -210,6 +216,8 @@ class Node : public Ref {
     Node();
 
     void setParent(Node* p) { parent_ = p; }
+    /// The addChild checks; false (reported) when `child` cannot be added.
+    bool canAdopt(Node* child);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
