@@ -1,0 +1,30 @@
+#pragma once
+// What the map node asks of the play scene. The play scene implements it;
+// tests hand in a fake. The map finds it as its parent's parent.
+
+#include <string>
+#include <vector>
+
+#include "play/MapRecords.h"
+
+class GameUnitB2DBodyNode;
+class virtualPadLayer;
+
+class MapSceneServices {
+  public:
+    virtual ~MapSceneServices() = default;
+
+    /// The leader the player steers, or none.
+    virtual GameUnitB2DBodyNode* getLeaderUnit() const = 0;
+    /// The key codes held down, in the order they went down.
+    virtual const std::vector<int>& getHeldKeys() const = 0;
+    /// Whether the HUD layer exists.
+    virtual bool hasHudLayer() const = 0;
+    /// The HUD's virtual pad, or none.
+    virtual virtualPadLayer* getVirtualPad() const = 0;
+    /// Hands the interaction targets near the leader to the HUD's action
+    /// button (`show` false hides it; `list` may be null then).
+    virtual void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) = 0;
+    /// The background colour name and image file of the area ("-1": none).
+    virtual void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image) = 0;
+};

@@ -1,0 +1,182 @@
+#pragma once
+// The map of the area the player is in: the area's Box2D world, the
+// isometric sub-maps laid side by side, and every list of things that live
+// on the map (units, objects, drops, bullets, named points, cached
+// skeletons, bone-following particles).
+//
+// The play scene creates it empty and then calls the load steps in order:
+// loadAllSubTileMapInof, loadAllSubTmxTileMap, loadAllSubMapDecoObjdect,
+// loadAllHeroCharacter, loadAllSubMapMonster. The area is the current map
+// id of GameProgress. An area without a map_data row, with an unreadable or
+// unparsable map-parts file or without "info" stays empty.
+//
+// Coordinates: the node's own space; the world counts 32 pixels to a metre.
+// A unit's local z-order is 2 x int((mapTop - y) / 10); objects placed by
+// position take the same + 1.
+
+#include <array>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "eng/Node.h"
+#include "play/MapRecords.h"
+
+class TileMapNode;
+class GameUnitB2DBodyNode;
+class MapSceneServices;
+struct ST_HERO_INFO;
+class AttackBullet;
+class DropItemNode;
+struct SCREEN_TOUCH_INFO;
+
+/// A unit placement the loader asked for (the spawn hand-off), as the
+/// creators receive it. Tools and tests may watch them.
+struct MAP_SPAWN_REQUEST {
+    int kind = 0;  // 1 band hero, 2 monster
+    std::string subMapName;
+    std::string id;  // hero id or character id
+    ST_HERO_INFO* hero = nullptr;
+    eng::Vec2 point;
+    int index = 0;  // band order
+    std::string checkId;
+    int hitStatus = 1;
+    std::string eventId;
+};
+
+class TileMapCombineNode : public eng::Node, public b2ContactListener {
+  public:
+    static TileMapCombineNode* create();
+    bool init() override;
+    ~TileMapCombineNode() override;
+
+    // ---- loading (one call per load step) ----
+    /// Step 4: world, map_data row, map-parts file, sub-map nodes.
+    void loadAllSubTileMapInof();
+    /// Step 5: the TMX files, bodies and grids; the bounds.
+    void loadAllSubTmxTileMap();
+    /// Step 6: named points and decorations.
+    void loadAllSubMapDecoObjdect();
+    /// Step 7: the band (its creators come with the unit code).
+    void loadAllHeroCharacter();
+    /// Step 8: the monsters (their creators come with the unit code).
+    void loadAllSubMapMonster();
+
+    void loadSkillElementalFeedbackData();
+    /// The effect file of an elemental feedback kind 0 to 10; null otherwise.
+    const std::string* getSkillElementalFeedbackFileName(int kind) const;
+
+    // ---- look-ups ----
+    /// The play scene (this node's parent's parent), or none.
+    MapSceneServices* getGamePlayScene() const;
+    GameUnitB2DBodyNode* getHeroLeaderB2DBodyNode() const;
+    void addMapNameSetting(const std::string& mapName, const std::string& nickName);
+    int getMapNameByMapNick(const std::string& nickName, std::string& out) const;
+    TileMapNode* getOneTileMapNode(const std::string& name) const;
+    const MAP_NICK_POINT_INFO* getOneMapNickPointInfo(const std::string& mapName,
+                                                      const std::string& pointName, int mode) const;
+    void changeAllHeroLocation(TileMapNode* subMap, const eng::Vec2& point, int flag);
+    int checkMoveTileMapNode(GameUnitB2DBodyNode* unit);
+    eng::Vec2 getCombineNodeTouchPos(const eng::Vec2& touchEnd) const;
+    void setShowB2DebugDrawLayer(bool show);
+    void debugNodeAddDrawNode(eng::Node* drawNode);
+    /// The first object with that id, or none.
+    MAP_OBJ_NODE* getMapObjectInfo(const std::string& id);
+    /// Hands the prepared body named `objId` to the object.
+    void checkMapObjectB2dBody(MAP_OBJ_NODE* object);
+    /// The depth of a unit at height y.
+    int unitZOrder(float y) const;
+
+    // ---- paths across sub-maps ----
+    bool getTileMapBounderPoint(TileMapNode* subMap, eng::Vec2& point, const std::string& name,
+                                int type) const;
+    bool checkAddMoveHeroInfoList(GameUnitB2DBodyNode* unit, TileMapNode* target, const eng::Vec2& point);
+    bool checkHeroPointWithLeaderPoint(GameUnitB2DBodyNode* unit, const eng::Vec2& point);
+
+    // ---- skeleton cache ----
+    eng::spine::SkeletonRenderer* getSpineSkeletonRenderer(const std::string& skeletonFile,
+                                                           const std::string& atlasFile,
+                                                           const std::string& skin = std::string()) const;
+    eng::spine::SkeletonRenderer* addSpineSkeletonRenderer(const std::string& skeletonFile,
+                                                           const std::string& atlasFile,
+                                                           const std::string& skin = std::string());
+
+    // ---- map tick ----
+    /// The per-frame step of everything on the map: the twelve stages below,
+    /// in this order, each over the whole map. `scene` may be null (then the
+    /// stages that need the scene, its leader or its HUD do nothing).
+    void frameTickUpdate(MapSceneServices* scene, float dt);
+    /// 1. Arrow and letter keys drive the virtual pad.
+    virtual void checkVirtualPadBallPos(MapSceneServices* scene);
+    /// 2. The pad steers the leader.
+    virtual void virtualPadMoveing(MapSceneServices* scene, float dt);
+    /// 3. The leader's AI and its follow sample.
+    virtual void heroLeaderMoveing(MapSceneServices* scene, float dt);
+    /// 4. The other party units.
+    virtual void heroLeaderFollowMoveing(float dt);
+    /// 5. The units of monsterList.
+    virtual void monsterMoveing(float dt);
+    /// 6. One physics step and the body-to-node copy.
+    virtual void check_b2dbody_posion_info(float dt);
+    /// 7. Per-body chores: sub-map, interaction targets, anchors, buffs.
+    virtual void check_Etc_posion_info(MapSceneServices* scene, float dt);
+    /// 8. Drops (they come with the drop code).
+    virtual void check_map_drop_item_info(float dt);
+    /// 9. Bullets (they come with the bullet code).
+    virtual void checkAttackBullets(float dt);
+    /// 10. Bone-following particles.
+    virtual void checkSpBonFollowParticlePosAndDelete(float dt);
+    /// 11. Dead map units (they come with the death code).
+    virtual void removeDeadMonster(float dt);
+    /// 12. Dead party units (they come with the death code).
+    virtual void removeDeadHero();
+    /// The interaction targets near the leader (the map objects' code fills it).
+    virtual void checkActBtnShowUnitInClickDist(std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>& list);
+    /// Sets the state of every bone particle of that skeleton.
+    void setSpBonFollowParticleStat(eng::spine::SkeletonAnimation* skeleton, int state);
+    /// Appends a bone-following particle (the entry retains both nodes).
+    void addBoneParticle(eng::spine::SkeletonAnimation* skeleton, eng::spine::Bone* bone, eng::Node* particle,
+                         float seconds);
+
+    // ---- fields ----
+    b2World* world = nullptr;
+    float mapTop = 0.0f, mapBottom = 0.0f, mapRight = 0.0f, mapLeft = 0.0f;
+    int maxSubMapZ = 0;
+    std::string mapId;
+    std::string eventFileName;
+    std::string musicKey;
+    std::string startPointName;
+    int mapLevel = 1;
+    int unitCounter = 0;
+    float fullMessageTime = 0.0f;
+    std::vector<TileMapNode*> subMapList;
+    std::list<PREPARED_BODY_INFO> preparedBodyList;
+    std::list<KEPT_SHAPE_INFO> keptShapeList;
+    std::list<MAP_OBJ_NODE> objectList;
+    std::list<MAP_NICK_NAME_SETTING_INFO> nickNameList;
+    std::list<GameUnitB2DBodyNode*> heroList;
+    std::list<GameUnitB2DBodyNode*> monsterList;
+    std::list<AttackBullet*> bulletList;
+    std::list<DropItemNode*> dropList;
+    std::list<MAP_NICK_POINT_INFO> nickPointList;
+    std::list<SPINE_ANI_DATA> skeletonCache;
+    std::array<std::string, 11> elementalFeedbackFiles;
+    std::list<BONE_PARTICLE_INFO> boneParticleList;
+    eng::Node* debugDrawNode = nullptr;
+    eng::Node* levelUpEffectNode = nullptr;
+    eng::Node* debugLayer = nullptr;
+
+    /// Watches every unit placement the loader asks for; empty by default.
+    std::function<void(const MAP_SPAWN_REQUEST&)> spawnObserver;
+
+  private:
+    void clearBodyPointers();
+    void syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge);
+};
+
+/// The element kind of an elemental feedback word: 0 to 10, -1 otherwise.
+int getSkillElementalFeedBackType(const std::string& word);

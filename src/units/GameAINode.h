@@ -1,0 +1,47 @@
+#pragma once
+// The thinking child of a map unit. The map tick runs gameAiUpdate once per
+// frame for every unit; the state machine itself comes with the unit AI, so
+// for now a frame of thought does nothing and only the state code and the
+// stand-still flag are kept.
+
+#include "eng/Node.h"
+
+class GameUnitB2DBodyNode;
+
+/// The state codes of a unit's AI.
+enum AI_STATE {
+    AI_STATE_IDLE = 0,
+    AI_STATE_MOVE = 1,
+    AI_STATE_MOVE_TARGET = 2,
+    AI_STATE_ATTACK = 3,
+    AI_STATE_HIT = 4,
+    AI_STATE_HIT_BLOWN = 5,
+    AI_STATE_DEAD = 6,
+    AI_STATE_CASTING = 7,
+    AI_STATE_REMOVED = 8,
+    AI_STATE_HERO_REMOVED = 9,
+    AI_STATE_TRANSFORM_CASTING = 10,
+    AI_STATE_HATCH_CASTING = 11,
+    AI_STATE_FALLDOWN = 12,
+};
+
+class GameAINode : public eng::Node {
+  public:
+    static GameAINode* create();
+    bool init() override;
+
+    /// One frame of the unit's thinking.
+    virtual void gameAiUpdate(float dt);
+    /// Enters a state.
+    virtual void changeAiStat(int state);
+
+    /// The unit this AI thinks for (its parent), not owned.
+    GameUnitB2DBodyNode* unit = nullptr;
+    /// The current `AI_STATE`.
+    int aiState = AI_STATE_IDLE;
+    /// Set while a map event holds the unit in a scripted animation: the
+    /// player's pad neither moves nor turns it.
+    bool standStill = false;
+    /// The unit this AI is after, or none.
+    GameUnitB2DBodyNode* targetUnit = nullptr;
+};
