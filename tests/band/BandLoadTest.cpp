@@ -9,6 +9,7 @@
 #include "core/HeroSkillRules.h"
 #include "core/LocalDataFiles.h"
 #include "plat/RandomDevice.h"
+#include "support/RollSeeds.h"
 
 namespace {
 
@@ -298,4 +299,33 @@ TEST_F(BandLoad, SpecialPetOfANewGame) {
 
     band()->addCashuToBand(nullptr);
     EXPECT_EQ(band()->pets.size(), 1u);
+}
+
+// With every roll the same, each stat with a base (STR 6, VIT 5) gains
+// 30 + roll modulo 20 percent, and the two named abilities (hitpoint 40,
+// hp_regen 2) are tripled for rolls up to 4.
+TEST_F(BandLoad, SpecialPetBonusesByRoll) {
+    struct Case {
+        int roll, percent;
+        float hitpoint, hpRegen;
+    };
+    const Case cases[] = {{0, 30, 120, 6}, {4, 34, 120, 6}, {5, 35, 40, 2},
+                          {19, 49, 40, 2}, {20, 30, 40, 2}, {39, 49, 40, 2}};
+    for (const Case& c : cases) {
+        HeroBandInfo::destroyInstance();
+        plat::ScopedRandomDevice device(testsupport::constantRolls(c.roll));
+        band()->addCashuToBand(nullptr);
+        ASSERT_EQ(band()->pets.size(), 1u);
+        const ST_PET_UNIT_INFO& cashu = band()->pets.front();
+        EXPECT_FLOAT_EQ(cashu.stats[STAT_STR].base, 6.0f + 6.0f * static_cast<float>(c.percent) / 100.0f)
+            << c.roll;
+        EXPECT_FLOAT_EQ(cashu.stats[STAT_VIT].base, 5.0f + 5.0f * static_cast<float>(c.percent) / 100.0f)
+            << c.roll;
+        EXPECT_FLOAT_EQ(cashu.stats[STAT_CHA].base, 0.0f);
+        ASSERT_EQ(cashu.abilities.size(), 2u) << c.roll;
+        EXPECT_EQ(cashu.abilities.front().key, "hitpoint");
+        EXPECT_FLOAT_EQ(cashu.abilities.front().value, c.hitpoint) << c.roll;
+        EXPECT_EQ(cashu.abilities.back().key, "hp_regen");
+        EXPECT_FLOAT_EQ(cashu.abilities.back().value, c.hpRegen) << c.roll;
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/PetSummonInfo.h"
 #include "core/UnitVocab.h"
 #include "plat/RandomDevice.h"
+#include "support/RollSeeds.h"
 
 namespace {
 
@@ -58,6 +59,54 @@ TEST_F(Pets, AbilityRollCountsAndRows) {
         EXPECT_TRUE(none.abilities.empty());
         EXPECT_FLOAT_EQ(none.skillCoolTime, 0.0f);
         EXPECT_TRUE(rolled("chmon_wolf_b", 0, seed).abilities.empty());
+    }
+}
+
+// The "default" row lists hitpoint, hp_regen, ref_pet_skill, defence_normal
+// and manapoint; its fourth entry is the special candidate. With every roll
+// the same, the shuffle keeps the order, so the first pick is hitpoint unless
+// the roll is below 10.
+TEST_F(Pets, SpecialCandidateTakesRollsBelowTen) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "defence_normal"}, {9, "defence_normal"}, {10, "hitpoint"}, {11, "hitpoint"}, {99, "hitpoint"}};
+    for (auto [roll, name] : cases) {
+        plat::ScopedRandomDevice device(testsupport::constantRolls(roll));
+        ST_PET_UNIT_INFO pet;
+        initPetUnitInfo(&pet);
+        setPetAbilityInfo1("chmon_ghost_w", &pet, 1);
+        ASSERT_EQ(pet.abilities.size(), 1u) << roll;
+        EXPECT_EQ(pet.abilities.front().key, name) << roll;
+    }
+}
+
+// An option ability's value (hitpoint: 40) is tripled when its roll is at
+// most 4, both for a named option and for one drawn from a "ref_" row.
+TEST_F(Pets, OptionValuesAreTripledForRollsUpToFour) {
+    const std::pair<int, float> cases[] = {{0, 120.0f}, {4, 120.0f}, {5, 40.0f}, {10, 40.0f}, {99, 40.0f}};
+    for (auto [roll, value] : cases) {
+        plat::ScopedRandomDevice device(testsupport::constantRolls(roll));
+        ST_PET_UNIT_INFO pet;
+        initPetUnitInfo(&pet);
+        setPetAbilityInfo2(&pet, "hitpoint");
+        ASSERT_EQ(pet.abilities.size(), 1u) << roll;
+        EXPECT_FLOAT_EQ(pet.abilities.front().value, value) << roll;
+    }
+    // mon_beast lists attack_normal, then ref_pet_option (hitpoint first).
+    // Draws: 200 for the shuffle of the list, the rolls of picks 0 and 1
+    // (10: no special pick), 200 for the shuffle of the option row, then the
+    // tripling roll.
+    const std::uint32_t ten = testsupport::seedForRoll(10);
+    for (auto [roll, value] : cases) {
+        std::vector<std::uint32_t> seeds(402, ten);
+        seeds.push_back(testsupport::seedForRoll(roll));
+        plat::ScopedRandomDevice device(std::make_shared<plat::SequenceRandomDevice>(seeds));
+        ST_PET_UNIT_INFO pet;
+        initPetUnitInfo(&pet);
+        setPetAbilityInfo1("chmon_wolf_b", &pet, 2);
+        ASSERT_EQ(pet.abilities.size(), 2u) << roll;
+        EXPECT_EQ(pet.abilities.front().key, "attack_normal");
+        EXPECT_EQ(pet.abilities.back().key, "hitpoint");
+        EXPECT_FLOAT_EQ(pet.abilities.back().value, value) << roll;
     }
 }
 

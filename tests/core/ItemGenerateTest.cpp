@@ -11,6 +11,7 @@
 #include "plat/RandomDevice.h"
 #include "support/FakeBandView.h"
 #include "support/GameDataScope.h"
+#include "support/RollSeeds.h"
 
 namespace {
 
@@ -167,6 +168,40 @@ TEST_F(ItemGenerate, RandomOptionValueByGradeAndKind) {
     robe.equipType = EQT_DEMON_ROBE;
     EXPECT_FLOAT_EQ(getRandomOptionVlaue(&robe, "defence_normal", 0, 10), 20.0f);
     EXPECT_FLOAT_EQ(getRandomOptionVlaue(&sword, "defence_normal", 0, 10), 30.0f);
+}
+
+// attack_normal at level 50: (10 + 2 x 50) x (1 + m), with m 0, 0.2, 0.4,
+// 0.2, 0.6 for grades 0 to 4, then moved by (r - 3) percent, truncated, for
+// the draw r = getRandom(6).
+TEST_F(ItemGenerate, RandomOptionValueTableByGradeAndDraw) {
+    struct Case {
+        int grade, draw;
+        float value;
+    };
+    const Case cases[] = {{0, 0, 107}, {1, 0, 129}, {2, 0, 150}, {3, 0, 129}, {4, 0, 171},
+                          {0, 3, 110}, {1, 3, 132}, {2, 3, 154}, {3, 3, 132}, {4, 3, 176},
+                          {0, 5, 112}, {1, 5, 134}, {2, 5, 157}, {3, 5, 134}, {4, 5, 179}};
+    ST_ITEM sword;
+    initItem(&sword);
+    for (const Case& c : cases) {
+        plat::ScopedRandomDevice device(std::make_shared<plat::SequenceRandomDevice>(
+            std::vector<std::uint32_t>{testsupport::seedForRoll(c.draw, 6)}));
+        EXPECT_FLOAT_EQ(getRandomOptionVlaue(&sword, "attack_normal", c.grade, 50), c.value)
+            << c.grade << " " << c.draw;
+    }
+}
+
+// One socket opens when the roll is at most 10, never past the capacity.
+TEST_F(ItemGenerate, SocketRollTable) {
+    const std::pair<int, int> cases[] = {{0, 1}, {9, 1}, {10, 1}, {11, 0}, {50, 0}, {99, 0}};
+    for (auto [roll, open] : cases) {
+        plat::ScopedRandomDevice device(testsupport::constantRolls(roll));
+        ST_ITEM sword = random("rit_sword_0", 1, 10);
+        ASSERT_TRUE(last) << roll;
+        EXPECT_EQ(sword.maxSockets, 1);
+        EXPECT_EQ(sword.openSockets, open) << roll;
+        EXPECT_EQ(random("rit_sickle_0", 0, 10).openSockets, 0) << roll;  // no socket capacity
+    }
 }
 
 TEST_F(ItemGenerate, HelmetHalvingAndFlailWhipAdjustments) {

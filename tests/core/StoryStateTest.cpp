@@ -8,6 +8,7 @@
 #include "events/QuestFunctions.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingPlayScene.h"
+#include "support/RollSeeds.h"
 
 namespace {
 
@@ -303,5 +304,32 @@ TEST_F(StoryState, QuestKillCount) {
     for (int i = 0; i < 20; ++i) checkQuestMonsterKill(&scene, "mon_wolf");
     EXPECT_EQ(q->killRemainCount, 5);
     EXPECT_EQ(killFlag.value, 2);
+    GameProgress::getInstance()->currentMapId.clear();
+}
+
+// A kill counts when its roll is not above the chance: a roll equal to the
+// chance counts; a chance of 0 never counts.
+TEST_F(StoryState, QuestKillRollAtTheChance) {
+    struct Case {
+        float chance;
+        int roll;
+        bool counts;
+    };
+    const Case cases[] = {{50, 49, true},    {50, 50, true},    {50, 51, false}, {1, 0, true},
+                          {1, 1, true},      {1, 2, false},     {0, 0, false},   {100, 99, true},
+                          {12.5f, 12, true}, {12.5f, 13, false}};
+    GameProgress::getInstance()->currentMapId = "map_field_1";
+    QUEST_INFO* q = getOneQuestInfo("sq_wolf_hunt");
+    for (const Case& c : cases) {
+        q->status = QUEST_ACCEPTED;
+        q->killTargetId = "mon_wolf";
+        q->killMapId = "map_field_1";
+        q->killRemainCount = 5;
+        q->killChance = c.chance;
+        q->killFlag = nullptr;
+        plat::ScopedRandomDevice device(testsupport::constantRolls(c.roll));
+        checkQuestMonsterKill(nullptr, "mon_wolf");
+        EXPECT_EQ(q->killRemainCount, c.counts ? 4 : 5) << c.chance << " " << c.roll;
+    }
     GameProgress::getInstance()->currentMapId.clear();
 }
