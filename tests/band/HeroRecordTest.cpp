@@ -1,6 +1,7 @@
 // Hero record, hero unit file, vocabularies, skill slots, point budgets,
 // masteries, costume slots and the experience tables.
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "BandFixture.h"
@@ -135,6 +136,36 @@ TEST_F(Hero, UnitFileRulesOnAFixture) {
     initHeroInfo(&broken);
     EXPECT_FALSE(setHeroBasicData(&broken, "chhero_heyni"));
     EXPECT_TRUE(broken.heroId.empty());
+}
+
+// "Info" gives the portrait, "basicitem" the basic items and "attributes"
+// the attribute list, each in file order.
+TEST_F(Hero, UnitFileInfoItemsAndAttributes) {
+    putResource("res/unitJson/HeroHeyni.json", R"({
+        "Info": {"CharHead": "head_x.png", "CharIllust": "illust_x.png", "CharSpeed": 150},
+        "basicitem": ["fit_tuto_flail", "itpthp_s", "itpthp_m"],
+        "attributes": [["hitpoint", 120], ["criticalchance_ratio", 5.5], ["move_speed", 0]]
+    })");
+    ST_HERO_INFO hero = loadHeyni();
+    EXPECT_EQ(hero.headImage, "head_x.png");
+    EXPECT_EQ(hero.portraitImage, "illust_x.png");
+    EXPECT_FLOAT_EQ(hero.moveSpeed, 150.0f);
+    EXPECT_EQ(hero.basicItems, (std::list<std::string>{"fit_tuto_flail", "itpthp_s", "itpthp_m"}));
+    std::string attributes;
+    for (const auto& a : hero.attributes) attributes += a.key + "=" + std::to_string(a.value) + ";";
+    EXPECT_EQ(attributes, "hitpoint=120.000000;criticalchance_ratio=5.500000;move_speed=0.000000;");
+
+    // The bundled file fills them too.
+    putResource("res/unitJson/other.json", "{}");
+    ST_HERO_INFO bundled;
+    initHeroInfo(&bundled);
+    eng::FileUtils::getInstance()->setSearchPaths({});
+    ASSERT_TRUE(setHeroBasicData(&bundled, "chhero_heyni"));
+    EXPECT_EQ(bundled.portraitImage, "heyni_illust.png");
+    EXPECT_EQ(bundled.basicItems, (std::list<std::string>{"fit_tuto_flail", "itpthp_s"}));
+    ASSERT_FALSE(bundled.attributes.empty());
+    EXPECT_EQ(bundled.attributes.front().key, "hitpoint");
+    EXPECT_FLOAT_EQ(bundled.attributes.front().value, 120.0f);
 }
 
 TEST_F(Hero, OtherHeroIdsHaveNoUnitFile) {
@@ -287,6 +318,37 @@ TEST_F(Hero, CostumeSlots) {
     EXPECT_EQ(set, 1);
     EXPECT_EQ(getAttributeicon("attack_poison"), "res/icon/attributeicon/winddamage.png");
     EXPECT_EQ(getAttributeicon("attack_normal"), "");
+}
+
+// Cells 4 to 7 of an equipment option row: slot and image A, slot and image
+// B; a slot of "-1" sets nothing and names are cut to 31 characters.
+TEST_F(Hero, CostumeCellsOfAnEquipmentRow) {
+    putResource("res/data/item_equip_option_data.csv",
+                "item_id,type,grade,level,slot1,image1,slot2,image2\n"
+                "fit_costume_a,Helmet,g_n,1,helmet,helm_a.png,sword1,sword_a.png\n"
+                "fit_costume_b,Helmet,g_n,1,-1,unused.png,flag,flag_b.png\n"
+                "fit_costume_c,Helmet,g_n,1,dagger1,an_image_name_of_forty_characters.png,-1,-1\n");
+    GameFileDataInfo::destroyInstance();
+    GameFileDataInfo::getInstance()->allLoadFileData();
+    struct Case {
+        const char* item;
+        std::map<std::string, std::string> images;
+    };
+    const Case cases[] = {
+        {"fit_costume_a", {{"helmet", "helm_a.png"}, {"sword1", "sword_a.png"}}},
+        {"fit_costume_b", {{"flag", "flag_b.png"}}},
+        {"fit_costume_c", {{"dagger1", "an_image_name_of_forty_characte"}}},
+        {"fit_missing", {}},
+    };
+    for (const Case& c : cases) {
+        std::list<BASIC_COSTUME_INFO> list;
+        initBasicCostumeInfo(&list);
+        setEquipItemCostumeSlotInfo(c.item, &list);
+        std::map<std::string, std::string> images;
+        for (const auto& slot : list)
+            if (!slot.imageName.empty()) images[slot.slotName] = slot.imageName;
+        EXPECT_EQ(images, c.images) << c.item;
+    }
 }
 
 TEST_F(Hero, ExperienceTablesAndLinkSkillDamage) {

@@ -82,6 +82,27 @@ TEST(ItemVocabulary, EquipTypeNamesRoundTripAndUnknownLeavesCode) {
     EXPECT_EQ(code, -1);
 }
 
+// Every equipment type name by its code, both ways.
+TEST(ItemVocabulary, EquipTypeNameTable) {
+    const char* const names[] = {
+        "Greatsword", "Sword",  "Knuckle",     "Dagger",    "Bow",      "Gun",      "Staff",     "Scepter",
+        "Armor",      "Ring",   "Necklace",    "Earring",   "Bracelet", "Amulet",   "Charm",     "Warhammer",
+        "Mace",       "Claw",   "Katar",       "Cross Bow", "Rifle",    "Orb",      "Wand",      "Crystal",
+        "Scythe",     "Helmet", "Heavy Armor", "Robe",      "Bodyskin", "GreatAxe", "Package",   "Axe",
+        "Hammer",     "Helm",   "Club",        "Sickle",    "Flail",    "Whip",     "Demon Robe"};
+    ASSERT_EQ(std::size(names), static_cast<size_t>(EQT_COUNT));
+    for (int code = 0; code < EQT_COUNT; ++code) {
+        std::string name;
+        int c = code;
+        getItemEquipTypeStr(&c, &name, 1);
+        EXPECT_EQ(name, names[code]) << code;
+        int back = -1;
+        std::string given = names[code];
+        getItemEquipTypeStr(&back, &given, 2);
+        EXPECT_EQ(back, code) << names[code];
+    }
+}
+
 TEST(ItemVocabulary, EquipSlotsAndWeaponKinds) {
     const int expected[EQT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 4,  -1, 3, -1, -1, 0, 0, 0, 0, 0,
                                      0, 0, 0, 0, 0, 2, 1, 1, 5, 0, -1, 0,  0, 2,  0,  0, 0, 0, 1};
