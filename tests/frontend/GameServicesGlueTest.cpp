@@ -64,9 +64,27 @@ TEST_F(GameServicesGlueTest, OtherAnswers) {
     plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kConnectionFailed);
     EXPECT_TRUE(plat::pluginCallLog("GameServices").empty());
 
-    // An unparsable achievements answer does nothing.
-    plat::GameServices::getListener()->onAchievementsLoaded(true, "{not json");
-    plat::GameServices::getListener()->onAchievementsLoaded(true, "{\"id\":1}");
+    // An unparsable achievements answer, or one that is not an array, does
+    // nothing: every slot keeps what it held and nothing is asked of the
+    // service.
+    auto slots = [&] {
+        std::string out;
+        for (const auto& a : info->achievementList)
+            out += a.servicesId + "," + std::to_string(a.steps) + "," + std::to_string(a.unlocked) + "," +
+                   std::to_string(a.incremental) + "," + std::to_string(a.target) + "," +
+                   std::to_string(a.current) + "," + std::to_string(a.rewardTaken) + ";";
+        return out;
+    };
+    info->addGoogleAchievementInfoByGoogleApi(info->achievementList[2].servicesId, true, true, 9);
+    info->achievementList[3].current = 4;
+    const std::string before = slots();
+    const int rewardFlag = info->achievementRewardFlag;
+    for (const char* answer : {"{not json", "", "[{\"id\":", "{\"id\":1}", "null", "42"}) {
+        plat::GameServices::getListener()->onAchievementsLoaded(true, answer);
+        EXPECT_EQ(slots(), before) << answer;
+    }
+    EXPECT_EQ(info->achievementRewardFlag, rewardFlag);
+    EXPECT_TRUE(plat::pluginCallLog("GameServices").empty());
 
     plat::GameServices::getListener()->onScoreSubmitted("play_ldb", 77, false, false, true);
     EXPECT_EQ(info->leaderboardScore, 77);
