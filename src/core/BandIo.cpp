@@ -1,7 +1,6 @@
 #include "core/BandIo.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
@@ -13,32 +12,6 @@ CJsonPtr readPackedJsonResource(const std::string& relativeName) {
 
 CJsonPtr readLocalJsonSlot(int slot) {
     return CJsonPtr(readJsonLocalDataFile(slot));
-}
-
-StagedLocalSave::~StagedLocalSave() {
-    for (const auto& s : staged_) std::remove(s.temp.c_str());
-}
-
-bool StagedLocalSave::stage(int slot, const cJSON* doc) {
-    const std::string target = getSaveDataFilePath(slot);
-    const std::string temp = target + ".saving";
-    if (target.empty() || !writeJsonDataFile(temp, doc)) {
-        failed_ = true;
-        if (!target.empty()) std::remove(temp.c_str());
-        return false;
-    }
-    staged_.push_back(Staged{target, temp});
-    return true;
-}
-
-bool StagedLocalSave::commit() {
-    if (failed_ || staged_.empty()) return false;
-    bool ok = true;
-    for (const auto& s : staged_) {
-        if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = false;
-    }
-    staged_.clear();
-    return ok;
 }
 
 namespace bandjson {

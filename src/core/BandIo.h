@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/JsonValue.h"
 
@@ -20,34 +19,6 @@ using CJsonPtr = std::unique_ptr<cJSON, CJsonDeleter>;
 CJsonPtr readPackedJsonResource(const std::string& relativeName);
 /// Parses the JSON local data file of a slot (1..10), or null.
 CJsonPtr readLocalJsonSlot(int slot);
-
-/// A save of several local data files that lands all together or not at
-/// all: every document is written next to its target first (the way
-/// writeJsonLocalDataFile writes it), and only when
-/// all of them were written are they renamed into place. Files not
-/// committed are removed when the object goes away.
-class StagedLocalSave {
-  public:
-    StagedLocalSave() = default;
-    StagedLocalSave(const StagedLocalSave&) = delete;
-    StagedLocalSave& operator=(const StagedLocalSave&) = delete;
-    ~StagedLocalSave();
-
-    /// Writes the document of `slot` beside its target; false (and the
-    /// whole save fails) when it could not be written.
-    bool stage(int slot, const cJSON* doc);
-    /// Renames every staged file into place when all were written; answers
-    /// whether the whole save is in place.
-    bool commit();
-
-  private:
-    struct Staged {
-        std::string target;
-        std::string temp;
-    };
-    std::vector<Staged> staged_;
-    bool failed_ = false;
-};
 
 namespace bandjson {
 

@@ -235,6 +235,45 @@ bool getFileDataText(const std::string& path, std::string& text, int* marker) {
     return EncryptedDataFile::unpack(bytes.data(), bytes.size(), text, marker) && !text.empty();
 }
 
+namespace {
+
+/// Writes every byte to `fd`, gives it the usual mode and flushes it to disk.
+bool writeAllAndSync(int fd, const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // mkstemp creates the file 0600; local data files get the usual mode.
+    return fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+}
+
+}  // namespace
+
+bool syncFolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd < 0) return false;
+    bool ok = fsync(dfd) == 0;
+    ::close(dfd);
+    return ok;
+}
+
+bool writeFileSynced(const std::string& path, const void* bytes, size_t size) {
+    if (path.empty() || path.back() == '/') return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAllAndSync(fd, bytes, size);
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size) {
     if (path.empty() || path.back() == '/') return false;
     std::string tmpl = path + ".tmp-XXXXXX";
@@ -242,22 +281,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) return false;
-    bool ok = true;
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    size_t left = size;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    // mkstemp creates the file 0600; local data files get the usual mode.
-    if (ok && fchmod(fd, 0644) != 0) ok = false;
-    if (ok && fsync(fd) != 0) ok = false;
+    bool ok = writeAllAndSync(fd, bytes, size);
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -265,13 +289,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
         return false;
     }
     // Make the rename itself durable.
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolderOf(path);
     return true;
 }
 

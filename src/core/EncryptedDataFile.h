@@ -83,3 +83,12 @@ bool localDataFileSave(const std::string& path, std::string_view text);
 
 /// Writes `bytes` to `path` with the same temporary-file-and-rename rule.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
+
+/// Writes `bytes` to `path` in place (created or truncated) and flushes them
+/// to disk; a file that could not be written whole is removed. For
+/// temporaries whose name only counts once something else points at them.
+bool writeFileSynced(const std::string& path, const void* bytes, size_t size);
+
+/// Flushes the folder holding `path` to disk, so the renames and removals
+/// made in it so far survive a power loss in that order.
+bool syncFolderOf(const std::string& path);

@@ -8,6 +8,7 @@
 #include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
+#include "core/LocalSaveSet.h"
 #include "eng/Director.h"
 #include "eng/GLView.h"
 #include "frontend/PlatformServices.h"
@@ -71,6 +72,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 1, 2. Search paths and the writable resource folders.
     setLaunchSearchPaths();
+    // A save that a crash cut short is finished (or its leftovers removed)
+    // before anything reads the writable folder.
+    recoverLocalSaveSet();
     // 3. Plug-ins with the game's listeners.
     startPlatformPlugins();
     // 4. GL view.

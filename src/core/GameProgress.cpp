@@ -1,11 +1,14 @@
 #include "core/GameProgress.h"
 
+#include <list>
+
 #include "core/BandIo.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
+#include "core/LocalSaveSet.h"
 #include "plat/Clock.h"
 
 using namespace bandjson;
@@ -93,9 +96,16 @@ bool GameProgress::saveLocalPlayData() const {
 }
 
 bool GameProgress::savePlayAllData() {
-    // The fee of a save in the harder modes: one fury hammer.
-    if (difficulty == 1) ItemInven::getInstance()->delInvenItemWithID(0, "fit_fury_ham_0", 1);
-    if (difficulty == 2) ItemInven::getInstance()->delInvenItemWithID(0, "fit_fury_ham_1", 1);
+    // The fee of a save in the harder modes: one fury hammer. The files
+    // hold the state after the fee; a save that fails gives the hammer back,
+    // so a retry never pays twice.
+    const char* fee = difficulty == 1 ? "fit_fury_ham_0" : difficulty == 2 ? "fit_fury_ham_1" : nullptr;
+    ITEM_INVEN_INFO* equipment = ItemInven::getInstance()->getItemInvenP(0);
+    std::list<ST_ITEM> beforeFee;
+    if (fee) {
+        beforeFee = equipment->items;
+        ItemInven::getInstance()->delInvenItemWithID(0, fee, 1);
+    }
 
     GameCommonInfo* common = GameCommonInfo::getInstance();
     GameStatistic* statistic = GameStatistic::getInstance();
@@ -109,5 +119,7 @@ bool GameProgress::savePlayAllData() {
     save.stage(LOCAL_DATA_PET_COLLECTION,
                CJsonPtr(HeroBandInfo::getInstance()->makePetCollectionDocument()).get());
     save.stage(LOCAL_DATA_STATISTICS, CJsonPtr(statistic->makeStatisticDocument()).get());
-    return save.commit();
+    const bool saved = save.commit();
+    if (!saved && fee) equipment->items = std::move(beforeFee);
+    return saved;
 }

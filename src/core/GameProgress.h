@@ -38,8 +38,9 @@ class GameProgress {
     /// Writes the play-data file (slot 5) alone; answers whether it was written.
     bool saveLocalPlayData() const;
     /// The whole save: the play data, event flags, quest states, waypoints,
-    /// pet collection and statistics. Every file is written beside its
-    /// target first; only when all were written are they moved into place.
+    /// pet collection and statistics, landing as one set (core/LocalSaveSet.h).
+    /// In nightmare and hell it takes one fury hammer first; the files hold
+    /// the state after that fee, and a save that fails gives it back.
     /// Answers whether the save succeeded (callers show "saved" only then).
     bool savePlayAllData();
 

@@ -8,6 +8,7 @@
 
 #include "core/EncryptedDataFile.h"
 #include "core/JsonValue.h"
+#include "core/LocalSaveSet.h"
 #include "eng/FileUtils.h"
 
 namespace {
@@ -49,17 +50,26 @@ std::string prettyJsonText(const char* text) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool writeJsonDataFile(const std::string& path, const cJSON* root) {
-    if (path.empty() || !root) return false;
+std::string localDataJsonText(const cJSON* root) {
+    if (!root) return {};
     char* printed = cJSON_PrintUnformatted(root);
-    if (!printed) return false;
+    if (!printed) return {};
     std::string text = prettyJsonText(printed);
     cJSON_free(printed);
+    return text;
+}
+
+bool writeJsonDataFile(const std::string& path, const cJSON* root) {
+    if (path.empty()) return false;
+    std::string text = localDataJsonText(root);
     if (text.empty()) return false;
     return localDataFileSave(path, text);
 }
 
 bool writeJsonLocalDataFile(int slot, const cJSON* root) {
+    // A file of a pending save set is finished first, or the late rename
+    // would put the older save over this write.
+    if (isLocalSaveSetSlot(slot) && !finishPendingLocalSaveSet()) return false;
     return writeJsonDataFile(getSaveDataFilePath(slot), root);
 }
 
@@ -70,6 +80,9 @@ cJSON* readJsonDataFile(const std::string& path) {
 }
 
 cJSON* readJsonLocalDataFile(int slot) {
+    // A save set that a crash or a failed rename left half in place is
+    // finished before any of its files is read.
+    if (isLocalSaveSetSlot(slot)) finishPendingLocalSaveSet();
     return readJsonDataFile(getSaveDataFilePath(slot));
 }
 

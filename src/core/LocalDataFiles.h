@@ -37,6 +37,10 @@ void delAllLocalSavedDataFile();
 /// one member or element per line. Returns "" when `text` is no JSON.
 std::string prettyJsonText(const char* text);
 
+/// The text a JSON local data file holds for `root`: printed, re-parsed and
+/// pretty written. "" when there is nothing to write.
+std::string localDataJsonText(const cJSON* root);
+
 /// Writes `root` as a JSON local data file at the full path `path`: print,
 /// re-parse, pretty write, container save. Returns whether the file was
 /// written.

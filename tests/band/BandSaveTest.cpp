@@ -2,15 +2,23 @@
 // byte-identical second save, clamping of damaged values and damaged files.
 #include <cjson/cJSON.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
-
-#include <unistd.h>
+#include <random>
+#include <thread>
 
 #include "BandFixture.h"
 #include "core/BandIo.h"
 #include "core/HeroSkillRules.h"
 #include "core/LocalDataFiles.h"
+#include "core/LocalSaveSet.h"
 #include "plat/RandomDevice.h"
 
 namespace {
@@ -389,4 +397,238 @@ TEST_F(Save, DamagedFilesLoadDefaultsForThatFileOnly) {
             }
         }
     }
+}
+
+namespace {
+
+int countInEquipment(const char* id) {
+    int n = 0;
+    for (const auto& it : ItemInven::getInstance()->getItemInvenP(0)->items)
+        if (it.itemId == id) n += it.count;
+    return n;
+}
+
+/// Everything in the writable folder that is neither a local data file nor
+/// a folder a test put there: temporaries and commit records.
+std::vector<std::string> leftovers(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        bool slotFile = false;
+        for (int slot = 1; slot <= kLocalDataSlotCount; ++slot) {
+            std::string n;
+            getSaveDataFilename(slot, n);
+            slotFile = slotFile || n == name;
+        }
+        if (!slotFile && !e.is_directory()) out.push_back(name);
+    }
+    return out;
+}
+
+/// Two states that differ in each of the six files of a save.
+void setVariant(int v) {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    ItemInven::getInstance()->setGold(v ? 22222 : 11111);
+    common->globalEventFlagList.front().value = v ? 5 : 3;
+    common->questInfoList.front().status = v ? 1 : 2;
+    common->waypointList.front().status = v ? 0 : 1;
+    GameStatistic::getInstance()->petSellNum = v ? 9 : 4;
+    auto& pets = HeroBandInfo::getInstance()->petCollection;
+    pets.remove("chmon_bat_v");
+    if (v) pets.push_back("chmon_bat_v");
+    GameStatistic::getInstance()->lastPlayTime = plat::currentTimeSeconds();
+}
+
+}  // namespace
+
+TEST_F(Save, HammerFeeIsTakenOnlyBySaveThatLands) {
+    struct Case {
+        int difficulty;
+        const char* hammer;
+        int left;  // hammers of that id after a save that lands
+    };
+    const Case cases[] = {{0, "fit_fury_ham_0", 2}, {1, "fit_fury_ham_0", 1}, {2, "fit_fury_ham_1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+        resetSingletons();
+        buildRichState();
+        GameProgress::getInstance()->difficulty = c.difficulty;
+        for (int i = 0; i < 2; ++i) addItem(equipment(c.hammer, 37, 1));
+        const std::string blocker = getSaveDataFilePath(LOCAL_DATA_STATISTICS) + ".saving";
+        ASSERT_TRUE(eng::FileUtils::getInstance()->createDirectory(blocker));
+        EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+        EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+        EXPECT_EQ(countInEquipment(c.hammer), 2);
+        ::rmdir(blocker.c_str());
+
+        ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+        EXPECT_EQ(countInEquipment(c.hammer), c.left);
+        const std::map<int, std::string> saved = fingerprints();
+        reload();
+        GameProgress::getInstance()->difficulty = c.difficulty;
+        EXPECT_EQ(countInEquipment(c.hammer), c.left);
+        EXPECT_EQ(fingerprints(), saved);
+    }
+}
+
+TEST_F(Save, StartFinishesARecordedSetAndDropsUnrecordedTemporaries) {
+    buildRichState();
+    setVariant(0);
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    const std::map<int, std::string> oldFiles = saveFiles();
+    setVariant(1);
+    const std::map<int, std::string> newDocs = fingerprints();
+    // What a killed save leaves: the new set staged beside the old files.
+    auto stageNewSet = [&] {
+        for (int slot : kSaveSlots) {
+            std::string name;
+            getSaveDataFilename(slot, name);
+            CJsonPtr doc(cJSON_Parse(newDocs.at(slot).c_str()));
+            ASSERT_TRUE(writeJsonDataFile(writable.file(name + ".saving"), doc.get()));
+        }
+    };
+    std::string record = "save-set 1\n";
+    for (int slot : kSaveSlots) {
+        std::string name;
+        getSaveDataFilename(slot, name);
+        record += name + ".saving " + name + "\n";
+    }
+    record += "end\n";
+
+    struct Case {
+        const char* name;
+        std::function<void()> crash;
+        bool wholeNew;
+    };
+    const Case cases[] = {
+        {"record written, nothing renamed",
+         [&] {
+             stageNewSet();
+             writable.write(kLocalSaveSetRecordName, record);
+         },
+         true},
+        {"record written, killed after three renames",
+         [&] {
+             stageNewSet();
+             writable.write(kLocalSaveSetRecordName, record);
+             for (int i = 0; i < 3; ++i) {
+                 const std::string target = getSaveDataFilePath(kSaveSlots[i]);
+                 ASSERT_EQ(std::rename((target + ".saving").c_str(), target.c_str()), 0);
+             }
+         },
+         true},
+        {"temporaries without a record", [&] { stageNewSet(); }, false},
+        {"record cut short",
+         [&] {
+             stageNewSet();
+             writable.write(kLocalSaveSetRecordName, record.substr(0, record.size() / 2));
+         },
+         false},
+        {"record naming another file",
+         [&] {
+             stageNewSet();
+             writable.write("other.txt", "keep me");
+             writable.write(kLocalSaveSetRecordName,
+                            "save-set 1\nother.txt " + std::string("xghr2ef641.dt") + "\nend\n");
+         },
+         false},
+        {"killed writes of single files",
+         [&] {
+             writable.write("j2LBdbrVCk.dt.tmp-a1b2c3", "x");
+             writable.write("xghr2ef641.dt.saving.tmp-Zz09aa", "x");
+             writable.write(std::string(kLocalSaveSetRecordName) + ".tmp-q1w2e3", "x");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [slot, bytes] : oldFiles) writeBytes(getSaveDataFilePath(slot), bytes);
+        c.crash();
+        EXPECT_TRUE(recoverLocalSaveSet());
+        reload();
+        setVariant(c.wholeNew ? 1 : 0);
+        const std::map<int, std::string> expected = fingerprints();
+        reload();
+        EXPECT_EQ(fingerprints(), expected);
+        std::vector<std::string> left = leftovers(writable.path());
+        left.erase(std::remove(left.begin(), left.end(), "other.txt"), left.end());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+    EXPECT_EQ(writable.read("other.txt"), "keep me");
+}
+
+TEST_F(Save, ARenameThatFailsIsFinishedBeforeTheFilesAreRead) {
+    buildRichState();
+    setVariant(0);
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    setVariant(1);
+    const std::map<int, std::string> newDocs = fingerprints();
+    // A folder where the quest file goes: its rename fails, the others land.
+    const std::string quests = getSaveDataFilePath(LOCAL_DATA_QUEST_STATUS);
+    std::remove(quests.c_str());
+    ASSERT_TRUE(eng::FileUtils::getInstance()->createDirectory(quests));
+    EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_FALSE(writable.read(kLocalSaveSetRecordName).empty());
+    // Nothing else is written while the set is pending.
+    EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_FALSE(writeJsonLocalDataFile(LOCAL_DATA_STATISTICS, CJsonPtr(cJSON_CreateObject()).get()));
+
+    ::rmdir(quests.c_str());
+    reload();
+    EXPECT_EQ(fingerprints(), newDocs);
+    EXPECT_TRUE(leftovers(writable.path()).empty());
+}
+
+TEST_F(Save, EveryKilledSaveReloadsWhollyOldOrWhollyNew) {
+    // Flushes to a real disk take milliseconds each; in a memory folder the
+    // kills land in the save's own steps, a few hundred of them in a second.
+    std::error_code ec;
+    testsupport::TempFolder memory(std::filesystem::is_directory("/dev/shm", ec)
+                                       ? "/dev/shm"
+                                       : std::filesystem::temp_directory_path().string());
+    eng::FileUtils::getInstance()->setWritablePath(memory.path());
+    buildRichState();
+    std::map<int, std::string> variants[2];
+    for (int v : {1, 0}) {
+        setVariant(v);
+        variants[v] = fingerprints();
+        ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    }
+    // How long a save takes here, so the kills spread over whole saves.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i) GameProgress::getInstance()->savePlayAllData();
+    const auto perSave = (std::chrono::steady_clock::now() - t0) / 4;
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(3 * perSave).count() + 500;
+
+    std::mt19937 rng(20260101);
+    int seen[2] = {0, 0};
+    for (int kill = 0; kill < 300; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the two states in turn until it is killed.
+            for (int i = 0; i < 100000; ++i) {
+                setVariant(i % 2);
+                GameProgress::getInstance()->savePlayAllData();
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        ASSERT_TRUE(recoverLocalSaveSet());
+        reload();
+        const std::map<int, std::string> now = fingerprints();
+        const int v = now == variants[1] ? 1 : 0;
+        ASSERT_EQ(now, variants[v]) << "kill " << kill << " left a mix of two saves";
+        ++seen[v];
+        const std::vector<std::string> left = leftovers(memory.path());
+        ASSERT_TRUE(left.empty()) << left.front();
+    }
+    // The kills landed inside saves of both states.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
 }

@@ -13,8 +13,10 @@ namespace testsupport {
 
 class TempFolder {
   public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gametest-XXXXXX").string();
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+    /// A fresh folder under `base`.
+    explicit TempFolder(const std::string& base) {
+        std::string tmpl = (std::filesystem::path(base) / "gametest-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) path_ = buf.data();
