@@ -264,9 +264,20 @@ Rect Node::getBoundingBox() const {
     return applyToRect(getNodeToParentTransform(), Rect(0, 0, size_.width, size_.height));
 }
 
+bool Node::convertToNodeSpaceIfCovered(const Vec2& world, Vec2& local) const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->scaleX_ == 0.f || n->scaleY_ == 0.f) return false;
+    const AffineTransform t = getNodeToWorldTransform();
+    const float det = t.a * t.d - t.b * t.c;
+    if (det == 0.f || !std::isfinite(det)) return false;
+    local = t.inverted().apply(world);
+    return true;
+}
+
 bool Node::hitTest(const Vec2& worldPoint) const {
-    const Vec2 p = convertToNodeSpace(worldPoint);
-    return Rect(0, 0, size_.width, size_.height).containsPoint(p);
+    Vec2 p;
+    return convertToNodeSpaceIfCovered(worldPoint, p) &&
+           Rect(0, 0, size_.width, size_.height).containsPoint(p);
 }
 
 // --- life cycle ----------------------------------------------------------------------------

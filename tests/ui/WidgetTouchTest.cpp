@@ -132,6 +132,25 @@ TEST(WidgetTouch, OnlyVisibleEnabledTouchEnabledWidgetsInsideTheirClippingParent
          [](Layout*, Layout*, Layout* t) { t->setBright(false); },
          {150, 150},
          true},
+        // A pop-in starts at scale 0: it covers no point, neither where it will be nor near the origin.
+        {"scaled to 0", [](Layout*, Layout*, Layout* t) { t->setScale(0.f); }, {150, 150}, false},
+        {"scaled to 0, near the origin",
+         [](Layout*, Layout*, Layout* t) { t->setScale(0.f); },
+         {50, 50},
+         false},
+        {"one axis scaled to 0", [](Layout*, Layout*, Layout* t) { t->setScaleY(0.f); }, {50, 50}, false},
+        {"ancestor scaled to 0", [](Layout* o, Layout*, Layout*) { o->setScale(0.f); }, {50, 50}, false},
+        {"clipping parent scaled to 0",
+         [](Layout*, Layout* c, Layout*) { c->setScaleX(0.f); },
+         {150, 150},
+         false},
+        {"growing from 0 takes touches again",
+         [](Layout*, Layout*, Layout* t) {
+             t->setScale(0.f);
+             t->setScale(1.f);
+         },
+         {150, 150},
+         true},
     };
     for (const auto& c : cases) {
         EngineHarness h;
@@ -155,6 +174,19 @@ TEST(WidgetTouch, OnlyVisibleEnabledTouchEnabledWidgetsInsideTheirClippingParent
         EXPECT_EQ(!rec.events.empty(), c.takes) << c.name;
         EXPECT_EQ(target->canTakeTouchAt(c.point), c.takes && target->isTouchEnabled()) << c.name;
     }
+}
+
+TEST(WidgetTouch, AWidgetScaledToZeroDuringATouchCancelsIt) {
+    EngineHarness h;
+    Scene* scene = h.runScene();
+    Layout* panel = panelAt({600, 300});
+    scene->addChild(panel);
+    Recorder rec;
+    rec.attach(panel);
+    h.touchBegan({650, 350});
+    panel->setScale(0.f);
+    h.touchEnded({50, 50});
+    EXPECT_EQ(rec.events, (std::vector<Type>{Type::BEGAN, Type::CANCELLED}));
 }
 
 TEST(WidgetTouch, FrontMostWidgetTakesTheTouchAndSwallowingStopsTheSceneListener) {

@@ -159,8 +159,13 @@ class Node : public Ref {
     Vec2 convertToWorldSpaceAR(const Vec2& local) const;
     /// Bounds of the content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    /// `world` in this node's space. False (and `local` untouched) when this
+    /// node or an ancestor has a zero scale on an axis, or the path to the
+    /// screen cannot be inverted otherwise: the node then covers no point.
+    bool convertToNodeSpaceIfCovered(const Vec2& world, Vec2& local) const;
     /// Hit-test hook for touch targets: true when `worldPoint` lies inside
-    /// the node's content rectangle. Widgets override it.
+    /// the node's content rectangle (never while it covers no point, see
+    /// above: a pop-in scaled to 0 takes no touch). Widgets override it.
     virtual bool hitTest(const Vec2& worldPoint) const;
 
     // --- running state and hooks ------------------------------------------------------

@@ -72,8 +72,9 @@ void Widget::updateContentSize() {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
-    const Vec2 p = convertToNodeSpace(worldPoint);
-    return Rect(0, 0, size_.width, size_.height).containsPoint(p);
+    Vec2 p;
+    return convertToNodeSpaceIfCovered(worldPoint, p) &&
+           Rect(0, 0, size_.width, size_.height).containsPoint(p);
 }
 
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
