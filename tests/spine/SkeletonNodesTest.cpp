@@ -309,3 +309,47 @@ TEST_F(SkeletonNodesTest, ListenerChangingTheAnimationAndUpdatingAtOnce) {
     anim->update(0.3f);
     EXPECT_EQ(take(), (Log{"event sound"}));
 }
+
+TEST_F(SkeletonNodesTest, AnUpdateInsideAListenerDeliversNothingTwice) {
+    // A watcher that shows the current pose at once (update(0)) from its own event and complete listeners:
+    // every event and completion still comes once. The depth guard only keeps a regression finite.
+    struct Case {
+        const char* animation;
+        bool loop;
+        float step;
+        Log expected;
+    } cases[] = {
+        {"attack_slash_0", false, 0.3f, {"event attack", "event sound"}},
+        {"stand", true, 0.f, {"event sound"}},  // an event at 0
+        {"walk",
+         true,
+         1.1f,
+         {"event sound", "event sound", "event sound", "complete walk 1"}},  // a loop wrap
+        {"hit", false, 0.5f, {"event change_status", "complete hit 1"}},
+    };
+    for (const Case& c : cases) {
+        SkeletonAnimation* anim = makeUnit();
+        ASSERT_TRUE(anim);
+        record(anim);
+        anim->setAnimation(0, c.animation, c.loop);
+        take();
+        int depth = 0;
+        auto again = [&] {
+            if (depth > 4) return;
+            ++depth;
+            anim->update(0);
+            --depth;
+        };
+        onEvent = [&](const spine::Event&) { again(); };
+        anim->setCompleteListener([&](const TrackEntry& e, int n) {
+            log.push_back("complete " + e.animation->name + " " + std::to_string(n));
+            again();
+        });
+        anim->update(c.step);
+        EXPECT_EQ(take(), c.expected) << c.animation;
+        anim->update(0);  // a one-shot ends now, one update after its completion; nothing comes again
+        for (const std::string& line : take())
+            EXPECT_EQ(line.rfind("end ", 0), 0u) << c.animation << ": " << line;
+        onEvent = nullptr;
+    }
+}

@@ -1,5 +1,6 @@
 #include "eng/spine/AnimationState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::spine {
@@ -57,7 +58,9 @@ void AnimationState::update(float delta) {
     for (size_t i = 0; i < tracks_.size(); ++i) {
         auto entry = tracks_[i];
         if (!entry) continue;
-        if (!entry->loop && entry->lastTime >= entry->endTime) {
+        // The end of a one-shot comes in an update after the apply that
+        // completed it, not in one a listener of that apply makes.
+        if (!entry->loop && entry->lastTime >= entry->endTime && !isDelivering(entry.get())) {
             clearTrack(static_cast<int>(i));
             continue;
         }
@@ -67,7 +70,13 @@ void AnimationState::update(float delta) {
 
 void AnimationState::apply(Skeleton& skeleton) {
     std::vector<const Event*> events;
-    interrupted_ = false;
+    // A listener may apply again (update(0) to show a new pose at once);
+    // only the outermost apply starts with a clean interrupt flag.
+    if (applyDepth_++ == 0) interrupted_ = false;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{applyDepth_};
     for (size_t i = 0; i < tracks_.size() && !interrupted_; ++i) {
         std::shared_ptr<TrackEntry> entry = tracks_[i];  // kept alive while its callbacks run
         if (!entry) continue;
@@ -97,27 +106,31 @@ void AnimationState::apply(Skeleton& skeleton) {
             completed = !entry->loop && last < duration && time >= duration;
             entry->animation->applyPose(skeleton, time);
         }
+        // The span (last, time] counts as delivered before any listener
+        // runs, so an apply from inside a listener finds nothing new in it:
+        // each event and completion of the span is delivered once.
+        entry->lastTime = entry->time;
 
+        if (events.empty() && !(completed && onComplete_)) continue;
+        delivering_.push_back(entry.get());
         bool replaced = false;
         for (const Event* e : events) {
             if (onEvent_) onEvent_(*entry, *e);
             if (interrupted_ || !isCurrent(track, entry.get())) {
-                replaced = true;
+                replaced = true;  // the rest of the span is dropped, not held back
                 break;
             }
         }
-        if (replaced) {
-            // Interrupted but still current: what was delivered stays delivered.
-            if (isCurrent(track, entry.get())) entry->lastTime = entry->time;
-            continue;
-        }
-        if (completed && onComplete_) {
+        if (!replaced && completed && onComplete_) {
             const int count = duration > 0 ? static_cast<int>(std::floor(time / duration)) : 1;
             onComplete_(*entry, count);
-            if (!isCurrent(track, entry.get())) continue;
         }
-        entry->lastTime = entry->time;
+        delivering_.pop_back();
     }
+}
+
+bool AnimationState::isDelivering(const TrackEntry* entry) const {
+    return std::find(delivering_.begin(), delivering_.end(), entry) != delivering_.end();
 }
 
 }  // namespace eng::spine

@@ -24,6 +24,11 @@
 // - When a callback replaces or clears the entry, nothing more of that
 //   entry is delivered in that apply; after interruptDelivery() nothing
 //   more at all.
+// - Each event and completion is delivered once for its time span,
+//   whatever a listener does: the span counts as delivered before the
+//   first listener runs, so an update(0) or apply() from inside a listener
+//   delivers nothing of it again (an entry it has just set starts its own
+//   span).
 
 #include <functional>
 #include <memory>
@@ -78,11 +83,15 @@ class AnimationState {
   private:
     void setCurrent(int trackIndex, std::shared_ptr<TrackEntry> entry);
     bool isCurrent(int trackIndex, const TrackEntry* entry) const;
+    /// True while apply() runs the listeners of `entry` (outer applies).
+    bool isDelivering(const TrackEntry* entry) const;
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
     float timeScale_ = 1;
     bool interrupted_ = false;
+    int applyDepth_ = 0;
+    std::vector<const TrackEntry*> delivering_;
     StartListener onStart_;
     EndListener onEnd_;
     CompleteListener onComplete_;
