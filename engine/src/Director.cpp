@@ -140,10 +140,12 @@ bool Director::stepFrame(float dt) {
     inFrame_ = true;
     lastDt_ = dt;
     if (!paused_) {
+        scheduler_->beginFrame();
         actions_->update(dt);
         scheduler_->runUpdates(dt);
         scheduler_->runTimers(dt);
         drainMainThreadQueue();
+        scheduler_->endFrame();
     }
     if (next_) switchScene();
     if (renderer_ && running_) running_->visit(renderer_, AffineTransform::identity());

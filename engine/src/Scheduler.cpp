@@ -25,6 +25,20 @@ void Scheduler::compact(std::deque<Entry>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.dead; }), list.end());
 }
 
+void Scheduler::beginFrame() {
+    checkMainThread("Scheduler::beginFrame");
+    ++frame_;
+    frameOpen_ = true;
+}
+
+void Scheduler::endFrame() {
+    frameOpen_ = false;
+}
+
+bool Scheduler::isNew(const Entry& e) const {
+    return frameOpen_ && e.addedInFrame == frame_;
+}
+
 void Scheduler::scheduleUpdate(Ref* target, Callback fn, bool paused) {
     checkMainThread("Scheduler::scheduleUpdate");
     if (isUpdateScheduled(target)) return;
@@ -32,6 +46,7 @@ void Scheduler::scheduleUpdate(Ref* target, Callback fn, bool paused) {
     e.target = target;
     e.fn = std::move(fn);
     e.paused = paused;
+    e.addedInFrame = frame_;
     updates_.push_back(std::move(e));
     if (target) ++liveByTarget_[target];
 }
@@ -71,6 +86,7 @@ void Scheduler::schedule(Callback fn, Ref* target, float interval, unsigned repe
     e.waitingDelay = delay > 0.f;
     e.repeatsLeft = repeat;
     e.paused = target ? paused : false;
+    e.addedInFrame = frame_;
     timers_.push_back(std::move(e));
     if (target) ++liveByTarget_[target];
 }
@@ -139,7 +155,7 @@ void Scheduler::runUpdates(float dt) {
     for (std::size_t i = 0; i < n; ++i) {
         // deque: appends during the call keep this reference valid.
         Entry& e = updates_[i];
-        if (e.dead || e.paused) continue;
+        if (e.dead || e.paused || isNew(e)) continue;
         RefPtr<Ref> keep(e.target);
         e.fn(dt);
     }
@@ -156,7 +172,7 @@ void Scheduler::runTimers(float dt) {
     const std::size_t n = timers_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = timers_[i];
-        if (e.dead || e.paused) continue;
+        if (e.dead || e.paused || isNew(e)) continue;
         e.elapsed += dt;
         const float threshold = e.waitingDelay ? e.delay : e.interval;
         if (e.elapsed < threshold) continue;

@@ -255,6 +255,67 @@ TEST(Scheduler, OnceAndUnscheduleInsideCallbacks) {
     EXPECT_EQ(b, 0);
 }
 
+TEST(Scheduler, SchedulesAddedDuringAFrameFirstRunInTheNextFrame) {
+    // Whichever step adds it (an action, an update, a timer, a posted function), a schedule first runs in the
+    // next frame, and a delay counts from there.
+    EngineHarness h;
+    auto* scene = h.runScene();
+    RefPtr<Node> n(Node::create());
+    scene->addChild(n.get());
+    int frame = 0;
+    std::vector<std::string> log;
+    auto note = [&](const std::string& what) { log.push_back(std::to_string(frame) + " " + what); };
+    auto addFrom = [&](const std::string& step) {
+        n->schedule([&, step](float) { note("timer from " + step); }, "t-" + step);
+        n->scheduleOnce([&, step](float) { note("once from " + step); }, 2.5f * EngineHarness::kDt,
+                        "o-" + step);
+    };
+    n->runAction(CallFunc::create([&] { addFrom("action"); }));
+    bool added = false;
+    scene->schedule(
+        [&](float) {
+            if (added) return;
+            added = true;
+            addFrom("timer");
+            performFunctionInMainThread([&] { addFrom("post"); });
+        },
+        "adder");
+    struct Updater : Node {
+        std::function<void()> onUpdate;
+        void update(float) override {
+            if (onUpdate) onUpdate();
+            onUpdate = nullptr;
+        }
+    };
+    auto* u = new Updater();
+    u->autorelease();
+    u->onUpdate = [&] { addFrom("update"); };
+    scene->addChild(u);
+    u->scheduleUpdate();
+    for (frame = 1; frame <= 4; ++frame) h.step();
+    const std::vector<std::string> expected = {
+        // Frame 1 adds everything and runs none of it.
+        "2 timer from action",
+        "2 timer from update",
+        "2 timer from timer",
+        "2 timer from post",
+        "3 timer from action",
+        "3 timer from update",
+        "3 timer from timer",
+        "3 timer from post",
+        // 2.5 frames of delay counted from frame 2: the fire comes in frame 4.
+        "4 timer from action",
+        "4 once from action",
+        "4 timer from update",
+        "4 once from update",
+        "4 timer from timer",
+        "4 once from timer",
+        "4 timer from post",
+        "4 once from post",
+    };
+    EXPECT_EQ(log, expected);
+}
+
 TEST(Scheduler, CallbackMayRemoveItsOwnNodeWhichDiesAfterTheCall) {
     EngineHarness h;
     auto* scene = h.runScene();

@@ -12,7 +12,15 @@
 //
 // Safety: the target is retained during its call, so a callback may remove
 // or release its own node. Unscheduling (also of other entries) during a
-// run is allowed; entries added during a run start with the next frame.
+// run is allowed.
+//
+// Entries added during a frame (between beginFrame and endFrame: in an
+// action, an update, a timer or a posted function) first run in the next
+// frame, and their delay or interval counts from there. So a popup or node
+// created in a frame ticks for the first time one frame later, whichever
+// step created it, and frame counts stay the same whatever the creation
+// order. Entries added between frames (input, scene set-up) run in the next
+// frame as well.
 
 #include <climits>
 #include <deque>
@@ -62,9 +70,12 @@ class Scheduler {
         ::eng::performFunctionInMainThread(std::move(fn));
     }
 
-    /// Frame driver steps.
+    /// Frame driver steps: beginFrame, runUpdates, runTimers, endFrame
+    /// (the director also runs the actions and the post queue in between).
+    void beginFrame();
     void runUpdates(float dt);
     void runTimers(float dt);
+    void endFrame();
 
     /// Live entries (both kinds); test helper.
     std::size_t scheduleCount() const;
@@ -81,16 +92,21 @@ class Scheduler {
         bool waitingDelay = false;
         bool paused = false;
         bool dead = false;
+        unsigned long addedInFrame = 0;
     };
     void kill(Entry& e);
     void compact(std::deque<Entry>& list);
     bool hasTarget(const Ref* t) const;
+    /// Added during the frame that is running now.
+    bool isNew(const Entry& e) const;
 
     std::deque<Entry> updates_;
     std::deque<Entry> timers_;
     std::unordered_map<const Ref*, int> liveByTarget_;
     int running_ = 0;
     bool dirty_ = false;
+    unsigned long frame_ = 0;
+    bool frameOpen_ = false;
 };
 
 }  // namespace eng
