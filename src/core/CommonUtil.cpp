@@ -154,10 +154,13 @@ eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::Size& mapTiles, cons
     const float h = mapTiles.height;
     const float colF = h - p.y / th + p.x / tw - w * 0.5f;
     const float rowF = h - p.y / th - p.x / tw + w * 0.5f;
-    // Positions far outside (or not numbers) must not reach the int cast.
-    if (!(colF > -1.f && colF < w) || !(rowF > -1.f && rowF < h)) return outside;
-    const int col = static_cast<int>(colF);
-    const int row = static_cast<int>(rowF);
+    // The outside test floors: a point up to a tile beyond the left or top
+    // edge has a quotient in (-1, 0), which truncation would turn into the
+    // edge tile. Inside the map floor and truncation agree. Positions far
+    // outside (or not numbers) never reach the int cast.
+    if (!(colF >= 0.f && colF < w) || !(rowF >= 0.f && rowF < h)) return outside;
+    const int col = static_cast<int>(std::floor(colF));
+    const int row = static_cast<int>(std::floor(rowF));
     if (col < 0 || col >= static_cast<int>(w) || row < 0 || row >= static_cast<int>(h)) return outside;
     return {static_cast<float>(col), static_cast<float>(row)};
 }

@@ -78,7 +78,9 @@ eng::Vec2 isoTileMapScaleTransform(const eng::Vec2& p);
 
 /// The tile (column, row) under a position in a tile map's node space, from
 /// the map's size in tiles, its tile size in pixels and the content scale
-/// factor; (-1, -1) outside the map or for a degenerate tile size.
+/// factor; (-1, -1) outside the map or for a degenerate tile size. The
+/// column and row quotients are floored, so a point less than a tile beyond
+/// an edge is outside rather than on the edge tile.
 eng::Vec2 GetTileCoordinateWithNodeSpacePosition(const eng::Size& mapTiles, const eng::Size& tileSize,
                                                  float contentScale, const eng::Vec2& p);
 

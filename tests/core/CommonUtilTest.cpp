@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -155,17 +156,31 @@ TEST(CommonUtilTest, IsometricTransformsAndTileLookup) {
     EXPECT_FLOAT_EQ(s.y, 0.70710677f * -7.0710677f);
 
     const eng::Size map(10, 10), tile(64, 32);
-    // The top corner of an isometric 10x10 map of 64x32 tiles is at (320, 320).
-    eng::Vec2 t = GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, {320, 319});
-    EXPECT_EQ(t, eng::Vec2(0, 0));
-    t = GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, {320, 1});
-    EXPECT_EQ(t, eng::Vec2(9, 9));
-    t = GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, {-50, 160});
-    EXPECT_EQ(t, eng::Vec2(-1, -1));
-    t = GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, {320, 400});
-    EXPECT_EQ(t, eng::Vec2(-1, -1));
-    t = GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, {1e30f, 1e30f});
-    EXPECT_EQ(t, eng::Vec2(-1, -1));
+    // An isometric 10x10 map of 64x32 tiles: corners top (320, 320), left (0, 160), right (640, 160) and
+    // bottom (320, 0).
+    const eng::Vec2 outside(-1, -1);
+    struct Case {
+        eng::Vec2 p, tile;
+    } cases[] = {
+        {{320, 319}, {0, 0}},
+        {{320, 320}, {0, 0}},  // the top corner itself
+        {{320, 1}, {9, 9}},
+        {{600, 170}, {9, 0}},
+        {{-50, 160}, outside},
+        {{320, 400}, outside},
+        {{1e30f, 1e30f}, outside},
+        {{NAN, 100}, outside},
+        // Less than a tile beyond the left, top and right edges: outside, not an edge tile.
+        {{-10, 170}, outside},
+        {{320, 321}, outside},
+        {{160, 241}, outside},
+        {{630, 170}, outside},
+        {{0, 160}, outside},  // the left corner lies on the far side of the last row
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, tile, 1.f, c.p), c.tile)
+            << c.p.x << ", " << c.p.y;
+    }
     // Degenerate tile sizes never divide by zero.
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, eng::Size(0, 32), 1.f, {1, 1}), eng::Vec2(-1, -1));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, eng::Size(64, 0), 1.f, {1, 1}), eng::Vec2(-1, -1));
@@ -187,6 +202,8 @@ TEST(CommonUtilTest, TileLookupOnAMap) {
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 127}), eng::Vec2(0, 0));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {128, 1}), eng::Vec2(3, 3));
     EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {-10, 64}), eng::Vec2(-1, -1));
+    EXPECT_EQ(GetTileCoordinateWithNodeSpacePosition(map, {-10, 70}),
+              eng::Vec2(-1, -1));  // next to the left corner
 }
 
 TEST(CommonUtilTest, PanelShowsGoldAndGems) {
