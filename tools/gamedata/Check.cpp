@@ -133,7 +133,13 @@ int cmdCheck(const std::string& dirArg, const Options& options) {
     for (const char* name : kDataTableNames) {
         // Table paths are "res/data/..."; the tree given is the res folder.
         std::string path = root + dataTableFilePath(name).substr(4);
-        if (!fs::is_regular_file(path, ec)) {
+        std::error_code statusError;
+        const fs::file_status st = fs::status(path, statusError);
+        if (statusError && statusError != std::errc::no_such_file_or_directory) {
+            checker.problem(path, 0, "cannot be read (" + statusError.message() + ")");
+            continue;
+        }
+        if (!fs::is_regular_file(st)) {
             checker.problem(path, 0, std::string("missing table \"") + name + "\"");
             continue;
         }
@@ -144,7 +150,13 @@ int cmdCheck(const std::string& dirArg, const Options& options) {
     for (auto it = fs::directory_iterator(root + "strings", ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         std::string file = it->path().filename().string();
-        if (it->is_regular_file() && file.rfind("strings_", 0) == 0 && it->path().extension() == ".csv")
+        if (file.rfind("strings_", 0) != 0 || it->path().extension() != ".csv") continue;
+        // A broken entry (a symbolic link loop, a dangling link) is reported and the walk goes on.
+        std::error_code statusError;
+        const bool regular = it->is_regular_file(statusError);
+        if (statusError)
+            checker.problem(it->path().string(), 0, "cannot be read (" + statusError.message() + ")");
+        else if (regular)
             stringPaths.push_back(it->path().string());
     }
     std::sort(stringPaths.begin(), stringPaths.end());

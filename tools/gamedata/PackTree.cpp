@@ -56,9 +56,18 @@ int cmdPackTree(const std::string& src, const std::string& dst, const Options& o
     int failures = 0, packedCount = 0, copiedCount = 0;
     for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
         std::string name = it->path().filename().string();
         if (!name.empty() && name[0] == '.') continue;  // .gitkeep and editor files
+        std::error_code statusError;
+        const bool regular = it->is_regular_file(statusError);
+        if (statusError) {
+            // A symbolic link loop or a dangling link: the copy would lack the file.
+            std::fprintf(stderr, "gamedata: %s: cannot be read (%s)\n", it->path().c_str(),
+                         statusError.message().c_str());
+            ++failures;
+            continue;
+        }
+        if (!regular) continue;
         std::string rel = fs::relative(it->path(), src, ec).generic_string();
         std::string target = (fs::path(dst) / rel).string();
         std::vector<unsigned char> bytes;

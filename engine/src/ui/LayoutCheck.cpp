@@ -70,7 +70,18 @@ LayoutCheckReport checkLayouts(const std::string& resDir,
     std::vector<fs::path> files;
     if (fs::is_directory(resDir, ec)) {
         for (fs::recursive_directory_iterator it(resDir, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec) && it->path().extension() == ".csb") files.push_back(it->path());
+            if (it->path().extension() != ".csb") continue;
+            // A layout name that leads nowhere readable (a symbolic link loop,
+            // a dangling link) is reported and the walk goes on.
+            std::error_code statusError;
+            const bool regular = it->is_regular_file(statusError);
+            if (statusError) {
+                const std::string name = "res/" + it->path().lexically_relative(resDir).generic_string();
+                report.problems.push_back({name, 0, "cannot be read (" + statusError.message() + ")"});
+                ++report.layoutsChecked;
+            } else if (regular) {
+                files.push_back(it->path());
+            }
         }
     } else {
         report.problems.push_back({resDir, 0, "not a folder"});
