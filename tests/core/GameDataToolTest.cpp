@@ -1,5 +1,6 @@
 // The gamedata tool, run as the build made it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -146,4 +147,61 @@ TEST(GameDataTool, PackTreePacksContainerFoldersOnly) {
     EXPECT_EQ(dir.read("dst/ui/layout.csb"), std::string("binary\1\2"));
     EXPECT_EQ(dir.read("dst/readme.txt"), "top");
     EXPECT_FALSE(std::filesystem::exists(dir.file("dst/strings/.gitkeep")));
+}
+
+TEST(GameDataTool, CheckReportsUnreadableEntriesAndGoesOn) {
+    // Symbolic link loops where the check reads a table, a string file and a layout: each is reported
+    // with its path and the check still runs to its summary.
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    namespace fs = std::filesystem;
+    fs::remove(dir.file("res/data/skill_data.csv"));
+    fs::create_symlink("skill_data.csv", dir.file("res/data/skill_data.csv"));
+    fs::create_symlink("loop_b", dir.file("res/strings/strings_xx.csv"));
+    fs::create_symlink("strings_xx.csv", dir.file("res/strings/loop_b"));
+    fs::create_symlink("broken.csb", dir.file("res/broken.csb"));
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const std::string& file : {dir.file("res/data/skill_data.csv"),
+                                    dir.file("res/strings/strings_xx.csv"), dir.file("res/broken.csb")})
+        EXPECT_NE(r.out.find(file + ": cannot be read"), std::string::npos) << file << "\n" << r.out;
+    EXPECT_NE(r.out.find("3 problems"), std::string::npos) << r.out;
+}
+
+TEST(GameDataTool, OutputsThatAreNotRegularFilesAreWrittenThrough) {
+    testsupport::TempFolder dir;
+    namespace fs = std::filesystem;
+    const std::string text = "key,text\ngreet,Hello\n";
+    dir.write("plain.csv", text);
+    const std::string packed = q(dir.file("packed.csv"));
+    ASSERT_EQ(gamedata("pack " + q(dir.file("plain.csv")) + " " + packed).status, 0);
+
+    // A symbolic link stays a link; its target gets the bytes.
+    dir.write("target.csv", "old");
+    fs::create_symlink(dir.file("target.csv"), dir.file("link.csv"));
+    ASSERT_EQ(gamedata("unpack " + packed + " " + q(dir.file("link.csv"))).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.csv")));
+    EXPECT_EQ(dir.read("target.csv"), text);
+
+    // A link to a device (nothing on the system is touched: the link lives in the test's folder).
+    fs::create_symlink("/dev/null", dir.file("null.csv"));
+    EXPECT_EQ(gamedata("unpack " + packed + " " + q(dir.file("null.csv"))).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.file("null.csv")));
+
+    // A pipe: a reader gets the text and the pipe stays a pipe.
+    const std::string pipe = q(dir.file("pipe"));
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ToolRun piped = gamedata("unpack " + packed + " " + pipe + " & timeout 10 cat " + pipe + "; wait");
+    EXPECT_EQ(piped.out, text);
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
+
+    // A regular file is still replaced whole, and a new file is made.
+    dir.write("regular.csv", "old");
+    ASSERT_EQ(gamedata("unpack " + packed + " " + q(dir.file("regular.csv"))).status, 0);
+    EXPECT_EQ(dir.read("regular.csv"), text);
+    ASSERT_EQ(gamedata("unpack " + packed + " " + q(dir.file("sub/new.csv"))).status, 0);
+    EXPECT_EQ(dir.read("sub/new.csv"), text);
 }

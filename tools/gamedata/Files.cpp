@@ -1,4 +1,8 @@
 // Reading packed or plain documents and writing files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +21,38 @@ bool readBytes(const std::string& path, std::vector<unsigned char>& bytes) {
     return !in.bad();
 }
 
+namespace {
+
+// Writes into whatever `path` names (a symbolic link's target, a device, a
+// pipe), truncating it.
+bool writeThrough(const std::string& path, const std::vector<unsigned char>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::error_code ec;
+    const std::filesystem::file_status own = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::exists(own) && !std::filesystem::is_regular_file(own)) {
+        // A symbolic link, a device such as /dev/stdout or a pipe: replacing
+        // it by a renamed temporary would turn it into a regular file.
+        return writeThrough(path, bytes);
+    }
     std::vector<unsigned char> existing;
     if (readBytes(path, existing) && existing == bytes) return true;
     std::filesystem::path p(path);
-    std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     return writeFileAtomically(path, bytes.data(), bytes.size());
 }

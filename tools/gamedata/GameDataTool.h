@@ -29,7 +29,10 @@ bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::s
 bool loadDocument(const std::string& path, const Options& options, std::string& text);
 
 bool readBytes(const std::string& path, std::vector<unsigned char>& bytes);
-/// Writes a file (creating its folder), leaving an equal file untouched.
+/// Writes a file (creating its folder), leaving an equal file untouched. A
+/// new or regular file is replaced atomically (a temporary renamed over it);
+/// anything else (a symbolic link, a device such as /dev/stdout, a pipe) is
+/// written straight through, so it stays what it is.
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 /// Folders under res/ whose documents the game reads through the container.
