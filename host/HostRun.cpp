@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,31 +81,42 @@ class CallReporter {
     size_t pluginSeen_ = 0;
 };
 
-// Prints the settings file's members when its text changed.
+// Prints the settings members whose value changed since the last look
+// (the first look is the file as the run found it), or nothing when none did.
 class SettingsReporter {
   public:
+    SettingsReporter() : last_(read()) {}
+
     void report(const char* indent) {
-        cJSON* root = readJsonLocalDataFile(LOCAL_DATA_SETTINGS);
-        std::string text;
-        if (root) {
-            char* printed = cJSON_PrintUnformatted(root);
-            if (printed) text = printed;
-            cJSON_free(printed);
-        }
-        if (text != last_ && root) {
-            std::printf("%ssettings written:", indent);
-            for (cJSON* m = root->child; m; m = m->next) {
-                const cJSON* v = cJSON_GetObjectItemCaseSensitive(m, "value");
-                std::printf(" %s=%.0f", m->string, cJSON_IsNumber(v) ? v->valuedouble : 0.0);
+        std::map<std::string, double> now = read();
+        std::string changes;
+        for (const auto& [key, value] : now) {
+            auto it = last_.find(key);
+            if (it == last_.end() || it->second != value) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "=%.0f", value);
+                changes += " " + key + buf;
             }
-            std::printf("\n");
         }
-        last_ = text;
-        cJSON_Delete(root);
+        for (const auto& entry : last_)
+            if (!now.count(entry.first)) changes += " " + entry.first + " removed";
+        if (!changes.empty()) std::printf("%ssettings written:%s\n", indent, changes.c_str());
+        last_ = std::move(now);
     }
 
   private:
-    std::string last_;
+    static std::map<std::string, double> read() {
+        std::map<std::string, double> members;
+        cJSON* root = readJsonLocalDataFile(LOCAL_DATA_SETTINGS);
+        for (cJSON* m = root ? root->child : nullptr; m; m = m->next) {
+            const cJSON* v = cJSON_GetObjectItemCaseSensitive(m, "value");
+            if (m->string) members[m->string] = cJSON_IsNumber(v) ? v->valuedouble : 0.0;
+        }
+        cJSON_Delete(root);
+        return members;
+    }
+
+    std::map<std::string, double> last_;
 };
 
 void printOptions(const char* indent) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -30,6 +31,20 @@ TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
     // Another seed draws other numbers.
     const std::string c = runHost("--frames 170 --seed 12 --background 20 --foreground 40", s3);
     EXPECT_NE(a, c);
+}
+
+TEST(HostRoadTest, ASecondRunOnTheSameFolderReportsNoUnchangedSettings) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    testsupport::TempFolder dir;
+    const std::string args = "--frames 170 --seed 11 --writable '" + dir.path() + "'";
+    int s1 = 0, s2 = 0;
+    const std::string first = runHost(args, s1);
+    const std::string second = runHost(args, s2);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 0);
+    EXPECT_NE(first.find("settings written: currentLanguageType=1\n"), std::string::npos) << first;
+    // The language is already stored: nothing changed, so nothing is reported.
+    EXPECT_EQ(second.find("settings written"), std::string::npos) << second;
 }
 
 TEST(HostRoadTest, BadCommandLinesAreRefused) {
