@@ -62,6 +62,12 @@ struct EVENT_COSTUME_INFO {
     std::string image;
 };
 
+/// Indexes of the developer switches in GameCommonInfo::debugSwitch.
+enum DEBUG_SWITCH_INDEX {
+    DEBUG_SWITCH_ONE_HP = 2,      ///< monsters placed from now on start with 1 hit point
+    DEBUG_SWITCH_FREE_SKILL = 7,  ///< skills cost nothing
+};
+
 class GameCommonInfo {
   public:
     static GameCommonInfo* getInstance();

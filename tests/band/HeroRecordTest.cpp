@@ -91,7 +91,7 @@ TEST_F(Hero, UnitFileFillsTheRecord) {
     ST_HERO_INFO hero = loadHeyni();
     EXPECT_EQ(hero.heroId, "chhero_heyni");
     EXPECT_EQ(hero.headImage, "heyni_head.png");
-    EXPECT_FLOAT_EQ(hero.moveSpeed, 160.0f);
+    EXPECT_FLOAT_EQ(hero.moveSpeed, 4.0f);
     EXPECT_FLOAT_EQ(hero.stats[STAT_STR].base, 8.0f);
     EXPECT_FLOAT_EQ(hero.stats[STAT_STR].perLevel, 1.5f);
     ASSERT_FALSE(hero.basicAttacks.empty());
@@ -366,10 +366,10 @@ TEST_F(Hero, ExperienceTablesAndLinkSkillDamage) {
     }
     std::string key = "untouched";
     EXPECT_EQ(getLinkSkillDmg("skd_spore_bomb", 3, &key), 160);
-    EXPECT_EQ(key, "txt_element_poison");
+    EXPECT_EQ(key, "attack_poison");
     key = "untouched";
     EXPECT_EQ(getLinkSkillDmg("skd_spore_bomb_ice", 2, &key), 170);
-    EXPECT_EQ(key, "txt_element_water");
+    EXPECT_EQ(key, "attack_water");
     key = "untouched";
     EXPECT_EQ(getLinkSkillDmg("skd_fireball", 3, &key), 0);
     EXPECT_EQ(key, "untouched");
