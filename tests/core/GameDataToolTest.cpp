@@ -156,7 +156,8 @@ TEST(GameDataTool, CheckFindsBrokenAreas) {
         0);
     std::filesystem::remove(dir.file("res/mjson/map_field_1.json"));
     dir.write("res/mjson/map_village.json", "{\"info\": [");  // plain text is read as it is
-    dir.write("res/mjson/map_prologue.json", R"({"info": [{"mapinfo": [{"id": "map_flat.tmx"}, {"id": "gone.tmx"}]}]})");
+    dir.write("res/mjson/map_prologue.json",
+              R"({"info": [{"mapinfo": [{"id": "map_flat.tmx"}, {"id": "gone.tmx"}]}]})");
     dir.write("res/map/map_flat.tmx",
               "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"64\" tileheight=\"32\">"
               "<objectgroup name=\"collision_line\">"
@@ -171,8 +172,8 @@ TEST(GameDataTool, CheckFindsBrokenAreas) {
          {dir.file("res/mjson/map_field_1.json") + ": missing map-parts file of area \"map_field_1\"",
           dir.file("res/mjson/map_village.json") + ": not valid JSON", flat + ": map is not isometric",
           flat + ": no tile layer \"base\"", flat + ": collision polygon at (1, 2) is not convex",
-          flat + ": collision polygon at (3, 4) has 2 points", dir.file("res/map/gone.tmx") + ": missing map file",
-          std::string("7 problems")}) {
+          flat + ": collision polygon at (3, 4) has 2 points",
+          dir.file("res/map/gone.tmx") + ": missing map file", std::string("7 problems")}) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     }
 }

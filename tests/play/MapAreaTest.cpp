@@ -82,29 +82,33 @@ std::string fixtureTmx(bool fourRectPoints) {
                                       : "  <object name=\"astar_rect_point\" x=\"0\" y=\"0\"/>\n"
                                         "  <object name=\"astar_rect_point\" x=\"64\" y=\"0\"/>\n"
                                         "  <object name=\"astar_rect_point\" x=\"64\" y=\"64\"/>\n";
-    info += "  <object name=\"hero_spawn\" x=\"128\" y=\"128\"/>\n"
-            "  <object name=\"hero_spawn\" x=\"64\" y=\"64\"/>\n"
-            "  <object name=\"boundary_point\" x=\"10\" y=\"10\"><properties><property name=\"boundary_map\" "
-            "value=\"other.tmx\"/></properties></object>\n"
-            "  <object name=\"boundary_point\" x=\"20\" y=\"20\"/>\n"
-            "  <object name=\"event\" type=\"NPC_CLICK\" x=\"96\" y=\"96\"><properties><property name=\"obj_id\" "
-            "value=\"sign_post\"/><property name=\"event_id\" value=\"evt_sign\"/></properties></object>\n";
+    info +=
+        "  <object name=\"hero_spawn\" x=\"128\" y=\"128\"/>\n"
+        "  <object name=\"hero_spawn\" x=\"64\" y=\"64\"/>\n"
+        "  <object name=\"boundary_point\" x=\"10\" y=\"10\"><properties><property name=\"boundary_map\" "
+        "value=\"other.tmx\"/></properties></object>\n"
+        "  <object name=\"boundary_point\" x=\"20\" y=\"20\"/>\n"
+        "  <object name=\"event\" type=\"NPC_CLICK\" x=\"96\" y=\"96\"><properties><property name=\"obj_id\" "
+        "value=\"sign_post\"/><property name=\"event_id\" value=\"evt_sign\"/></properties></object>\n";
     // Reader coordinates count y up from the bottom: file y = 256 - y.
-    const std::string dummy = "  <object name=\"p00\" x=\"0\" y=\"256\"/>\n"
-                              "  <object name=\"p32x\" x=\"32\" y=\"256\"/>\n"
-                              "  <object name=\"p32y\" x=\"0\" y=\"224\"/>\n"
-                              "  <object name=\"\" x=\"5\" y=\"5\"/>\n"
-                              "  <object name=\"twice\" x=\"40\" y=\"40\"/>\n";
+    const std::string dummy =
+        "  <object name=\"p00\" x=\"0\" y=\"256\"/>\n"
+        "  <object name=\"p32x\" x=\"32\" y=\"256\"/>\n"
+        "  <object name=\"p32y\" x=\"0\" y=\"224\"/>\n"
+        "  <object name=\"\" x=\"5\" y=\"5\"/>\n"
+        "  <object name=\"twice\" x=\"40\" y=\"40\"/>\n";
     const std::string pot = "  <object name=\"twice\" x=\"80\" y=\"80\"/>\n";
-    const std::string mon = "  <object name=\"den\" x=\"100\" y=\"100\"><properties><property name=\"mon_id\" "
-                            "value=\"chmon_wolf_b\"/><property name=\"check_id\" value=\"alpha\"/><property "
-                            "name=\"event_id\" value=\"evt_den\"/><property name=\"hit_status\" "
-                            "value=\"2\"/></properties></object>\n"
-                            "  <object x=\"120\" y=\"120\"><properties><property name=\"mon_id\" "
-                            "value=\"chmon_slime_g\"/></properties></object>\n"
-                            "  <object name=\"only_a_point\" x=\"140\" y=\"140\"/>\n";
+    const std::string mon =
+        "  <object name=\"den\" x=\"100\" y=\"100\"><properties><property name=\"mon_id\" "
+        "value=\"chmon_wolf_b\"/><property name=\"check_id\" value=\"alpha\"/><property "
+        "name=\"event_id\" value=\"evt_den\"/><property name=\"hit_status\" "
+        "value=\"2\"/></properties></object>\n"
+        "  <object x=\"120\" y=\"120\"><properties><property name=\"mon_id\" "
+        "value=\"chmon_slime_g\"/></properties></object>\n"
+        "  <object name=\"only_a_point\" x=\"140\" y=\"140\"/>\n";
     const std::string deco =
-        "  <object x=\"160\" y=\"96\"><properties><property name=\"map_obj_id\" value=\"deco_tree\"/><property "
+        "  <object x=\"160\" y=\"96\"><properties><property name=\"map_obj_id\" "
+        "value=\"deco_tree\"/><property "
         "name=\"obj_id\" value=\"tree_a\"/><property name=\"tag\" value=\"Oak\"/></properties></object>\n"
         "  <object x=\"60\" y=\"200\"><properties><property name=\"map_obj_id\" "
         "value=\"deco_banner\"/></properties></object>\n"
@@ -115,7 +119,8 @@ std::string fixtureTmx(bool fourRectPoints) {
         "  <object x=\"10\" y=\"60\"/>\n";
     const std::string collision =
         "  <object x=\"200\" y=\"200\"><properties><property name=\"char_id\" value=\"sign_post\"/><property "
-        "name=\"map_obj_id\" value=\"deco_fence_post\"/></properties><polyline points=\"10,-10 40,0\"/></object>\n"
+        "name=\"map_obj_id\" value=\"deco_fence_post\"/></properties><polyline points=\"10,-10 "
+        "40,0\"/></object>\n"
         "  <object x=\"30\" y=\"150\"><properties><property name=\"char_id\" value=\"tree_a\"/></properties>"
         "<polygon points=\"0,0 20,0 20,20 0,20\"/></object>\n";
     return isoTmx(8, group("info_object", info) + group("dummy", dummy) + group("pot", pot) +
@@ -205,7 +210,8 @@ TEST_F(MapAreaTest, DecorationsClickAreasAndPreparedBodies) {
     writeParts("map_field_1.json", kFixtureParts);
     writeFile("res/map/fix_a.tmx", fixtureTmx(true));
     writeFile("res/map/fix_b.tmx", fixtureTmx(false));
-    plat::ScopedRandomDevice seeded(std::make_shared<plat::SequenceRandomDevice>(std::vector<std::uint32_t>{7}));
+    plat::ScopedRandomDevice seeded(
+        std::make_shared<plat::SequenceRandomDevice>(std::vector<std::uint32_t>{7}));
     const float advance = static_cast<float>(uniformRand(0, 100000) % 10) / 10.0f;
     load("map_field_1");
     ASSERT_EQ(map->objectList.size(), 10u);

@@ -47,8 +47,8 @@ TEST_F(MapNodeTest, StartValuesAndElementalFeedbackFiles) {
     struct Case {
         const char* word;
         int kind;
-    } cases[] = {{"attack_water", 0}, {"attack_poison", 4}, {"resist_normal", 5}, {"resist_poison", 10},
-                 {"attack_normal", -1}, {"", -1}};
+    } cases[] = {{"attack_water", 0},   {"attack_poison", 4},  {"resist_normal", 5},
+                 {"resist_poison", 10}, {"attack_normal", -1}, {"", -1}};
     for (const Case& c : cases) EXPECT_EQ(getSkillElementalFeedBackType(c.word), c.kind) << c.word;
 }
 
@@ -103,10 +103,12 @@ TEST_F(MapNodeTest, TheSkeletonCacheHoldsOneRendererPerFilePair) {
 
 TEST_F(MapNodeTest, TheWorldGoesFirstAndNothingKeepsPointingIntoIt) {
     eng::FileUtils::getInstance()->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/", true);
-    eng::RefPtr<GameUnitB2DBodyNode> unit(addUnit(map, UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, eng::Vec2(5, 5)));
+    eng::RefPtr<GameUnitB2DBodyNode> unit(
+        addUnit(map, UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, eng::Vec2(5, 5)));
     map->objectList.emplace_back();
     map->objectList.back().objBody = addWall(map->world, eng::Vec2(50, 50), 5, 5);
-    auto* skeleton = eng::spine::SkeletonAnimation::createWithFile("spine/unit.json", "spine/unit.atlas", 1.f);
+    auto* skeleton =
+        eng::spine::SkeletonAnimation::createWithFile("spine/unit.json", "spine/unit.atlas", 1.f);
     ASSERT_TRUE(skeleton);
     map->addChild(skeleton);
     eng::RefPtr<eng::Node> particle(eng::Node::create());
@@ -115,7 +117,7 @@ TEST_F(MapNodeTest, TheWorldGoesFirstAndNothingKeepsPointingIntoIt) {
     skeleton->removeFromParent();  // the entry keeps its skeleton alive
     map->checkSpBonFollowParticlePosAndDelete(1.0f / 60.0f);
     holder->removeChild(map);  // the map goes; the unit outlives it here
-    harness.step();             // the pool lets go of what it held
+    harness.step();            // the pool lets go of what it held
     EXPECT_EQ(unit->body, nullptr);
     EXPECT_EQ(particle->getReferenceCount(), 1u);
 }

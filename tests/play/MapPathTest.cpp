@@ -29,15 +29,17 @@ eng::Vec2 fileOf(const eng::Vec2& s) {
 
 std::string polylineBetween(const eng::Vec2& a, const eng::Vec2& b) {
     const eng::Vec2 fa = fileOf(a), fb = fileOf(b);
-    return "  <object x=\"" + std::to_string(fa.x) + "\" y=\"" + std::to_string(fa.y) + "\"><polyline points=\"0,0 " +
-           std::to_string(fb.x - fa.x) + "," + std::to_string(fb.y - fa.y) + "\"/></object>\n";
+    return "  <object x=\"" + std::to_string(fa.x) + "\" y=\"" + std::to_string(fa.y) +
+           "\"><polyline points=\"0,0 " + std::to_string(fb.x - fa.x) + "," + std::to_string(fb.y - fa.y) +
+           "\"/></object>\n";
 }
 
 class MapPathTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directories(data.folder.path() + "/fix");
-        eng::FileUtils::getInstance()->setSearchPaths({data.folder.path() + "/fix/", std::string(GAME_BINARY_DIR) + "/"});
+        eng::FileUtils::getInstance()->setSearchPaths(
+            {data.folder.path() + "/fix/", std::string(GAME_BINARY_DIR) + "/"});
         scene = harness.runScene();
         map = TileMapCombineNode::create();
         scene->addChild(map);
@@ -45,10 +47,11 @@ class MapPathTest : public ::testing::Test {
     }
     void TearDown() override { GameProgress::getInstance()->currentMapId = "map_prologue"; }
     TileMapNode* loadSubMap(const std::string& collision) {
-        const std::string info = "  <object name=\"astar_rect_point\" x=\"0\" y=\"0\"/>\n"
-                                 "  <object name=\"astar_rect_point\" x=\"256\" y=\"0\"/>\n"
-                                 "  <object name=\"astar_rect_point\" x=\"256\" y=\"256\"/>\n"
-                                 "  <object name=\"astar_rect_point\" x=\"0\" y=\"256\"/>\n";
+        const std::string info =
+            "  <object name=\"astar_rect_point\" x=\"0\" y=\"0\"/>\n"
+            "  <object name=\"astar_rect_point\" x=\"256\" y=\"0\"/>\n"
+            "  <object name=\"astar_rect_point\" x=\"256\" y=\"256\"/>\n"
+            "  <object name=\"astar_rect_point\" x=\"0\" y=\"256\"/>\n";
         std::ofstream(data.folder.path() + "/fix/sub.tmx")
             << isoTmx(8, group("info_object", info) + group("collision_line", collision));
         TileMapNode* subMap = TileMapNode::create();
@@ -70,7 +73,8 @@ class MapPathTest : public ::testing::Test {
 
 TEST_F(MapPathTest, CellsAreBlockedOffTheTilesInsideBodiesAndAlongLines) {
     // A square of object space 96 x 96 at (96, 96): a diamond around (256, 112).
-    const std::string block = "  <object x=\"96\" y=\"96\"><polygon points=\"0,0 96,0 96,96 0,96\"/></object>\n";
+    const std::string block =
+        "  <object x=\"96\" y=\"96\"><polygon points=\"0,0 96,0 96,96 0,96\"/></object>\n";
     TileMapNode* subMap = loadSubMap(block + polylineBetween({320, 135}, {338, 135}));
     AStarPathNode& grid = subMap->pathFinder;
     ASSERT_EQ(grid.cols, 18);
@@ -95,7 +99,8 @@ TEST_F(MapPathTest, OnlyWallsAcrossTheFirstTwoLegsRejectAPath) {
     std::vector<eng::Vec2> path;
     ASSERT_TRUE(subMap->tapWithPoint(path, 1, from, to));
     ASSERT_GE(path.size(), 3u);
-    const eng::Vec2 legs[3] = {(from + path[0]) * 0.5f, (path[0] + path[1]) * 0.5f, (path[1] + path[2]) * 0.5f};
+    const eng::Vec2 legs[3] = {(from + path[0]) * 0.5f, (path[0] + path[1]) * 0.5f,
+                               (path[1] + path[2]) * 0.5f};
     struct Case {
         int wallLeg;
         bool unitBefore;
@@ -159,7 +164,8 @@ TEST_F(MapPathTest, BoundaryPointsRandomOrNearestThroughNickNames) {
     TileMapNode* subMap = loadSubMap("");
     subMap->boundaryPoints = {{"east", 10, 10}, {"west", 50, 50}, {"nick_e", 30, 10}, {"east", 50, 10}};
     map->addMapNameSetting("east", "nick_e");
-    plat::ScopedRandomDevice seeded(std::make_shared<plat::SequenceRandomDevice>(std::vector<std::uint32_t>{99}));
+    plat::ScopedRandomDevice seeded(
+        std::make_shared<plat::SequenceRandomDevice>(std::vector<std::uint32_t>{99}));
     const int r = uniformRand(0, 100000) % 3;
     const eng::Vec2 candidates[3] = {{10, 10}, {30, 10}, {50, 10}};
     eng::Vec2 p;

@@ -24,14 +24,16 @@ std::string pointsAttr(int n, float radius = 40.0f) {
     std::string s;
     for (int i = 0; i < n; ++i) {
         const float a = 6.2831853f * i / n;
-        s += (i ? " " : "") + std::to_string(radius * std::cos(a)) + "," + std::to_string(radius * std::sin(a));
+        s += (i ? " " : "") + std::to_string(radius * std::cos(a)) + "," +
+             std::to_string(radius * std::sin(a));
     }
     return s;
 }
 
 std::string linePoints(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(i * 10) + "," + std::to_string((i % 2) * 10);
+    for (int i = 0; i < n; ++i)
+        s += (i ? " " : "") + std::to_string(i * 10) + "," + std::to_string((i % 2) * 10);
     return s;
 }
 
@@ -78,25 +80,30 @@ TEST_F(StaticBodiesTest, ShapeKindsAndTheirLists) {
         size_t kept, prepared;
     } cases[] = {
         {"polygon of 8", "<object x=\"64\" y=\"64\">" + poly8 + "</object>", 1, 1, 0, 0},
-        {"polygon of 9", "<object x=\"64\" y=\"64\"><polygon points=\"" + pointsAttr(9) + "\"/></object>", 0, 0, 0, 0},
-        {"polyline of 40", "<object x=\"10\" y=\"10\"><polyline points=\"" + linePoints(40) + "\"/></object>", 1, 39, 0, 0},
+        {"polygon of 9", "<object x=\"64\" y=\"64\"><polygon points=\"" + pointsAttr(9) + "\"/></object>", 0,
+         0, 0, 0},
+        {"polyline of 40", "<object x=\"10\" y=\"10\"><polyline points=\"" + linePoints(40) + "\"/></object>",
+         1, 39, 0, 0},
         {"rectangle", "<object type=\"Rect\" x=\"32\" y=\"32\" width=\"64\" height=\"32\"/>", 1, 1, 0, 0},
-        {"circle with points", "<object type=\"Circle\" x=\"64\" y=\"64\">" + poly8 + "</object>", 0, 0, 0, 0},
+        {"circle with points", "<object type=\"Circle\" x=\"64\" y=\"64\">" + poly8 + "</object>", 0, 0, 0,
+         0},
         {"kept for a unit",
          "<object x=\"64\" y=\"64\"><properties><property name=\"astar\" value=\"false\"/><property "
-         "name=\"char_id\" value=\"gate_a\"/></properties>" + poly8 + "</object>",
+         "name=\"char_id\" value=\"gate_a\"/></properties>" +
+             poly8 + "</object>",
          0, 0, 1, 0},
         {"astar true, prepared",
          "<object x=\"64\" y=\"64\"><properties><property name=\"astar\" value=\"true\"/><property "
-         "name=\"char_id\" value=\"gate_a\"/></properties>" + poly8 + "</object>",
+         "name=\"char_id\" value=\"gate_a\"/></properties>" +
+             poly8 + "</object>",
          1, 1, 0, 1},
         {"astar false without a name",
-         "<object x=\"64\" y=\"64\"><properties><property name=\"astar\" value=\"false\"/></properties>" + poly8 +
-             "</object>",
+         "<object x=\"64\" y=\"64\"><properties><property name=\"astar\" value=\"false\"/></properties>" +
+             poly8 + "</object>",
          0, 0, 0, 0},
         {"empty char_id counts as none",
-         "<object x=\"64\" y=\"64\"><properties><property name=\"char_id\" value=\"\"/></properties>" + poly8 +
-             "</object>",
+         "<object x=\"64\" y=\"64\"><properties><property name=\"char_id\" value=\"\"/></properties>" +
+             poly8 + "</object>",
          1, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -144,7 +151,7 @@ TEST_F(StaticBodiesTest, RectanglesBecomeDiamondsAtTheirIsometricPlace) {
 TEST_F(StaticBodiesTest, ShapesBox2DWouldRefuseAreSkipped) {
     const char* cases[] = {
         "<object x=\"64\" y=\"64\"><polygon points=\"0,0 10,10\"/></object>",
-        "<object x=\"64\" y=\"64\"><polygon points=\"0,0 10,10 20,20\"/></object>",         // collinear
+        "<object x=\"64\" y=\"64\"><polygon points=\"0,0 10,10 20,20\"/></object>",           // collinear
         "<object x=\"64\" y=\"64\"><polygon points=\"0,0 0.001,0 0,0.001 10,0\"/></object>",  // welds to two
         "<object x=\"64\" y=\"64\"><polygon points=\"0,0 nan,0 10,10\"/></object>",
         "<object x=\"64\" y=\"64\"><polygon points=\"\"/></object>",
@@ -159,7 +166,8 @@ TEST_F(StaticBodiesTest, ShapesBox2DWouldRefuseAreSkipped) {
         EXPECT_EQ(b.bodies, 0) << object;
     }
     // A short segment inside a polyline is dropped and its neighbours join.
-    EXPECT_EQ(build("<object x=\"64\" y=\"64\"><polyline points=\"0,0 20,0 20.05,0 40,0\"/></object>").fixtures, 2);
+    EXPECT_EQ(
+        build("<object x=\"64\" y=\"64\"><polyline points=\"0,0 20,0 20.05,0 40,0\"/></object>").fixtures, 2);
 }
 
 TEST_F(StaticBodiesTest, AFenceHoldsACircleFromEitherSide) {

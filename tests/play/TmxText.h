@@ -12,9 +12,9 @@ inline std::string isoTmx(int n, const std::string& groups, const std::string& o
     for (int i = 0; i < n * n; ++i) data += (i ? "," : "") + std::string("1");
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" + orientation +
            "\" renderorder=\"right-down\" width=\"" + std::to_string(n) + "\" height=\"" + std::to_string(n) +
-           "\" tilewidth=\"64\" tileheight=\"32\">\n <layer id=\"1\" name=\"base\" width=\"" + std::to_string(n) +
-           "\" height=\"" + std::to_string(n) + "\">\n  <data encoding=\"csv\">" + data + "</data>\n </layer>\n" +
-           groups + "</map>\n";
+           "\" tilewidth=\"64\" tileheight=\"32\">\n <layer id=\"1\" name=\"base\" width=\"" +
+           std::to_string(n) + "\" height=\"" + std::to_string(n) + "\">\n  <data encoding=\"csv\">" + data +
+           "</data>\n </layer>\n" + groups + "</map>\n";
 }
 
 /// One <objectgroup> around the given objects.

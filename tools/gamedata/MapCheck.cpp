@@ -68,12 +68,15 @@ void checkTmx(const CheckContext& ctx, const std::string& file) {
         }
         // The reader counts y up from the map's bottom; name the place as the file has it.
         const float fileY = map->getMapSize().height * map->getTileSize().height -
-                            eng::tmx::valueAt(object, "y").asFloat() - eng::tmx::valueAt(object, "height").asFloat();
+                            eng::tmx::valueAt(object, "y").asFloat() -
+                            eng::tmx::valueAt(object, "height").asFloat();
         char where[96];
-        std::snprintf(where, sizeof(where), "collision polygon at (%g, %g)", eng::tmx::valueAt(object, "x").asFloat(),
-                      fileY);
+        std::snprintf(where, sizeof(where), "collision polygon at (%g, %g)",
+                      eng::tmx::valueAt(object, "x").asFloat(), fileY);
         if (points.size() < 3 || points.size() > 8) {
-            ctx.problem(file, 0, std::string(where) + " has " + std::to_string(points.size()) + " points (3 to 8 are built)");
+            ctx.problem(
+                file, 0,
+                std::string(where) + " has " + std::to_string(points.size()) + " points (3 to 8 are built)");
         } else if (!isStrictlyConvex(points)) {
             ctx.problem(file, 0, std::string(where) + " is not convex");
         }
@@ -102,7 +105,8 @@ void checkAreas(const CheckContext& ctx) {
             ctx.problem(partsPath, 0, "missing map-parts file of area \"" + row[0] + "\"");
             continue;
         }
-        std::unique_ptr<cJSON, void (*)(cJSON*)> doc(cJSON_ParseWithLength(text.data(), text.size()), cJSON_Delete);
+        std::unique_ptr<cJSON, void (*)(cJSON*)> doc(cJSON_ParseWithLength(text.data(), text.size()),
+                                                     cJSON_Delete);
         const cJSON* info = doc ? cJSON_GetObjectItem(doc.get(), "info") : nullptr;
         const cJSON* first = cJSON_IsArray(info) ? cJSON_GetArrayItem(info, 0) : nullptr;
         if (!cJSON_IsObject(first)) {
