@@ -56,6 +56,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--lang takes ko, jp or en";
                 return false;
             }
+        } else if (a == "--area") {
+            if (!value(options.area)) return false;
         } else if (a == "--tables") {
             options.tablesOnly = true;
         } else if (a == "--frame") {
@@ -103,7 +105,7 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--seed S] [--realtime]\n"
+        "                 [--seed S] [--realtime] [--area ID]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -114,5 +116,7 @@ void printHostUsage() {
         "  --background N    send the app to the background before frame N\n"
         "  --foreground N    bring the app back to the foreground before frame N\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
-        "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n");
+        "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
+        "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
+        "                    sub-maps, bodies, grids, named and boundary points and a sample path\n");
 }

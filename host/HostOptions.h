@@ -20,6 +20,9 @@ struct HostOptions {
     bool seeded = false;    // --seed S: deterministic random device and clock
     unsigned long long seed = 0;
     bool realtime = false;  // --realtime: sleep 1/60 s per frame
+
+    // --area ID: load one bundled area into a map node and print it.
+    std::string area;
 };
 
 /// The bundled data next to the executable: <bin>/../res.

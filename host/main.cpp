@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "HostArea.h"
 #include "HostData.h"
 #include "HostOptions.h"
 #include "HostRun.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game-host: %s\n", error.c_str());
         return 1;
     }
+    if (!options.area.empty()) return runAreaReport(options);
     if (options.tablesOnly) return loadAndReportGameData(options) == 0 ? 0 : 1;
     return runStartupRoad(options);
 }

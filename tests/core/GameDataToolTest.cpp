@@ -205,3 +205,33 @@ TEST(GameDataTool, OutputsThatAreNotRegularFilesAreWrittenThrough) {
     ASSERT_EQ(gamedata("unpack " + packed + " " + q(dir.file("sub/new.csv"))).status, 0);
     EXPECT_EQ(dir.read("sub/new.csv"), text);
 }
+
+TEST(GameDataTool, CheckFindsBrokenAreas) {
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    std::filesystem::remove(dir.file("res/mjson/map_field_1.json"));
+    dir.write("res/mjson/map_village.json", "{\"info\": [");  // plain text is read as it is
+    dir.write("res/mjson/map_prologue.json",
+              R"({"info": [{"mapinfo": [{"id": "map_flat.tmx"}, {"id": "gone.tmx"}]}]})");
+    dir.write("res/map/map_flat.tmx",
+              "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"64\" tileheight=\"32\">"
+              "<objectgroup name=\"collision_line\">"
+              "<object x=\"1\" y=\"2\"><polygon points=\"0,0 10,0 10,10 5,2\"/></object>"
+              "<object x=\"3\" y=\"4\"><polygon points=\"0,0 10,0\"/></object>"
+              "<object x=\"5\" y=\"6\"><polygon points=\"0,0 10,0 10,10 0,10\"/></object>"
+              "</objectgroup></map>");
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1);
+    const std::string flat = dir.file("res/map/map_flat.tmx");
+    for (const std::string& expected :
+         {dir.file("res/mjson/map_field_1.json") + ": missing map-parts file of area \"map_field_1\"",
+          dir.file("res/mjson/map_village.json") + ": not valid JSON", flat + ": map is not isometric",
+          flat + ": no tile layer \"base\"", flat + ": collision polygon at (1, 2) is not convex",
+          flat + ": collision polygon at (3, 4) has 2 points",
+          dir.file("res/map/gone.tmx") + ": missing map file", std::string("7 problems")}) {
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}

@@ -34,3 +34,21 @@ TEST(GameHost, BadOptionsAndFolders) {
     EXPECT_EQ(runHost("--res /no/such/res", out), 1);
     EXPECT_NE(out.find("no res folder"), std::string::npos) << out;
 }
+
+TEST(GameHost, PrintsABundledArea) {
+    std::string out;
+    ASSERT_EQ(runHost("--area map_village", out), 0) << out;
+    for (const char* expected :
+         {"area map_village (Village)", "sub-maps: 2", "map_village_b.tmx at (1024, 512)", "grid 69 x 35",
+          "boundary point to map_village_a.tmx", "bounds: left 0, right 3072, bottom 0, top 1536",
+          "bodies: ", "pt_start on map_village_a.tmx", "sample path: pt_start", "leg on map_village_b.tmx"}) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    }
+    out.clear();
+    ASSERT_EQ(runHost("--area map_dungeon_1", out), 0) << out;
+    EXPECT_NE(out.find("kept shapes: 1 gate_dgn_1"), std::string::npos) << out;
+    EXPECT_NE(out.find("monster chmon_bat_s"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(runHost("--area map_nowhere", out), 1);
+    EXPECT_NE(out.find("no map_data row"), std::string::npos) << out;
+}

@@ -74,9 +74,9 @@ TEST_F(StoryState, SeededFromTheTables) {
     EXPECT_EQ(town->status, QUEST_LOCKED);
     EXPECT_EQ(getOneQuestInfo("mq_citadel_2")->level, -1);
     EXPECT_EQ(getOneQuestInfo("mq_nothing"), nullptr);
-    ASSERT_EQ(info->waypointList.size(), 3u);
-    EXPECT_EQ(info->waypointList.front().mapId, "map_town");
-    EXPECT_EQ(info->waypointList.front().nameKey, "mapname_town");
+    ASSERT_EQ(info->waypointList.size(), 2u);
+    EXPECT_EQ(info->waypointList.front().mapId, "map_village");
+    EXPECT_EQ(info->waypointList.front().nameKey, "mapname_village");
     EXPECT_EQ(getOneWaypointInfo("map_field_1"), nullptr);
     EXPECT_EQ(getOneWaypointStatusInfo("map_field_1"), 0);
 
@@ -99,9 +99,9 @@ TEST_F(StoryState, SeededFromTheTables) {
     EXPECT_EQ(row.areaKey[0], "");
     row.quest = getOneQuestInfo("mq_town_1");
     getQuestRunAreaInfo(&row);
-    EXPECT_EQ(row.areaKey[0], "map_town");
+    EXPECT_EQ(row.areaKey[0], "map_village");
     EXPECT_EQ(row.areaKey[1], "map_field_1");
-    EXPECT_EQ(row.areaKey[2], "map_town");
+    EXPECT_EQ(row.areaKey[2], "map_village");
     QUEST_INFO stray;
     stray.questId = "mq_gone";
     QUEST_LIST_POPUP_INFO other;
@@ -156,11 +156,11 @@ TEST_F(StoryState, QuestStatusTransitions) {
 }
 
 TEST_F(StoryState, WaypointMarksAndModeReset) {
-    info->setWaypointStatusOneData("map_town", 1);
-    EXPECT_EQ(getOneWaypointInfo("map_town")->newMark, 1);
-    EXPECT_EQ(getOneWaypointStatusInfo("map_town"), 1);
-    info->setWaypointStatusOneData("map_town", 1);
-    EXPECT_EQ(getOneWaypointInfo("map_town")->newMark, 0);
+    info->setWaypointStatusOneData("map_village", 1);
+    EXPECT_EQ(getOneWaypointInfo("map_village")->newMark, 1);
+    EXPECT_EQ(getOneWaypointStatusInfo("map_village"), 1);
+    info->setWaypointStatusOneData("map_village", 1);
+    EXPECT_EQ(getOneWaypointInfo("map_village")->newMark, 0);
     info->setWaypointStatusOneData("map_field_1", 1);  // not a waypoint
     EXPECT_EQ(getOneWaypointStatusInfo("map_field_1"), 0);
 
@@ -169,7 +169,7 @@ TEST_F(StoryState, WaypointMarksAndModeReset) {
         q.stTime = 5;
     }
     info->globalEventFlagList.front().value = 3;
-    info->setWaypointStatusOneData("map_citadel", 1);
+    info->setWaypointStatusOneData("map_dungeon_1", 1);
     info->changeModeResetData();
     int kept = 0;
     for (const auto& q : info->questInfoList) {
@@ -202,7 +202,7 @@ TEST_F(StoryState, FilesRoundTripByteForByte) {
     EXPECT_NE(flags.find("\n    \"g_evt_flg_info\": ["), std::string::npos) << flags;
     EXPECT_EQ(quests.find("mq_prologue_1"), std::string::npos);  // locked quests are not written
     EXPECT_NE(quests.find("sq_arena_wolf_3"), std::string::npos);
-    EXPECT_EQ(ways.find("map_town"), std::string::npos);
+    EXPECT_EQ(ways.find("map_village"), std::string::npos);
 
     reload();
     EXPECT_EQ(info->globalEventFlagList.back().value, 2);
@@ -227,7 +227,7 @@ TEST_F(StoryState, SavedEntriesSurviveUnknownIdsAndEmptyTables) {
                           {"qst_id": "mq_future", "status": 7, "stTime": 88}]})");
     localDataFileSave(
         getSaveDataFilePath(LOCAL_DATA_WAYPOINT),
-        R"({"wps_info": [{"map_id": "map_citadel", "status": 1}, {"map_id": "map_moon", "status": 1}]})");
+        R"({"wps_info": [{"map_id": "map_dungeon_1", "status": 1}, {"map_id": "map_moon", "status": 1}]})");
     reload();
     EXPECT_EQ(getOneQuestInfo("mq_town_1")->status, QUEST_COMPLETED);  // range-checked
     EXPECT_EQ(getOneQuestInfo("sq_wolf_hunt")->status, QUEST_LOCKED);
@@ -273,7 +273,7 @@ TEST_F(StoryState, QuestKillCount) {
     q->killRemainCount = 2;
     q->killChance = 100;
     q->killFlag = &killFlag;
-    GameProgress::getInstance()->currentMapId = "map_town";
+    GameProgress::getInstance()->currentMapId = "map_village";
     checkQuestMonsterKill(&scene, "mon_wolf");  // another map
     EXPECT_EQ(q->killRemainCount, 2);
     GameProgress::getInstance()->currentMapId = "map_field_1";

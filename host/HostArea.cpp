@@ -1,0 +1,124 @@
+#include "HostArea.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/GameFileDataInfo.h"
+#include "core/GameProgress.h"
+#include "eng/Ref.h"
+#include "plat/RandomDevice.h"
+#include "play/B2Physics.h"
+#include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+namespace {
+
+void printBodies(const TileMapCombineNode& map) {
+    int bodies = 0, polygons = 0, edges = 0, others = 0;
+    for (b2Body* body = map.world->GetBodyList(); body; body = body->GetNext()) {
+        ++bodies;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const b2Shape::Type t = f->GetType();
+            (t == b2Shape::e_polygon ? polygons : t == b2Shape::e_edge ? edges : others) += 1;
+        }
+    }
+    std::printf("bodies: %d static (%d polygon fixtures, %d edges, %d other)\n", bodies, polygons, edges,
+                others);
+    std::printf("kept shapes: %zu", map.keptShapeList.size());
+    for (const KEPT_SHAPE_INFO& k : map.keptShapeList) std::printf(" %s", k.name.c_str());
+    std::printf("\nprepared bodies: %zu", map.preparedBodyList.size());
+    for (const PREPARED_BODY_INFO& p : map.preparedBodyList) std::printf(" %s", p.name.c_str());
+    std::printf("\n");
+}
+
+/// A sample walk: from the start point (else the first named point) to the
+/// last named point elsewhere, preferring one on another sub-map.
+void printSamplePath(TileMapCombineNode& map) {
+    if (map.nickPointList.empty()) return;
+    const MAP_NICK_POINT_INFO* start = map.getOneMapNickPointInfo("", map.startPointName, 2);
+    if (!start) start = &map.nickPointList.front();
+    const MAP_NICK_POINT_INFO* target = nullptr;
+    for (const MAP_NICK_POINT_INFO& p : map.nickPointList) {
+        if (p.pointName == start->pointName) continue;
+        if (!target || p.mapName != start->mapName || target->mapName == start->mapName) target = &p;
+    }
+    if (!target) return;
+    const eng::Vec2 from(start->x, start->y), goal(target->x, target->y);
+    std::printf("sample path: %s (%.0f, %.0f) -> %s (%.0f, %.0f): ", start->pointName.c_str(), from.x, from.y,
+                target->pointName.c_str(), goal.x, goal.y);
+    eng::RefPtr<GameUnitB2DBodyNode> probe(GameUnitB2DBodyNode::create());
+    probe->setPosition(from);
+    probe->lastPosition = from;
+    map.checkMoveTileMapNode(probe.get());
+    std::printf("%s\n", map.checkHeroPointWithLeaderPoint(probe.get(), goal) ? "found" : "none");
+    for (const MOVE_POINT_INFO& leg : probe->movePointList) {
+        std::printf("  leg on %s: %zu points, ends at (%.0f, %.0f)\n", leg.subMap->mapName.c_str(),
+                    leg.points.size(), leg.points.back().x, leg.points.back().y);
+    }
+}
+
+}  // namespace
+
+int runAreaReport(const HostOptions& options) {
+    plat::setRandomDevice(std::make_shared<plat::SeededRandomDevice>(options.seed));
+    GameFileDataInfo* data = GameFileDataInfo::getInstance();
+    data->allLoadFileData();
+    GameFileDataInfo::setLanguageCode(options.language);
+    data->loadLocalKeyStringData();
+    if (!data->getValueDataFromValList("map_data", options.area)) {
+        std::printf("area %s: no map_data row\n", options.area.c_str());
+        return 1;
+    }
+    GameProgress::getInstance()->currentMapId = options.area;
+    eng::RefPtr<TileMapCombineNode> map(TileMapCombineNode::create());
+    map->spawnObserver = [](const MAP_SPAWN_REQUEST& r) {
+        if (r.kind == 2) {
+            std::printf("  monster %s at (%.0f, %.0f) on %s, check \"%s\", event \"%s\", hit status %d\n",
+                        r.id.c_str(), r.point.x, r.point.y, r.subMapName.c_str(), r.checkId.c_str(),
+                        r.eventId.c_str(), r.hitStatus);
+        } else {
+            std::printf("  band hero %d at (%.0f, %.0f) on %s\n", r.index, r.point.x, r.point.y,
+                        r.subMapName.c_str());
+        }
+    };
+    map->loadAllSubTileMapInof();
+    map->loadAllSubTmxTileMap();
+    map->loadAllSubMapDecoObjdect();
+
+    std::printf("area %s (%s): level %d, music %s, events %s, start point %s\n", options.area.c_str(),
+                getLocalString(data->getOneValueFromValList("map_data", options.area, 1)).c_str(),
+                map->mapLevel, map->musicKey.c_str(), map->eventFileName.c_str(),
+                map->startPointName.c_str());
+    std::printf("sub-maps: %zu\n", map->subMapList.size());
+    for (const TileMapNode* s : map->subMapList) {
+        int blocked = 0;
+        for (int x = 0; x < s->pathFinder.cols; ++x) {
+            for (int y = 0; y < s->pathFinder.rows; ++y) blocked += s->pathFinder.isBlocked(x, y) ? 1 : 0;
+        }
+        std::printf("  %s at (%.0f, %.0f) z %d, %.0f x %.0f px%s\n", s->mapName.c_str(), s->getPositionX(),
+                    s->getPositionY(), s->getLocalZOrder(), s->mapPixelSize.width, s->mapPixelSize.height,
+                    s->tmxMap ? "" : " (no map loaded)");
+        std::printf("    path rectangle (%.0f, %.0f) %.0f x %.0f, grid %d x %d, %d blocked\n",
+                    s->astarOrigin.x, s->astarOrigin.y, s->astarSize.width, s->astarSize.height,
+                    s->pathFinder.cols, s->pathFinder.rows, blocked);
+        for (const BOUNDARY_POINT_INFO& b : s->boundaryPoints) {
+            std::printf("    boundary point to %s at (%.0f, %.0f)\n", b.boundaryMap.c_str(), b.x, b.y);
+        }
+    }
+    std::printf("bounds: left %.0f, right %.0f, bottom %.0f, top %.0f\n", map->mapLeft, map->mapRight,
+                map->mapBottom, map->mapTop);
+    printBodies(*map);
+    std::printf("named points: %zu\n", map->nickPointList.size());
+    for (const MAP_NICK_POINT_INFO& p : map->nickPointList) {
+        std::printf("  %s on %s at (%.0f, %.0f)\n", p.pointName.c_str(), p.mapName.c_str(), p.x, p.y);
+    }
+    std::printf("map objects: %zu\n", map->objectList.size());
+    std::printf("spawns:\n");
+    map->loadAllHeroCharacter();
+    map->loadAllSubMapMonster();
+    printSamplePath(*map);
+    return 0;
+}
