@@ -5,7 +5,7 @@
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/spine/SkeletonNodes.h"
-#include "frontend/LoadingHandover.h"
+#include "play/LoadingScene.h"
 
 eng::Scene* QuenmarkLogoScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
