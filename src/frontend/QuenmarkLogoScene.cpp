@@ -8,12 +8,7 @@
 #include "play/LoadingScene.h"
 
 eng::Scene* QuenmarkLogoScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    QuenmarkLogoScene* layer = QuenmarkLogoScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->setTag(kLayerTag);
-    scene->addChild(layer);
-    return scene;
+    return createSceneWithLayer(QuenmarkLogoScene::create(), kLayerTag);
 }
 
 QuenmarkLogoScene* QuenmarkLogoScene::create() {

@@ -45,12 +45,7 @@ void initWavePlayInfo(WAVE_PLAY_INFO* info) {
 // ---- creation and destruction ----
 
 eng::Scene* GamePlayScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    GamePlayScene* layer = GamePlayScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->setTag(kSceneTag);
-    scene->addChild(layer);
-    return scene;
+    return createSceneWithLayer(GamePlayScene::create(), kSceneTag);
 }
 
 GamePlayScene* GamePlayScene::create() {

@@ -104,21 +104,10 @@ void LoadingLayer::loadFirstLocalPlayData() {
     HeroBandInfo* band = HeroBandInfo::getInstance();
     GameProgress* progress = GameProgress::getInstance();
     if (doc) {
-        GameCommonInfo* common = GameCommonInfo::getInstance();
-        ItemInven::getInstance()->loadLocalInvenData(doc);
-        band->loadLocalHeroInfoData(doc);
-        band->loadLocalSummonUnitInfoData(doc);
-        band->loadLocalScrollUpgraeInfoData(doc);
-        band->loadLocalPetUnitInfoData(doc);
-        progress->loadLocalPlayProgressInfoData(doc);
-        common->loadLocalPlayAchievementInfoData(doc);
-        common->loadLocalFreeGiftInfoData(doc);
-        common->loadLocalGachaInfoData(doc);
-        common->loadLocalUpgradeTrainEndRuneData(doc);
-        common->loadLocalMakeTtainEndItemData(doc);
+        progress->loadPlayDataDocument(doc);
         cJSON_Delete(doc);
         setAllHeroEquipBaseSkill();
-        if (!band->heroes.empty()) common->shopBaseLevel = band->heroes.front().level;
+        if (!band->heroes.empty()) GameCommonInfo::getInstance()->shopBaseLevel = band->heroes.front().level;
         prepareShopLists();
         band->petCapacity =
             band->heroes.empty() ? 10 : 10 + static_cast<int>(band->heroes.front().masteryBonus[10]);

@@ -9,12 +9,9 @@
 #include "play/GamePlayScene.h"
 
 eng::Scene* LoadingScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
     LoadingScene* layer = LoadingScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->setTag(kLayerTag);
-    scene->addChild(layer);
-    layer->checkRunNextAction();
+    eng::Scene* scene = createSceneWithLayer(layer, kLayerTag);
+    if (scene) layer->checkRunNextAction();
     return scene;
 }
 

@@ -57,9 +57,13 @@ TEST_F(TitleTest, DifficultyDisplayFollowsTheModeAndTheCitadelQuest) {
         ASSERT_NE(title, nullptr);
         title->checkShowGameDifficulty();
         EXPECT_EQ(title->getModeButton()->isVisible(), *c.button != '\0');
-        if (*c.button) EXPECT_EQ(title->getModeButton()->getTitleText(), getLocalString(c.button));
+        if (*c.button) {
+            EXPECT_EQ(title->getModeButton()->getTitleText(), getLocalString(c.button));
+        }
         EXPECT_EQ(title->getModeLabel()->isVisible(), *c.label != '\0');
-        if (*c.label) EXPECT_EQ(title->getModeLabel()->getString(), getLocalString(c.label));
+        if (*c.label) {
+            EXPECT_EQ(title->getModeLabel()->getString(), getLocalString(c.label));
+        }
     }
 }
 

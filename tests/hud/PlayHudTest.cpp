@@ -58,6 +58,7 @@ TEST_F(PlayHudTest, ShortMessageByKindWithColourIconAndLifetime) {
         eng::Scene* scene = h.runScene();
         eng::Node* msg = showShortMessage(scene, c.kind, "Saved.", 0xffcc00, 3.f, "potion.png", false);
         ASSERT_NE(msg, nullptr);
+        eng::RefPtr<eng::Node> keep(msg);  // to see it leave
         EXPECT_EQ(msg->getLocalZOrder(), 100);
         EXPECT_FLOAT_EQ(msg->getPositionY(), -40.f);
         auto* text = eng::findPath<eng::ui::Text>(msg, c.label);

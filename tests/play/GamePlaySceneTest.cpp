@@ -89,7 +89,7 @@ TEST_F(GamePlaySceneTest, OpenPopupStopsOnlyThePlayStep) {
     ASSERT_EQ(scene->getSubPopupCount(), 1);
     GamePlayHUDLayer* hud = scene->getHudLayer();
     hud->showHudMenu();
-    EmptyNode* delayed = scene->addNextEventDataNode("evt_later", 0.25f);
+    ASSERT_NE(scene->addNextEventDataNode("evt_later", 0.25f), nullptr);
     scene->showTitleLayer();  // a fresh title with its input lock on
     ASSERT_FALSE(scene->getTitleLayer()->isInputReady());
     const int64_t minutes = GameStatistic::getInstance()->totalPlayTime;
@@ -98,7 +98,7 @@ TEST_F(GamePlaySceneTest, OpenPopupStopsOnlyThePlayStep) {
     EXPECT_FLOAT_EQ(scene->getPlayTimeSeconds(), 0.f);  // the play step stands
     EXPECT_TRUE(hud->isInputReady());                   // the screens' timers run
     EXPECT_TRUE(scene->getTitleLayer()->isInputReady());
-    EXPECT_EQ(delayed->getParent(), nullptr);  // actions run
+    EXPECT_EQ(scene->getChildByTag(EmptyNode::kTag), nullptr);  // actions run
     EXPECT_EQ(GameStatistic::getInstance()->totalPlayTime, minutes);
 
     scene->removeTitleLayer();
@@ -121,9 +121,11 @@ TEST_F(GamePlaySceneTest, PopupCounterNeverGoesBelowZeroAndTitleRaisesItOnce) {
 
     // Replacing an open title keeps its one raise; each close lowers once.
     scene->showTitleLayer();
-    TitleLayer* first = scene->getTitleLayer();
     scene->showTitleLayer();
-    EXPECT_NE(scene->getTitleLayer(), first);
+    const auto& children = scene->getChildren();
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](eng::Node* n) { return dynamic_cast<TitleLayer*>(n) != nullptr; }),
+              1);
     EXPECT_EQ(scene->getSubPopupCount(), 1);
     EXPECT_FALSE(scene->getHudLayer()->isHudMenuShown());
     scene->addRunSubPopupCount();  // another popup
@@ -275,7 +277,9 @@ TEST_F(GamePlaySceneTest, BackgroundColourWinsOverTheImageAndBadImagesAreSkipped
         EXPECT_EQ(bg->getLocalZOrder(), scene->getMapHolder()->getLocalZOrder() - 1);
         auto* layer = dynamic_cast<eng::LayerColor*>(bg);
         EXPECT_EQ(layer != nullptr, c.colourLayer);
-        if (layer) EXPECT_EQ(layer->getColor4B(), eng::Color4B(0, 0, 0, 255));
+        if (layer) {
+            EXPECT_EQ(layer->getColor4B(), eng::Color4B(0, 0, 0, 255));
+        }
         EXPECT_FLOAT_EQ(bg->getScaleX(), c.scale);
     }
 }
