@@ -75,20 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameCommonInfo::destroyInstance();
     HeroBandInfo* band = HeroBandInfo::getInstance();
     band->heroes.push_back(g_heyni);
-    GameCommonInfo* common = GameCommonInfo::getInstance();
-    common->initGameAchievementArray();
+    GameCommonInfo::getInstance()->initGameAchievementArray();
 
-    ItemInven::getInstance()->loadLocalInvenData(doc);
-    band->loadLocalHeroInfoData(doc);
-    band->loadLocalSummonUnitInfoData(doc);
-    band->loadLocalScrollUpgraeInfoData(doc);
-    band->loadLocalPetUnitInfoData(doc);
-    GameProgress::getInstance()->loadLocalPlayProgressInfoData(doc);
-    common->loadLocalPlayAchievementInfoData(doc);
-    common->loadLocalFreeGiftInfoData(doc);
-    common->loadLocalGachaInfoData(doc);
-    common->loadLocalUpgradeTrainEndRuneData(doc);
-    common->loadLocalMakeTtainEndItemData(doc);
+    GameProgress::getInstance()->loadPlayDataDocument(doc);
     cJSON_Delete(doc);
 
     for (const auto& h : band->heroes) {

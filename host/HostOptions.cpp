@@ -67,7 +67,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--frame takes WIDTHxHEIGHT in pixels, e.g. 1280x720";
                 return false;
             }
-        } else if (a == "--frames" || a == "--background" || a == "--foreground") {
+        } else if (a == "--frames" || a == "--background" || a == "--foreground" || a == "--play-at") {
             std::string v;
             if (!value(v)) return false;
             int n = 0;
@@ -77,6 +77,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             }
             (a == "--frames"       ? options.frames
              : a == "--background" ? options.backgroundAt
+             : a == "--play-at"    ? options.playAt
                                    : options.foregroundAt) = n;
         } else if (a == "--seed") {
             std::string v;
@@ -105,7 +106,8 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--seed S] [--realtime] [--area ID]\n"
+        "                 [--play-at N] [--seed S] [--realtime] [--area ID]
+        "
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -115,6 +117,7 @@ void printHostUsage() {
         "  --frames N        frames of 1/60 s to run after the launch (default 180)\n"
         "  --background N    send the app to the background before frame N\n"
         "  --foreground N    bring the app back to the foreground before frame N\n"
+        "  --play-at N       touch the title's Play before frame N (default: as soon as it takes touches)\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"

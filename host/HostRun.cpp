@@ -1,5 +1,7 @@
 #include "HostRun.h"
 
+#include "HostPlay.h"
+
 #include <cjson/cJSON.h>
 #include <unistd.h>
 
@@ -22,10 +24,10 @@
 #include "eng/FileUtils.h"
 #include "eng/GLView.h"
 #include "eng/Scene.h"
-#include "frontend/QuenmarkLogoScene.h"
 #include "plat/Clock.h"
 #include "plat/PluginLog.h"
 #include "plat/RandomDevice.h"
+#include "plat/WorkerThreads.h"
 
 namespace fs = std::filesystem;
 
@@ -50,15 +52,6 @@ int deviceLanguageFor(const std::string& code) {
     if (code == "ko") type = eng::LanguageType::KOREAN;
     if (code == "jp") type = eng::LanguageType::JAPANESE;
     return static_cast<int>(type);
-}
-
-std::string sceneName(eng::Scene* scene) {
-    if (!scene) return "(none)";
-    if (!scene->getName().empty()) return scene->getName();
-    if (dynamic_cast<QuenmarkLogoScene*>(scene->getChildByTag(QuenmarkLogoScene::kLayerTag))) {
-        return "QuenmarkLogoScene";
-    }
-    return "(unnamed scene)";
 }
 
 // Prints what the plug-ins and the audio engine were asked since the last call.
@@ -194,9 +187,10 @@ int runStartupRoad(const HostOptions& options) {
     calls.report("  ");
     settings.report("  ");
     printOptions("  ");
-    std::string lastScene = sceneName(director->getRunningScene());
+    std::string lastScene = hostSceneName(director->getRunningScene());
     std::printf("  scene %s\n", lastScene.c_str());
 
+    PlayReporter play(options.playAt);
     bool wasRunning = true;
     int frameRun = 0;
     for (int frame = 1; frame <= options.frames; ++frame) {
@@ -210,24 +204,31 @@ int runStartupRoad(const HostOptions& options) {
             std::printf("  auto-pause flag %d\n", GameCommonInfo::getInstance()->autoPauseFlag);
         }
         plat::pumpPluginFakes();
+        play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
+        // A seeded run lets a worker finish before the next frame, so two
+        // runs see it at the same frame.
+        if (options.seeded) plat::waitForWorkers();
         if (ran) ++frameRun;
         if (ran != wasRunning) {
             std::printf("frame %d: %s\n", frame,
                         ran ? "frames run again" : "no frames while in the background");
             wasRunning = ran;
         }
-        const std::string name = sceneName(director->getRunningScene());
+        const std::string name = hostSceneName(director->getRunningScene());
         if (name != lastScene) {
             std::printf("frame %d (%.3f s of play): scene %s\n", frame, frameRun / 60.0, name.c_str());
             if (!lastScene.empty()) printOptions("  ");
             lastScene = name;
         }
+        play.afterFrame(frame);
         calls.report("  ");
         settings.report("  ");
         if (clock && frame % 60 == 0) clock->advance(1);
         if (options.realtime) std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
+
+    play.summary();
 
     // Chance draws go through the platform's device: with a seed they repeat.
     std::printf("random: percent rolls");

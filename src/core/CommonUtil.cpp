@@ -10,6 +10,7 @@
 #include "eng/Director.h"
 #include "eng/GLView.h"
 #include "eng/Node.h"
+#include "eng/Scene.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
 #include "eng/tmx/TMXTiledMap.h"
@@ -59,6 +60,14 @@ int getDirNameByFileName(std::string& name) {
         --i;
     }
     return i;
+}
+
+eng::Scene* createSceneWithLayer(eng::Node* layer, int tag) {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene || !layer) return nullptr;
+    layer->setTag(tag);
+    scene->addChild(layer);
+    return scene;
 }
 
 void allCleanupMemory() {

@@ -10,6 +10,7 @@
 
 namespace eng {
 class Node;
+class Scene;
 namespace tmx {
 class TMXTiledMap;
 }
@@ -38,6 +39,11 @@ void removeFileExtension(const std::string& name, std::string& out);
 /// Strips trailing decimal digits from `name` (never its first character)
 /// and returns the index of its last remaining character (-1 when empty).
 int getDirNameByFileName(std::string& name);
+
+/// A new scene holding `layer` with `tag` (the logo, loading and play
+/// scenes are found by their layer's tag); null, and nothing kept, when
+/// either is null.
+eng::Scene* createSceneWithLayer(eng::Node* layer, int tag);
 
 /// Frees cached graphics before a new play scene is built: the sprite-frame
 /// cache, the texture cache and the director's cached data.

@@ -13,6 +13,7 @@
 #include "eng/GLView.h"
 #include "frontend/PlatformServices.h"
 #include "frontend/QuenmarkLogoScene.h"
+#include "plat/WorkerThreads.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication() {
     if (g_app == this) g_app = nullptr;
+    // A first-play worker may still be filling the singletons (and running a
+    // load step on the play scene): nothing is torn down before it has ended.
+    plat::waitForWorkers();
     // Each destroyInstance ends only an instance that exists.
     HeroBandInfo::destroyInstance();
     ItemInven::destroyInstance();

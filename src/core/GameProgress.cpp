@@ -90,6 +90,22 @@ cJSON* GameProgress::makePlayDataDocument() const {
     return doc;
 }
 
+void GameProgress::loadPlayDataDocument(const cJSON* doc) {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    ItemInven::getInstance()->loadLocalInvenData(doc);
+    band->loadLocalHeroInfoData(doc);
+    band->loadLocalSummonUnitInfoData(doc);
+    band->loadLocalScrollUpgraeInfoData(doc);
+    band->loadLocalPetUnitInfoData(doc);
+    loadLocalPlayProgressInfoData(doc);
+    common->loadLocalPlayAchievementInfoData(doc);
+    common->loadLocalFreeGiftInfoData(doc);
+    common->loadLocalGachaInfoData(doc);
+    common->loadLocalUpgradeTrainEndRuneData(doc);
+    common->loadLocalMakeTtainEndItemData(doc);
+}
+
 bool GameProgress::saveLocalPlayData() const {
     CJsonPtr doc(makePlayDataDocument());
     return writeJsonLocalDataFile(LOCAL_DATA_PLAY_DATA, doc.get());

@@ -35,6 +35,9 @@ class GameProgress {
 
     /// The whole play-data document with its eleven blocks (caller owns it).
     cJSON* makePlayDataDocument() const;
+    /// Reads the eleven blocks of a play-data document into the inventory,
+    /// the band, this progress and the game-wide state, in the save's order.
+    void loadPlayDataDocument(const cJSON* doc);
     /// Writes the play-data file (slot 5) alone; answers whether it was written.
     bool saveLocalPlayData() const;
     /// The whole save: the play data, event flags, quest states, waypoints,

@@ -41,6 +41,10 @@ ItemInven* ItemInven::getInstance() {
     return g_inven;
 }
 
+bool ItemInven::hasInstance() {
+    return g_inven != nullptr;
+}
+
 void ItemInven::destroyInstance() {
     delete g_inven;
     g_inven = nullptr;

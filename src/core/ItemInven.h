@@ -26,6 +26,8 @@ class ItemInven {
   public:
     static ItemInven* getInstance();
     static void destroyInstance();
+    /// Whether the instance exists (does not create it).
+    static bool hasInstance();
 
     /// The equipment (0) or other (1) inventory; null for any other number.
     ITEM_INVEN_INFO* getItemInvenP(int which);

@@ -2,6 +2,9 @@
 
 #include <cjson/cJSON.h>
 
+#include <string>
+#include <vector>
+
 #include "core/GameCommonInfo.h"
 #include "core/GameRecords.h"
 #include "core/JsonValue.h"
@@ -11,7 +14,50 @@ namespace {
 
 GameServicesEvtListener* g_listener = nullptr;
 
+// Achievement answers kept while the first-play worker fills the table.
+struct HeldAchievementAnswer {
+    bool isUnlock = false;
+    std::string id;
+    bool unlocked = false;
+    bool incremental = false;
+    int steps = 0;
+};
+bool g_holdAchievements = false;
+std::vector<HeldAchievementAnswer> g_heldAnswers;
+
+void writeAchievementAnswer(const HeldAchievementAnswer& a) {
+    GameCommonInfo* info = GameCommonInfo::getInstance();
+    if (a.isUnlock)
+        info->unlockAchievementOkResult(a.id);
+    else
+        info->addGoogleAchievementInfoByGoogleApi(a.id, a.unlocked, a.incremental, a.steps);
+}
+
+void answerAchievement(HeldAchievementAnswer a) {
+    if (g_holdAchievements)
+        g_heldAnswers.push_back(std::move(a));
+    else
+        writeAchievementAnswer(a);
+}
+
 }  // namespace
+
+void holdAchievementWrites(bool hold) {
+    g_holdAchievements = hold;
+    if (hold) return;
+    std::vector<HeldAchievementAnswer> answers;
+    answers.swap(g_heldAnswers);
+    for (const auto& a : answers) writeAchievementAnswer(a);
+}
+
+void discardHeldAchievementWrites() {
+    g_holdAchievements = false;
+    g_heldAnswers.clear();
+}
+
+bool isAchievementWritesHeld() {
+    return g_holdAchievements;
+}
 
 void GameServicesEvtListener::onConnectionStatusChanged(int status) {
     if (status == plat::GameServices::kConnected) {
@@ -32,14 +78,13 @@ void GameServicesEvtListener::onMyScore(const std::string& /*leaderboard*/, int,
 }
 
 void GameServicesEvtListener::onAchievementUnlocked(const std::string& achievement, bool newlyUnlocked) {
-    if (newlyUnlocked) GameCommonInfo::getInstance()->unlockAchievementOkResult(achievement);
+    if (newlyUnlocked) answerAchievement({true, achievement, true, false, 0});
 }
 
 void GameServicesEvtListener::onAchievementsLoaded(bool /*reloadForced*/, const std::string& json) {
     cJSON* root = cJSON_Parse(json.c_str());
     if (!root) return;
     if (cJSON_IsArray(root)) {
-        GameCommonInfo* info = GameCommonInfo::getInstance();
         for (cJSON* item = root->child; item; item = item->next) {
             if (!cJSON_IsObject(item)) continue;
             std::string id;
@@ -50,7 +95,7 @@ void GameServicesEvtListener::onAchievementsLoaded(bool /*reloadForced*/, const 
             cJSON_GetObjectItemValue(item, "state", state);
             cJSON_GetObjectItemValue(item, "type", type);
             cJSON_GetObjectItemValue(item, "current_steps", steps);
-            info->addGoogleAchievementInfoByGoogleApi(id, state == 0, type == 1, steps);
+            answerAchievement({false, id, state == 0, type == 1, steps});
         }
     }
     cJSON_Delete(root);

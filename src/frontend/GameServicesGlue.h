@@ -22,6 +22,16 @@ class GameServicesEvtListener : public plat::GameServicesListener {
     void onAchievementsLoaded(bool reloadForced, const std::string& json) override;
 };
 
+/// While held, the listener keeps the achievement answers (the loaded list
+/// and confirmed unlocks) instead of writing them into the game-wide state,
+/// which the first-play worker is filling; releasing writes the kept
+/// answers in their order. Main thread only.
+void holdAchievementWrites(bool hold);
+bool isAchievementWritesHeld();
+/// Ends the hold and forgets the kept answers (a loading torn down before
+/// its worker handed over).
+void discardHeldAchievementWrites();
+
 /// Creates the listener (kept for the whole process) and registers it.
 void setGameServicesListener();
 

@@ -5,15 +5,10 @@
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/spine/SkeletonNodes.h"
-#include "frontend/LoadingHandover.h"
+#include "play/LoadingScene.h"
 
 eng::Scene* QuenmarkLogoScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    QuenmarkLogoScene* layer = QuenmarkLogoScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->setTag(kLayerTag);
-    scene->addChild(layer);
-    return scene;
+    return createSceneWithLayer(QuenmarkLogoScene::create(), kLayerTag);
 }
 
 QuenmarkLogoScene* QuenmarkLogoScene::create() {

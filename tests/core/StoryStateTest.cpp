@@ -63,7 +63,7 @@ TEST(QuestWords, Vocabularies) {
 }
 
 TEST_F(StoryState, SeededFromTheTables) {
-    ASSERT_EQ(info->globalEventFlagList.size(), 3u);
+    ASSERT_EQ(info->globalEventFlagList.size(), 4u);
     EXPECT_EQ(info->globalEventFlagList.front().flagId, "gflg_intro_done");
     for (const auto& f : info->globalEventFlagList) EXPECT_EQ(f.value, 0);
     ASSERT_EQ(info->questInfoList.size(), 19u);
@@ -234,7 +234,7 @@ TEST_F(StoryState, SavedEntriesSurviveUnknownIdsAndEmptyTables) {
     EXPECT_EQ(getOneQuestInfo("sq_wolf_hunt")->stTime, 0);
     EXPECT_EQ(getOneQuestInfo("mq_prologue_1")->status, QUEST_LOCKED);
     EXPECT_EQ(getOneQuestInfo("mq_future"), nullptr);
-    EXPECT_EQ(info->globalEventFlagList.size(), 3u);
+    EXPECT_EQ(info->globalEventFlagList.size(), 4u);
     EXPECT_EQ(getOneWaypointStatusInfo("map_moon"), 0);
     saveAll();
     const std::string flags = slotText(LOCAL_DATA_EVENT_FLAG);

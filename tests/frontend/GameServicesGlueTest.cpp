@@ -97,6 +97,28 @@ TEST_F(GameServicesGlueTest, OtherAnswers) {
     EXPECT_EQ(info->achievementRewardFlag, 1);
 }
 
+TEST_F(GameServicesGlueTest, AchievementAnswersWaitWhileHeldAndArriveInOrder) {
+    const std::string id = info->achievementList[2].servicesId;
+    holdAchievementWrites(true);
+    plat::GameServices::getListener()->onAchievementsLoaded(
+        true, "[{\"id\":\"" + id + "\",\"state\":2,\"type\":1,\"current_steps\":5}]");
+    plat::GameServices::getListener()->onAchievementUnlocked(id, true);
+    EXPECT_EQ(info->achievementList[2].steps, 0);
+    EXPECT_FALSE(info->achievementList[2].unlocked);
+    EXPECT_EQ(info->achievementRewardFlag, 0);
+    holdAchievementWrites(false);
+    EXPECT_EQ(info->achievementList[2].steps, 5);
+    EXPECT_TRUE(info->achievementList[2].unlocked);  // the unlock after the list, as they came
+    EXPECT_EQ(info->achievementRewardFlag, 1);
+
+    // A hold that is dropped forgets its answers.
+    holdAchievementWrites(true);
+    plat::GameServices::getListener()->onAchievementUnlocked(info->achievementList[3].servicesId, true);
+    discardHeldAchievementWrites();
+    EXPECT_FALSE(isAchievementWritesHeld());
+    EXPECT_FALSE(info->achievementList[3].unlocked);
+}
+
 TEST_F(GameServicesGlueTest, AnalyticsEventIsSentAtOnce) {
     plat::AnalyticsFake::reset();
     sendGoogleGoogleAnalyticsLogEvent("Gem Shop", "Buy", "gem_pack_1", 1);

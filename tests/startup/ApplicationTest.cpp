@@ -11,6 +11,7 @@
 #include "eng/FileUtils.h"
 #include "frontend/QuenmarkLogoScene.h"
 #include "plat/PluginLog.h"
+#include "play/LoadingScene.h"
 #include "support/EngineHarness.h"
 #include "support/PluginStartCalls.h"
 
@@ -137,7 +138,7 @@ TEST_F(ApplicationTest, LogoHandsOverAfterLaunch) {
     launch(h);
     h.step(121);
     ASSERT_NE(h.scene(), nullptr);
-    EXPECT_EQ(h.scene()->getName(), "PlaceholderLoadingScene");
+    EXPECT_NE(h.scene()->getChildByTag<LoadingScene>(LoadingScene::kLayerTag), nullptr);
 }
 
 TEST_F(ApplicationTest, DestructionEndsOnlySingletonsThatExist) {

@@ -18,18 +18,19 @@ std::string runHost(const std::string& args, int& status) {
 TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
     int s1 = 0, s2 = 0, s3 = 0;
-    const std::string a = runHost("--frames 170 --seed 11 --background 20 --foreground 40", s1);
-    const std::string b = runHost("--frames 170 --seed 11 --background 20 --foreground 40", s2);
+    const std::string a = runHost("--frames 200 --seed 11 --background 20 --foreground 40", s1);
+    const std::string b = runHost("--frames 200 --seed 11 --background 20 --foreground 40", s2);
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(s2, 0);
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("scene QuenmarkLogoScene"), std::string::npos) << a;
-    EXPECT_NE(a.find("scene PlaceholderLoadingScene"), std::string::npos) << a;
+    EXPECT_NE(a.find("scene LoadingScene"), std::string::npos) << a;
+    EXPECT_NE(a.find("scene GamePlayScene"), std::string::npos) << a;
     EXPECT_NE(a.find("settings written: currentLanguageType=1"), std::string::npos) << a;
     EXPECT_NE(a.find("frame 20: enter background"), std::string::npos) << a;
     EXPECT_NE(a.find("auto-pause flag 1"), std::string::npos) << a;
     // Another seed draws other numbers.
-    const std::string c = runHost("--frames 170 --seed 12 --background 20 --foreground 40", s3);
+    const std::string c = runHost("--frames 200 --seed 12 --background 20 --foreground 40", s3);
     EXPECT_NE(a, c);
 }
 
@@ -47,9 +48,34 @@ TEST(HostRoadTest, ASecondRunOnTheSameFolderReportsNoUnchangedSettings) {
     EXPECT_EQ(second.find("settings written"), std::string::npos) << second;
 }
 
+TEST(HostRoadTest, LogoLoadingTitleAndPlay) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    int s1 = 0, s2 = 0;
+    const std::string a = runHost("--frames 300 --seed 5", s1);
+    const std::string b = runHost("--frames 300 --seed 5", s2);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(a, b);  // the worker finishes before the next frame: the same road
+    for (const char* line :
+         {"frame 163 (2.717 s of play): scene GamePlayScene", "frame 164: loading 6%\n",
+          "frame 168: loading 10%, load step 2", "frame 168: play state 0, sub-popups 1, title up",
+          "frame 253: loading 95%, quest and start events", "frame 256: loading 98%, load step 9",
+          "frame 258: loading done; title up, HUD hidden",
+          "frame 259: touch on \"btn_play\" at (640, 220): Play",
+          "frame 259: play state 1, sub-popups 0, title not up",
+          "play: state 1, sub-popups 0, 42 frames of play"}) {
+        EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
+    }
+    // Play touched while the loading screen covers the title does nothing.
+    const std::string early = runHost("--frames 300 --seed 5 --play-at 200", s1);
+    EXPECT_NE(early.find("frame 200: touch on \"btn_play\" at (640, 220): no effect"), std::string::npos)
+        << early;
+    EXPECT_NE(early.find("frame 260: touch on \"btn_play\" at (640, 220): Play"), std::string::npos) << early;
+}
+
 TEST(HostRoadTest, BadCommandLinesAreRefused) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    for (const char* args : {"--frame 12", "--frame 0x720", "--frames -3", "--seed x", "--bogus"}) {
+    for (const char* args :
+         {"--frame 12", "--frame 0x720", "--frames -3", "--seed x", "--play-at y", "--bogus"}) {
         int status = 0;
         runHost(args, status);
         EXPECT_NE(status, 0) << args;

@@ -7,8 +7,8 @@
 #include "core/GameLaunch.h"
 #include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
-#include "frontend/LoadingHandover.h"
 #include "frontend/QuenmarkLogoScene.h"
+#include "play/LoadingScene.h"
 #include "support/EngineHarness.h"
 
 namespace {
@@ -150,8 +150,7 @@ TEST_F(LaunchTest, LogoHandsOverAfterTwoSecondsAndLoadsOptionsThen) {
     EXPECT_EQ(GameCommonInfo::getInstance()->getOptionData().s_bgm, 1);  // not read before the end
     h.step(2);
     ASSERT_NE(h.scene(), logo);
-    EXPECT_EQ(h.scene()->getName(), PlaceholderLoadingScene::kName);
-    EXPECT_NE(dynamic_cast<PlaceholderLoadingScene*>(h.scene()), nullptr);
+    EXPECT_NE(h.scene()->getChildByTag<LoadingScene>(LoadingScene::kLayerTag), nullptr);
     EXPECT_EQ(GameCommonInfo::getInstance()->getOptionData().s_bgm, 0);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// What the host shows of the loading and the play scene: the gauge's
+// milestones and load steps, the title, the Play touch and the play state.
+
+#include <string>
+
+namespace eng {
+class Scene;
+}
+
+/// The running scene's name for the host's report: its own name, else the
+/// kind of the game layer it holds.
+std::string hostSceneName(eng::Scene* scene);
+
+class PlayReporter {
+  public:
+    explicit PlayReporter(int playAt) : playAt_(playAt) {}
+    /// Before frame `frame`: touches the title's Play when it is due.
+    void beforeFrame(int frame);
+    /// After frame `frame`: prints what changed.
+    void afterFrame(int frame);
+    /// The last line: where the play scene stands.
+    void summary() const;
+
+  private:
+    int playAt_;
+    int lastProgress_ = -1;
+    bool sawLoading_ = false;
+    bool touched_ = false;
+    int nextTry_ = 0;
+    int lastState_ = -1;
+    int lastPopups_ = -1;
+    bool lastTitle_ = false;
+    int playFrames_ = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The play HUD as far as the play scene drives it today: its layout, the
+// menu's visibility with the HUD's own input lock, and the calls the scene
+// and the loading layer make into it. The gauges, buttons, menus and the
+// pause layer grow inside it; until they exist the calls that would open
+// them are counted in `requests`, so the scene's road can be followed.
+
+#include <string>
+
+#include "core/ScreenInputLock.h"
+#include "eng/Event.h"
+#include "eng/Scene.h"
+
+class TileMapCombineNode;
+
+class GamePlayHUDLayer : public eng::Layer {
+  public:
+    static constexpr const char* kLayoutFile = "res/ui_hud.csb";
+
+    /// What was asked of the HUD that it does not show yet.
+    struct Requests {
+        int pauseLayer = 0;
+        int areaName = 0;
+        std::string areaNameMapId;
+        int heroInfo = 0;
+        int actionButtonShow = 0;
+        int actionButtonHide = 0;
+    };
+
+    static GamePlayHUDLayer* create();
+    /// Loads the HUD layout; false when it cannot be loaded.
+    bool init() override;
+
+    /// Show or hide the whole HUD; both start the HUD's input lock.
+    void showHudMenu();
+    void hideHudMenu();
+    bool isHudMenuShown() const { return isVisible(); }
+
+    /// Counts the HUD's input lock down (the screens the HUD opens tick
+    /// their own locks here once they exist).
+    void checkShowMinTime(float dt);
+    bool isInputReady() const { return inputLock_.ready; }
+    float getInputLockTime() const { return inputLock_.time; }
+
+    /// The HUD's work while the scene plays (none yet).
+    void frameTickUpdate(float dt);
+    /// The back key for the HUD's own screens: none is open yet, so never.
+    bool checkOnKeyReleased(eng::KeyCode code, eng::Event* event);
+
+    /// Counted; the pause layer arrives with the pause menu.
+    void showPauseLayer();
+    /// Whether the pause layer is open (never yet).
+    bool hasPauseLayer() const { return false; }
+    /// Counted with the area id.
+    void startAreaNameAni(const std::string& mapId);
+    /// Counted.
+    void setPlayHUDHeroInfo(TileMapCombineNode* mapNode);
+
+    /// The loaded layout's root panel ("base"), or null.
+    eng::Node* getHudBase() const { return base_; }
+    /// "top_panel/button_map" of the layout, or null.
+    eng::Node* getMapButton() const;
+
+    const Requests& requests() const { return requests_; }
+
+  protected:
+    GamePlayHUDLayer() = default;
+
+  private:
+    eng::Node* base_ = nullptr;
+    ScreenInputLock inputLock_;
+    Requests requests_;
+};

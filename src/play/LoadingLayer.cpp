@@ -1,0 +1,286 @@
+#include "play/LoadingLayer.h"
+
+#include <cjson/cJSON.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "core/CommonUtil.h"
+#include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
+#include "core/GameProgress.h"
+#include "core/GameRandom.h"
+#include "core/GameStatistic.h"
+#include "core/HeroBandInfo.h"
+#include "core/HeroSkillRules.h"
+#include "core/ItemInven.h"
+#include "core/LocalDataFiles.h"
+#include "core/PlaySceneServices.h"
+#include "core/TableCells.h"
+#include "eng/Application.h"
+#include "eng/ui/UI.h"
+#include "frontend/GameServicesGlue.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "plat/WorkerThreads.h"
+#include "play/GamePlayScene.h"
+
+namespace {
+
+constexpr const char* kScreenLayouts[] = {"res/ui_loading.csb", "res/ui_loading_area.csb",
+                                          "res/ui_loading_short.csb"};
+constexpr const char* kNewGameMapId = "map_prologue";
+
+std::mutex g_stagesMutex;
+std::shared_ptr<FirstPlayLoadStages> g_stages;
+
+std::shared_ptr<FirstPlayLoadStages> currentStages() {
+    std::lock_guard<std::mutex> lock(g_stagesMutex);
+    if (!g_stages) g_stages = std::make_shared<FirstPlayLoadStages>();
+    return g_stages;
+}
+
+// The shop lists a loading prepares. The weapon, armour and scroll lists
+// join the potion list once the shop list builders exist.
+void prepareShopLists() {
+    GameCommonInfo::getInstance()->makePotionShopItemList();
+}
+
+}  // namespace
+
+// ---- the worker's stages ----
+
+void FirstPlayLoadStages::loadTables() {
+    GameFileDataInfo::getInstance()->allLoadFileData();
+}
+
+void FirstPlayLoadStages::initAchievements() {
+    GameCommonInfo::getInstance()->initGameAchievementArray();
+}
+
+void FirstPlayLoadStages::addStartingHero() {
+    HeroBandInfo::getInstance()->addHeroToBand(LoadingLayer::kStartingHeroId, 1);
+}
+
+void FirstPlayLoadStages::loadPlayData() {
+    LoadingLayer::loadFirstLocalPlayData();
+}
+
+void FirstPlayLoadStages::loadOtherLocalData() {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    common->loadGlobalEventFlageData();
+    common->loadQuestStatusData();
+    common->loadWaypointStatusData();
+    common->loadAdReviveCount();
+    common->loadAdDungeonCount();
+    HeroBandInfo::getInstance()->loadPetCollectionArrayInfo();
+    GameStatistic::getInstance()->loadStatisticInfo();
+}
+
+void setFirstPlayLoadStages(std::shared_ptr<FirstPlayLoadStages> stages) {
+    std::lock_guard<std::mutex> lock(g_stagesMutex);
+    g_stages = std::move(stages);
+}
+
+// ---- the play-data file ----
+
+std::string LoadingLayer::unreadablePlayDataPath() {
+    // The game writes only the ten slot names and their ".tmp-" partners.
+    return getSaveDataFilePath(LOCAL_DATA_PLAY_DATA) + ".unreadable";
+}
+
+void LoadingLayer::loadFirstLocalPlayData() {
+    const std::string path = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);
+    std::error_code ec;
+    const bool exists = !path.empty() && std::filesystem::exists(path, ec);
+    cJSON* doc = exists ? readJsonLocalDataFile(LOCAL_DATA_PLAY_DATA) : nullptr;
+    if (exists && !doc) {
+        // A file that cannot be read or parsed would be overwritten by the
+        // next save; it is kept aside and the game starts anew.
+        std::filesystem::rename(path, unreadablePlayDataPath(), ec);
+        eng::logLine("loading", ec ? "play data unreadable; it could not be moved aside; new game"
+                                   : "play data unreadable; moved aside; new game");
+    }
+
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    GameProgress* progress = GameProgress::getInstance();
+    if (doc) {
+        progress->loadPlayDataDocument(doc);
+        cJSON_Delete(doc);
+        setAllHeroEquipBaseSkill();
+        if (!band->heroes.empty()) GameCommonInfo::getInstance()->shopBaseLevel = band->heroes.front().level;
+        prepareShopLists();
+        band->petCapacity =
+            band->heroes.empty() ? 10 : 10 + static_cast<int>(band->heroes.front().masteryBonus[10]);
+    } else {
+        progress->setFirstGameProgress();
+        setAllHeroEquipBaseSkill();
+        prepareShopLists();
+        if (!band->heroes.empty()) ItemInven::getInstance()->setTutoItemEquip(&band->heroes.front());
+        band->addCashuToBand(nullptr);
+    }
+
+    // A save whose area the tables do not know would load an empty area
+    // without a leader: it starts on the new-game area instead.
+    if (!tableRow("map_data", progress->currentMapId)) {
+        eng::logLine("loading",
+                     "saved area \"" + progress->currentMapId + "\" unknown; starting on " + kNewGameMapId);
+        progress->setCurrentMapId(kNewGameMapId);
+    }
+}
+
+// ---- the layer ----
+
+int LoadingLayer::loadStepAt(int progress) {
+    for (int i = 0; i < 9; ++i)
+        if (kLoadStepProgress[i] == progress) return i + 1;
+    return 0;
+}
+
+LoadingLayer* LoadingLayer::create() {
+    return eng::createWithInit(new LoadingLayer());
+}
+
+bool LoadingLayer::init() {
+    handoff_->progress.store(0, std::memory_order_relaxed);
+    handoff_->autoCount.store(false, std::memory_order_relaxed);
+    if (!eng::Layer::init()) return false;
+    setLoadingScreen(SCREEN_DEFAULT);
+    schedule([this](float dt) { frameTickUpdate(dt); }, "loading_tick");
+    return true;
+}
+
+void LoadingLayer::setLoadingScreen(int kind) {
+    if (kind < SCREEN_DEFAULT || kind > SCREEN_SHORT) return;
+    removeAllChildrenWithCleanup(true);
+    base_ = nullptr;
+    gauge_ = nullptr;
+    screenKind_ = kind;
+    eng::Node* root = eng::ui::createNode(kScreenLayouts[kind]);
+    if (!root) return;
+    base_ = root->getChildByName("base");
+    if (base_) gauge_ = base_->getChildByName<eng::ui::LoadingBar>("gauge_loading");
+    if (gauge_) gauge_->setPercent(0.f);
+    addChild(root);
+    if (!base_) return;
+
+    if (kind == SCREEN_VILLAGE) {
+        static const char* const kPanels[] = {"bg_panel/town_panel",          "bg_panel/west_panel",
+                                              "bg_panel/north_panel",         "info_panel/box_tip/name",
+                                              "info_panel/box_tip/text_desc", "info_panel/box_tip/text_tip"};
+        for (const char* p : kPanels)
+            if (eng::Node* n = eng::findPath(base_, p)) n->setVisible(false);
+        if (GameProgress::getInstance()->villageFlag) {
+            if (eng::Node* town = eng::findPath(base_, "bg_panel/town_panel")) town->setVisible(true);
+            if (auto* name = eng::findPath<eng::ui::Text>(base_, "info_panel/box_tip/name")) {
+                name->setVisible(true);
+                name->setString(getLocalString("load_msg_town"));
+            }
+            if (auto* desc = eng::findPath<eng::ui::Text>(base_, "info_panel/box_tip/text_desc")) {
+                desc->setVisible(true);
+                desc->setString(getLocalString("load_msg_town_d1"));
+            }
+        }
+    } else if (kind == SCREEN_DEFAULT) {
+        const int n = uniformRand(0, 100000) % kTipCount;
+        const std::string key = "tip_" + std::to_string(n);
+        const std::string text = getLocalString(key);
+        // A tip the string table lacks keeps the layout's own text.
+        if (text != key) {
+            if (auto* tip = eng::findPath<eng::ui::Text>(base_, "info_panel/box_tip/text_tip"))
+                tip->setString(text);
+        }
+    }
+}
+
+GamePlayScene* LoadingLayer::playScene() const {
+    eng::Node* holder = getParent();
+    return holder ? dynamic_cast<GamePlayScene*>(holder->getParent()) : nullptr;
+}
+
+void LoadingLayer::startFirstPlayWorker(GamePlayScene* scene) {
+    handoff_->autoCount.store(false, std::memory_order_relaxed);
+    handoff_->progress.store(1, std::memory_order_relaxed);
+    workerStarted_ = true;
+    // The game services keep their achievement answers until the worker has
+    // filled the achievement table.
+    holdAchievementWrites(true);
+    std::shared_ptr<LOADING_HANDOFF> handoff = handoff_;
+    std::shared_ptr<FirstPlayLoadStages> stages = currentStages();
+    plat::startWorker([handoff, stages, scene] {
+        stages->loadTables();
+        handoff->progress.store(3, std::memory_order_relaxed);
+        stages->initAchievements();
+        handoff->progress.store(4, std::memory_order_relaxed);
+        stages->addStartingHero();
+        handoff->progress.store(5, std::memory_order_relaxed);
+        stages->loadPlayData();
+        handoff->progress.store(6, std::memory_order_relaxed);
+        stages->loadOtherLocalData();
+        if (scene) scene->playDataLoaing(1);
+        GameCommonInfo::getInstance()->firstLoadFlag = 0;
+        handoff->autoCount.store(true, std::memory_order_release);
+    });
+}
+
+LoadingLayer::~LoadingLayer() {
+    if (workerStarted_ && !handedOver_) {
+        waitForWorker();
+        discardHeldAchievementWrites();
+    }
+}
+
+void LoadingLayer::waitForWorker() const {
+    if (isWorkerInFlight()) plat::waitForWorkers();
+}
+
+void LoadingLayer::onWorkerHandedOver() {
+    handedOver_ = true;
+    holdAchievementWrites(false);
+}
+
+void LoadingLayer::frameTickUpdate(float /*dt*/) {
+    GamePlayScene* scene = playScene();
+    if (handoff_->autoCount.load(std::memory_order_acquire)) {
+        if (workerStarted_ && !handedOver_) onWorkerHandedOver();
+        handoff_->progress.fetch_add(1, std::memory_order_relaxed);
+    }
+    const int progress = getProgress();
+    if (gauge_) gauge_->setPercent(static_cast<float>(progress));
+
+    if (progress == 0) {
+        if (GameCommonInfo::getInstance()->firstLoadFlag) {
+            startFirstPlayWorker(scene);
+        } else {
+            if (scene) scene->playDataLoaing(1);
+            handoff_->autoCount.store(true, std::memory_order_release);
+        }
+    } else if (const int step = loadStepAt(progress); step > 1) {
+        if (scene) scene->playDataLoaing(step);
+    } else if (progress == kEventProgress) {
+        // The map's start events and the portal labels come between the
+        // quest checks once the event engine and the map node exist.
+        if (QuestEventServices* events = questEventServices()) events->checkQuestCheckEvent();
+        if (QuestEventServices* events = questEventServices()) events->checkRunQuestEvent();
+    }
+    if (progress == 100) finishLoading(scene);
+}
+
+void LoadingLayer::finishLoading(GamePlayScene* scene) {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    unschedule("loading_tick");
+    if (!scene) {
+        common->webViewFlag = 0;
+        return;
+    }
+    if (!scene->getTitleLayer()) {
+        if (GamePlayHUDLayer* hud = scene->getHudLayer()) {
+            hud->showHudMenu();
+            hud->startAreaNameAni(GameProgress::getInstance()->currentMapId);
+        }
+        scene->setPlayState(PLAY_STATE_PLAYING);
+    } else if (common->webViewFlag) {
+        scene->showWebviewPopup(0);
+    }
+    common->webViewFlag = 0;
+    scene->removeLoadingLayer();
+}
