@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DataTable.h"
@@ -16,6 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& cell : row)
             if (cell.empty() || cell.find(',') != std::string::npos || cell.find('\\') != std::string::npos)
                 __builtin_trap();
+    }
+    // Row by row the loader splits as the cell splitter does.
+    DataRowList split;
+    DataRow cells;
+    tabletext::forEachLine(text.data(), text.size(), [&](size_t, std::string_view line) {
+        tabletext::splitCells(line, cells);
+        if (!cells.empty()) split.push_back(cells);
+    });
+    if (split != rows) __builtin_trap();
+    // The key index finds the first row of every key.
+    DataRowIndex index;
+    index.build(rows);
+    for (size_t i = 0; i < rows.size() && i < 256; ++i) {
+        const DataRow* first = nullptr;
+        for (const DataRow& row : rows)
+            if (row[0] == rows[i][0]) {
+                first = &row;
+                break;
+            }
+        if (index.find(rows, rows[i][0]) != first) __builtin_trap();
     }
     // The same text packed reads back to the same rows.
     auto packed = EncryptedDataFile::pack(std::string_view(text.data(), text.size()));
