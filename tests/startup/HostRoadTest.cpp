@@ -37,7 +37,8 @@ TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
 TEST(HostRoadTest, ASecondRunOnTheSameFolderReportsNoUnchangedSettings) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
     testsupport::TempFolder dir;
-    const std::string args = "--frames 170 --seed 11 --writable '" + dir.path() + "'";
+    // Within the logo, before a new game issues its first keys.
+    const std::string args = "--frames 100 --seed 11 --writable '" + dir.path() + "'";
     int s1 = 0, s2 = 0;
     const std::string first = runHost(args, s1);
     const std::string second = runHost(args, s2);
