@@ -45,8 +45,12 @@ TEST(HostRoadTest, ASecondRunOnTheSameFolderReportsNoUnchangedSettings) {
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(s2, 0);
     EXPECT_NE(first.find("settings written: currentLanguageType=1\n"), std::string::npos) << first;
-    // The language is already stored: nothing changed, so nothing is reported.
-    EXPECT_EQ(second.find("settings written"), std::string::npos) << second;
+    // The language is already stored: the launch changes nothing, so nothing is reported there, and later
+    // reports name only the members that changed (the key counters of the first load).
+    const size_t launchEnd = second.find("scene QuenmarkLogoScene");
+    ASSERT_NE(launchEnd, std::string::npos) << second;
+    EXPECT_EQ(second.substr(0, launchEnd).find("settings written"), std::string::npos) << second;
+    EXPECT_EQ(second.find("currentLanguageType"), std::string::npos) << second;
 }
 
 TEST(HostRoadTest, LogoLoadingTitleAndPlay) {

@@ -59,6 +59,7 @@ TEST(WidgetTouch, EndedOnlyWhenTheFingerLiftsInside) {
         Vec2 end;
         bool cancel;
         std::vector<Type> expected;
+        bool shrinkBeforeTheEnd = false;  // a pop-out: scale 0 while the finger is down
     } cases[] = {
         {"tap", {}, {150, 150}, false, {Type::BEGAN, Type::ENDED}},
         {"move inside",
@@ -78,6 +79,7 @@ TEST(WidgetTouch, EndedOnlyWhenTheFingerLiftsInside) {
          false,
          {Type::BEGAN, Type::MOVED, Type::CANCELLED}},
         {"cancelled inside", {}, {150, 150}, true, {Type::BEGAN, Type::CANCELLED}},
+        {"scaled to 0, lifted near the origin", {}, {50, 50}, false, {Type::BEGAN, Type::CANCELLED}, true},
     };
     for (const auto& c : cases) {
         EngineHarness h;
@@ -89,6 +91,7 @@ TEST(WidgetTouch, EndedOnlyWhenTheFingerLiftsInside) {
         h.touchBegan({150, 150});
         EXPECT_TRUE(panel->isHighlighted()) << c.name;
         for (Vec2 m : c.moves) h.touchMoved(m);
+        if (c.shrinkBeforeTheEnd) panel->setScale(0.f);
         if (c.cancel)
             h.touchCancelled(c.end);
         else
@@ -174,19 +177,6 @@ TEST(WidgetTouch, OnlyVisibleEnabledTouchEnabledWidgetsInsideTheirClippingParent
         EXPECT_EQ(!rec.events.empty(), c.takes) << c.name;
         EXPECT_EQ(target->canTakeTouchAt(c.point), c.takes && target->isTouchEnabled()) << c.name;
     }
-}
-
-TEST(WidgetTouch, AWidgetScaledToZeroDuringATouchCancelsIt) {
-    EngineHarness h;
-    Scene* scene = h.runScene();
-    Layout* panel = panelAt({600, 300});
-    scene->addChild(panel);
-    Recorder rec;
-    rec.attach(panel);
-    h.touchBegan({650, 350});
-    panel->setScale(0.f);
-    h.touchEnded({50, 50});
-    EXPECT_EQ(rec.events, (std::vector<Type>{Type::BEGAN, Type::CANCELLED}));
 }
 
 TEST(WidgetTouch, FrontMostWidgetTakesTheTouchAndSwallowingStopsTheSceneListener) {
