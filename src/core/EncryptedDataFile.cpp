@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,9 +62,16 @@ void decipher(uint32_t* v, uint32_t n, const uint32_t* k) {
     }
 }
 
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
 std::vector<uint32_t> toWords(const unsigned char* data, size_t length, size_t extra) {
     std::vector<uint32_t> w((length + 3) / 4 + extra, 0);
-    for (size_t i = 0; i < length; ++i) w[i >> 2] |= static_cast<uint32_t>(data[i]) << ((i & 3) * 8);
+    if (kLittleEndianHost) {
+        // The words are the bytes as they stand; the zero padding is there.
+        if (length) std::memcpy(w.data(), data, length);
+    } else {
+        for (size_t i = 0; i < length; ++i) w[i >> 2] |= static_cast<uint32_t>(data[i]) << ((i & 3) * 8);
+    }
     return w;
 }
 
@@ -78,7 +86,11 @@ void keyWords(const unsigned char* key, size_t keyLength, uint32_t out[4]) {
 unsigned char* wordsToBytes(const std::vector<uint32_t>& w, size_t count, size_t extraZero) {
     auto* out = static_cast<unsigned char*>(std::malloc(count + extraZero ? count + extraZero : 1));
     if (!out) return nullptr;
-    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(w[i >> 2] >> ((i & 3) * 8));
+    if (kLittleEndianHost) {
+        if (count) std::memcpy(out, w.data(), count);
+    } else {
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(w[i >> 2] >> ((i & 3) * 8));
+    }
     if (extraZero) out[count] = 0;
     return out;
 }

@@ -255,3 +255,18 @@ class GameCommonInfo {
 std::int64_t getUserItemPKey();
 std::int64_t getUserHeroPKey();
 std::int64_t getUserSkillPKey();
+
+/// While one exists on a thread, the keys issued there come from counters
+/// read once from the settings file, and the counters are written back once
+/// when the outermost batch ends (the issued keys are the same as one by
+/// one). The loaders open one: a long save re-keys thousands of entries, and
+/// a settings-file round trip for each made its load take seconds. Nothing
+/// issued in a batch reaches a file before the batch ends, so a crash in
+/// between loses no key that was ever stored.
+class ScopedUserPKeyBatch {
+  public:
+    ScopedUserPKeyBatch();
+    ~ScopedUserPKeyBatch();
+    ScopedUserPKeyBatch(const ScopedUserPKeyBatch&) = delete;
+    ScopedUserPKeyBatch& operator=(const ScopedUserPKeyBatch&) = delete;
+};

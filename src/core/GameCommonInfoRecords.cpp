@@ -126,8 +126,9 @@ const AchievementServices& achievementServices() {
 // ---- achievements ----
 
 void GameCommonInfo::initGameAchievementArray() {
+    // Only the configuration: what the game service reported and what the
+    // player reached stay (the slots start reset with the game-wide state).
     for (int i = 0; i < kGameAchievementCount; ++i) {
-        initOneGameAchivementInfo(&achievementList[i]);
         achievementList[i].servicesId = kAchievementIds[i];
         achievementList[i].platformId = kAchievementIds[i];
         achievementList[i].target = kAchievementTargets[i];

@@ -64,6 +64,13 @@ void addSkillObject(cJSON* array, const ST_HERO_SKILL& s) {
     cJSON_AddItemToArray(array, o);
 }
 
+bool isBasicAttackOrDash(const ST_HERO_INFO* hero, const ST_HERO_SKILL* skill) {
+    for (const auto* list : {&hero->basicAttacks, &hero->dashSkills})
+        for (const auto& s : *list)
+            if (&s == skill) return true;
+    return false;
+}
+
 bool heroHasSkillKey(ST_HERO_INFO* hero, int64_t key) {
     return key >= 0 && getHeroSkillDataWithPk(hero, key);
 }
@@ -242,6 +249,10 @@ void loadHERO_SKILL_INFO_JsonInfo(const cJSON* array, ST_HERO_INFO* hero) {
         if (cJSON_GetObjectItemValue(it, "baselevel", level)) {
             if (level < -1) level = -1;
             if (id == "skd_taming_catch" && level < 1) level = 1;
+            // A save from before the refund kept basic attacks and dashes
+            // learned may hold them at -1.
+            if (level < HERO_START_SKILL_LEVEL && isBasicAttackOrDash(hero, s))
+                level = HERO_START_SKILL_LEVEL;
             int maxLevel = getSkillMaxLevelInfo(id.c_str());
             if (level > maxLevel) level = maxLevel;
             s->baseLevel = level;
@@ -355,9 +366,12 @@ cJSON* HeroBandInfo::makeSaveLocalBandData() const {
 
 void HeroBandInfo::loadLocalHeroInfoData(const cJSON* doc) {
     if (!doc) return;
-    loadHeroEntries(bjArray(doc, "band_info"));
-    // The equipment and pet capacities follow the first hero's masteries,
-    // also when the block was missing or unreadable.
+    // A missing or unreadable block keeps every default, the capacities too.
+    const cJSON* block = bjArray(doc, "band_info");
+    if (!block) return;
+    ScopedUserPKeyBatch keys;
+    loadHeroEntries(block);
+    // The equipment and pet capacities follow the first hero's masteries.
     if (!heroes.empty()) checkMasteryUnlock(&heroes.front(), nullptr);
 }
 
@@ -641,6 +655,8 @@ void HeroBandInfo::addPetCollectionList(const ST_PET_UNIT_INFO* pet) {
 
 bool HeroBandInfo::addHeroToBand(const char* heroId, int level) {
     if (!heroId || getBandHeroById(heroId)) return false;
+    // The hero and each of its skills take a key.
+    ScopedUserPKeyBatch keys;
     ST_HERO_INFO hero;
     initHeroInfo(&hero);
     hero.heroKey = getUserHeroPKey();

@@ -115,7 +115,7 @@ void readBasicAttacks(ST_HERO_INFO* hero, const cJSON* root) {
         std::string id;
         if (!bjItemString(it, &id)) continue;
         ST_HERO_SKILL s = makeSkill(id);
-        s.baseLevel = 1;
+        s.baseLevel = HERO_START_SKILL_LEVEL;
         s.unlocked = 1;
         hero->basicAttacks.push_back(s);
     }
@@ -131,7 +131,7 @@ void readDash(ST_HERO_INFO* hero, const cJSON* root) {
         if (!bjItemString(cJSON_GetArrayItem(it, 0), &id)) continue;
         if (!bjItemNumber(cJSON_GetArrayItem(it, 1), &n)) continue;
         ST_HERO_SKILL s = makeSkill(id);
-        s.baseLevel = 1;
+        s.baseLevel = HERO_START_SKILL_LEVEL;
         s.unlocked = 0;
         bjToFloat(n, &s.dashValue);
         hero->dashSkills.push_back(s);

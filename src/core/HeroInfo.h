@@ -15,6 +15,9 @@ constexpr int HERO_POTION_SLOT_COUNT = 3;
 constexpr int HERO_EQUIP_SLOT_COUNT = 6;
 constexpr int HERO_MASTERY_BONUS_COUNT = 16;
 constexpr int HERO_MAX_LEVEL = 300;
+/// The learned level of a new hero's basic attacks and dashes. They are
+/// never locked: a skill refund and the loader bring them back to it.
+constexpr int HERO_START_SKILL_LEVEL = 1;
 
 /// One known skill of a hero.
 struct ST_HERO_SKILL {

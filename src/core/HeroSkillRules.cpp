@@ -110,7 +110,10 @@ void resetUseSkillPointInfo(ST_HERO_INFO* hero) {
                 s.baseLevel = 1;
                 continue;
             }
-            s.baseLevel = -1;
+            // Basic attacks and dashes go back to where a new hero has
+            // them: a locked one (-1) would leave the hero's attack with a
+            // negative level and no skill to learn it back.
+            s.baseLevel = list == &hero->skills ? -1 : HERO_START_SKILL_LEVEL;
             if (s.spentPoints > 0) {
                 refund += s.spentPoints;
                 s.spentPoints = 0;
@@ -153,10 +156,10 @@ void checkMasteryUnlock(ST_HERO_INFO* hero, GamePlaySceneServices* scene) {
         hero->masteryBonus[index] = tableCellFloat("mastery_level_data", m.masteryId, 2, 0.0f) * m.level;
     }
 
-    int equipCapacity = 20;
+    int equipCapacity = kEquipInvenMinSize;
     if (hero->masteryBonus[12] > 0) {
-        equipCapacity = 20 + static_cast<int>(hero->masteryBonus[12]);
-        if (equipCapacity > 60) equipCapacity = 60;
+        equipCapacity = kEquipInvenMinSize + static_cast<int>(hero->masteryBonus[12]);
+        if (equipCapacity > kEquipInvenMaxSize) equipCapacity = kEquipInvenMaxSize;
     }
     if (ITEM_INVEN_INFO* inven = ItemInven::getInstance()->getItemInvenP(0)) inven->maxSize = equipCapacity;
     HeroBandInfo::getInstance()->petCapacity = static_cast<int>(hero->masteryBonus[10]) + 10;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
@@ -203,7 +206,7 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
     if (!cJSON_IsObject(inv)) return;
     int64_t v = equip_.maxSize;
     cJSON_GetObjectItemValue(inv, "equipMaxSize", v);
-    equip_.maxSize = clampToInt32(std::max<int64_t>(v, kEquipInvenDefaultSize));
+    equip_.maxSize = static_cast<int32_t>(std::clamp<int64_t>(v, kEquipInvenMinSize, kEquipInvenMaxSize));
     v = notEquip_.maxSize;
     cJSON_GetObjectItemValue(inv, "NotEquipMaxSize", v);
     notEquip_.maxSize = clampToInt32(std::max<int64_t>(v, kNotEquipInvenDefaultSize));
@@ -213,6 +216,26 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
     v = gold_;
     cJSON_GetObjectItemValue(inv, "g_d", v);
     gold_ = static_cast<int32_t>(std::clamp<int64_t>(v, 0, kGoldMax));
+
+    // Entries whose key is missing or already taken get fresh keys, issued
+    // in one batch; the keys in use are looked up in a set, not in the lists.
+    ScopedUserPKeyBatch keys;
+    std::unordered_set<int64_t> inUse;
+    for (const auto* box : {&equip_, &notEquip_})
+        for (const auto& it : box->items) inUse.insert(it.pk);
+    // The first entry of each id in the other inventory, where stacks merge.
+    std::unordered_map<std::string, ST_ITEM*> stacks;
+    for (auto& it : notEquip_.items) stacks.emplace(it.itemId, &it);
+    auto stackOf = [&stacks](const std::string& id) -> ST_ITEM* {
+        auto found = stacks.find(id);
+        return found == stacks.end() ? nullptr : found->second;
+    };
+    auto ownKey = [&inUse](ST_ITEM& item) {
+        if (item.pk == -1 || !inUse.insert(item.pk).second) {
+            item.pk = getUserItemPKey();
+            inUse.insert(item.pk);
+        }
+    };
 
     // The saved items of one array; an entry without an item id is damage,
     // not an item.
@@ -226,9 +249,28 @@ void ItemInven::loadLocalInvenData(const cJSON* doc) {
             if (loadItemJsonInfo(const_cast<cJSON*>(e), &item, inven)) take(item);
         }
     };
-    forEachSavedItem("equipItemArray", 0,
-                     [this](ST_ITEM& item) { appendWithOwnKey(equip_, std::move(item)); });
-    forEachSavedItem("NtEquipItemArray", 1, [this](ST_ITEM& item) { addaddItemToInven(&item, true); });
+    forEachSavedItem("equipItemArray", 0, [&](ST_ITEM& item) {
+        ownKey(item);
+        equip_.items.push_back(std::move(item));
+    });
+    // Other items are added as a forced add would: equipment to its list,
+    // one stack per id, every egg an entry of its own.
+    forEachSavedItem("NtEquipItemArray", 1, [&](ST_ITEM& item) {
+        if (item.groupType == ITY_EQUIP) {
+            ownKey(item);
+            equip_.items.push_back(std::move(item));
+            noteAddedKey(equip_.items.back().pk, nullptr);
+        } else if (ST_ITEM* same = item.groupType == ITY_EGG ? nullptr : stackOf(item.itemId)) {
+            same->count = clampToInt32(static_cast<int64_t>(same->count) + item.count);
+            noteAddedKey(same->pk, nullptr);
+        } else {
+            ownKey(item);
+            notEquip_.items.push_back(std::move(item));
+            ST_ITEM* added = &notEquip_.items.back();
+            stacks.emplace(added->itemId, added);
+            if (added->groupType != ITY_EGG) noteAddedKey(added->pk, nullptr);
+        }
+    });
 }
 
 bool ItemInven::setTutoItemEquip(ST_HERO_INFO* hero) {

@@ -19,6 +19,10 @@ struct ITEM_INVEN_INFO {
 };
 
 constexpr int32_t kEquipInvenDefaultSize = 60;
+/// The range the inventory mastery gives the equipment capacity: 20 without
+/// it, 20 + its bonus, never above 60. A saved capacity is held to it.
+constexpr int32_t kEquipInvenMinSize = 20;
+constexpr int32_t kEquipInvenMaxSize = 60;
 constexpr int32_t kNotEquipInvenDefaultSize = 999999;
 constexpr int32_t kGoldMax = 99999999;
 

@@ -6,8 +6,33 @@
 
 namespace {
 
-std::int64_t issueKey(std::int64_t& lastIssued, const char* settingKey) {
+constexpr const char* kSettingKeys[] = {"ITEM_PKEY", "HERO_PKEY", "SKILL_PKEY"};
+
+/// The counters of an open key batch on this thread: read from the settings
+/// file once and written back when the outermost batch closes.
+struct KeyBatch {
+    int depth = 0;
+    bool read[3] = {};
+    bool dirty[3] = {};
+    std::int64_t stored[3] = {};
+};
+thread_local KeyBatch t_batch;
+
+std::int64_t issueKey(std::int64_t& lastIssued, int kind) {
+    const char* settingKey = kSettingKeys[kind];
     const std::int64_t last = std::max(lastIssued, plat::currentTimeSeconds());
+    KeyBatch& batch = t_batch;
+    if (batch.depth > 0) {
+        if (!batch.read[kind]) {
+            batch.stored[kind] = getIntegerForKey(settingKey, LOCAL_DATA_SETTINGS);
+            batch.read[kind] = true;
+        }
+        const std::int64_t key = std::max(last, batch.stored[kind]) + 1;
+        lastIssued = key;
+        batch.stored[kind] = key;
+        batch.dirty[kind] = true;
+        return key;
+    }
     const std::int64_t key = std::max(last, getIntegerForKey(settingKey, LOCAL_DATA_SETTINGS)) + 1;
     lastIssued = key;
     setIntegerForKey(settingKey, key, LOCAL_DATA_SETTINGS);
@@ -16,14 +41,31 @@ std::int64_t issueKey(std::int64_t& lastIssued, const char* settingKey) {
 
 }  // namespace
 
+ScopedUserPKeyBatch::ScopedUserPKeyBatch() {
+    ++t_batch.depth;
+}
+
+ScopedUserPKeyBatch::~ScopedUserPKeyBatch() {
+    KeyBatch& batch = t_batch;
+    if (--batch.depth > 0) return;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!batch.dirty[kind]) continue;
+        // Only ever forward: a key issued meanwhile on another road stays.
+        const char* settingKey = kSettingKeys[kind];
+        if (batch.stored[kind] > getIntegerForKey(settingKey, LOCAL_DATA_SETTINGS))
+            setIntegerForKey(settingKey, batch.stored[kind], LOCAL_DATA_SETTINGS);
+    }
+    batch = KeyBatch{};
+}
+
 std::int64_t getUserItemPKey() {
-    return issueKey(GameCommonInfo::getInstance()->lastItemPKey, "ITEM_PKEY");
+    return issueKey(GameCommonInfo::getInstance()->lastItemPKey, 0);
 }
 
 std::int64_t getUserHeroPKey() {
-    return issueKey(GameCommonInfo::getInstance()->lastHeroPKey, "HERO_PKEY");
+    return issueKey(GameCommonInfo::getInstance()->lastHeroPKey, 1);
 }
 
 std::int64_t getUserSkillPKey() {
-    return issueKey(GameCommonInfo::getInstance()->lastSkillPKey, "SKILL_PKEY");
+    return issueKey(GameCommonInfo::getInstance()->lastSkillPKey, 2);
 }

@@ -270,6 +270,63 @@ TEST_F(BandLoad, PetCollection) {
     EXPECT_EQ(band()->petCollection.size(), 3u);
 }
 
+TEST_F(BandLoad, TheBandsPetsJoinAMissingOrDamagedCollection) {
+    ST_PET_UNIT_INFO pet;
+    pet.unitId = "chmon_slime_g";
+    band()->pets.push_back(pet);
+    pet.unitId = "chmon_wolf_b";
+    band()->pets.push_back(pet);
+    const std::string path = getSaveDataFilePath(LOCAL_DATA_PET_COLLECTION);
+    const std::string cases[] = {"", "{\"pet_coll_info\": [", "[1, 2]"};  // missing, unparsable, no object
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.empty() ? "missing" : text);
+        std::remove(path.c_str());
+        if (!text.empty()) ASSERT_TRUE(localDataFileSave(path, text));
+        band()->petCollection.clear();
+        band()->loadPetCollectionArrayInfo();
+        EXPECT_EQ(band()->petCollection, (std::list<std::string>{"chmon_slime_g", "chmon_wolf_b"}));
+    }
+}
+
+TEST_F(BandLoad, AMissingBandBlockKeepsTheCapacities) {
+    // The first hero's masteries give capacities that differ from both the
+    // saved and the default ones.
+    getHeroMasteryDataWithId(&hero(), "mastery_inven")->level = 1;
+    getHeroMasteryDataWithId(&hero(), "mastery_pet_inven")->level = 1;
+    ItemInven::getInstance()->getItemInvenP(0)->maxSize = 40;
+    band()->petCapacity = 13;
+    for (const char* doc : {R"({"inven": {}})", R"({"band_info": 5})", R"({"band_info": {"heroId": 1}})"}) {
+        SCOPED_TRACE(doc);
+        loadBlock(doc, &HeroBandInfo::loadLocalHeroInfoData);
+        EXPECT_EQ(ItemInven::getInstance()->getItemInvenP(0)->maxSize, 40);
+        EXPECT_EQ(band()->petCapacity, 13);
+    }
+    // A block that is there sets them from the masteries.
+    loadHero(R"({"heroId": "chhero_heyni", "level": 30})");
+    EXPECT_NE(ItemInven::getInstance()->getItemInvenP(0)->maxSize, 40);
+    EXPECT_NE(band()->petCapacity, 13);
+}
+
+TEST_F(BandLoad, BasicAttacksAndDashesSavedLockedLoadLearned) {
+    ASSERT_FALSE(hero().dashSkills.empty());
+    const std::string sword = hero().basicAttacks.front().skillId;
+    const std::string dash = hero().dashSkills.front().skillId;
+    const struct {
+        int saved;
+        int loaded;
+    } cases[] = {{-1, HERO_START_SKILL_LEVEL}, {0, HERO_START_SKILL_LEVEL}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const std::string level = std::to_string(c.saved);
+        loadHero(R"({"heroId": "chhero_heyni", "level": 10, "skillInfo": [{"id": ")" + sword +
+                 R"(", "baselevel": )" + level + R"(}, {"id": ")" + dash + R"(", "baselevel": )" + level +
+                 R"(}, {"id": "skd_demonroar", "baselevel": -1}]})");
+        EXPECT_EQ(getHeroSkillDataWithId(&hero(), sword.c_str())->baseLevel, c.loaded);
+        EXPECT_EQ(getHeroSkillDataWithId(&hero(), dash.c_str())->baseLevel, c.loaded);
+        EXPECT_EQ(getHeroSkillDataWithId(&hero(), "skd_demonroar")->baseLevel, -1);  // skills stay locked
+    }
+}
+
 TEST_F(BandLoad, SpecialPetOfANewGame) {
     plat::ScopedRandomDevice device(std::make_shared<plat::SeededRandomDevice>(5));
     band()->addCashuToBand(nullptr);

@@ -239,17 +239,31 @@ TEST_F(Hero, PointRefunds) {
     taming->baseLevel = 6;
     roar->spentPoints = 4;
     roar->baseLevel = 5;
+    ASSERT_FALSE(hero.dashSkills.empty());
+    hero.basicAttacks.front().spentPoints = 2;
+    hero.basicAttacks.front().baseLevel = 3;
+    hero.dashSkills.front().baseLevel = 2;
     hero.freeSkillPoints = 1;
-    EXPECT_EQ(getUseTotalSkillPoint(&hero), 9);
-    // The rule as the game has it: the taming skill keeps its points and
-    // drops back to level 1; every other skill is unlearned and refunded.
+    EXPECT_EQ(getUseTotalSkillPoint(&hero), 11);
+    // The taming skill keeps its points and drops back to level 1; every
+    // other skill is refunded; skills are unlearned, while basic attacks and
+    // dashes go back to the level a new hero has them at, never locked.
     resetUseSkillPointInfo(&hero);
-    EXPECT_EQ(hero.freeSkillPoints, 5);
+    EXPECT_EQ(hero.freeSkillPoints, 7);
     EXPECT_EQ(taming->baseLevel, 1);
     EXPECT_EQ(taming->spentPoints, 5);
     EXPECT_EQ(roar->baseLevel, -1);
     EXPECT_EQ(roar->spentPoints, 0);
-    EXPECT_EQ(hero.basicAttacks.front().baseLevel, -1);
+    const ST_HERO_INFO fresh = loadHeyni(10);
+    for (const auto* list : {&hero.basicAttacks, &hero.dashSkills}) {
+        for (const auto& s : *list) {
+            SCOPED_TRACE(s.skillId);
+            EXPECT_EQ(s.baseLevel, HERO_START_SKILL_LEVEL);
+            EXPECT_EQ(s.spentPoints, 0);
+        }
+    }
+    EXPECT_EQ(fresh.basicAttacks.front().baseLevel, HERO_START_SKILL_LEVEL);
+    EXPECT_EQ(fresh.dashSkills.front().baseLevel, HERO_START_SKILL_LEVEL);
 }
 
 TEST_F(Hero, MasteryUnlocksBonusesAndCapacities) {

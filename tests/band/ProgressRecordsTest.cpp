@@ -159,6 +159,27 @@ TEST_F(Records, LevelAchievements) {
     setAchievementServices(AchievementServices{});
 }
 
+TEST_F(Records, FirstLoadFillsOnlyIdsAndTargets) {
+    GameCommonInfo* c = GameCommonInfo::getInstance();
+    c->initGameAchievementArray();
+    // What the game service reported and what the player reached before the
+    // first load's set-up of the slots.
+    c->addGoogleAchievementInfoByGoogleApi(c->achievementList[5].servicesId, true, true, 4);
+    c->unlockAchievementOkResult(c->achievementList[7].servicesId);
+    c->achievementList[0].current = 6;
+    c->achievementList[2].target = 1;
+    c->achievementList[3].servicesId.clear();
+
+    c->initGameAchievementArray();
+    EXPECT_EQ(c->achievementList[5].unlocked, 1);
+    EXPECT_EQ(c->achievementList[5].incremental, 1);
+    EXPECT_EQ(c->achievementList[5].steps, 4);
+    EXPECT_EQ(c->achievementList[7].unlocked, 1);
+    EXPECT_EQ(c->achievementList[0].current, 6);
+    EXPECT_EQ(c->achievementList[2].target, 100);
+    EXPECT_FALSE(c->achievementList[3].servicesId.empty());
+}
+
 TEST_F(Records, DailyCountersAcrossAChangeOfDay) {
     GameCommonInfo* c = GameCommonInfo::getInstance();
     clock->setDate({2027, 3, 14});

@@ -146,6 +146,32 @@ TEST_F(GameCommonInfoTest, MissingOrBrokenOptionsKeepDefaults) {
     EXPECT_EQ(info->getOptionData().vpd, eng::Vec2(0.f, 7.5f));
 }
 
+TEST_F(GameCommonInfoTest, KeysIssuedInABatchAreStoredOnceAtItsEnd) {
+    auto clock = std::make_shared<plat::ManualClock>(1800000000);
+    plat::ScopedClock scope(clock);
+    ASSERT_TRUE(setIntegerForKey("ITEM_PKEY", 1900000000));
+    std::int64_t last = 0;
+    {
+        ScopedUserPKeyBatch outer;
+        {
+            ScopedUserPKeyBatch inner;
+            EXPECT_EQ(getUserItemPKey(), 1900000001);  // the stored counter still counts
+            EXPECT_EQ(getUserHeroPKey(), 1800000001);
+        }
+        // Settings written meanwhile are kept; the counters are not written yet.
+        ASSERT_TRUE(setIntegerForKey("review", 1));
+        EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), 1900000000);
+        for (int i = 0; i < 50; ++i) last = getUserItemPKey();
+        EXPECT_EQ(last, 1900000051);
+    }
+    EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), last);
+    EXPECT_EQ(getIntegerForKey("HERO_PKEY"), 1800000001);
+    EXPECT_EQ(getIntegerForKey("SKILL_PKEY"), 0);
+    EXPECT_EQ(getIntegerForKey("review"), 1);
+    EXPECT_EQ(getUserItemPKey(), last + 1);  // one by one again
+    EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), last + 1);
+}
+
 TEST_F(GameCommonInfoTest, PrimaryKeysAreUniqueAndAtLeastTheTime) {
     auto clock = std::make_shared<plat::ManualClock>(1800000000);
     plat::ScopedClock scope(clock);

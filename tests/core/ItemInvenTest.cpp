@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
@@ -174,7 +175,7 @@ TEST_F(Inventory, SaveRestoreRoundTrip) {
     inv->addaddItemToInven(&potion, false);
     inv->addaddItemToInven(&egg, false);
     inv->addaddItemToInven(&egg, false);
-    inv->getItemInvenP(0)->maxSize = 80;
+    inv->getItemInvenP(0)->maxSize = 40;
     inv->setGold(1234);
     inv->setGem(56);
 
@@ -189,7 +190,7 @@ TEST_F(Inventory, SaveRestoreRoundTrip) {
     ItemInven::destroyInstance();
     inv = ItemInven::getInstance();
     inv->loadLocalInvenData(doc.get());
-    EXPECT_EQ(inv->getItemInvenP(0)->maxSize, 80);
+    EXPECT_EQ(inv->getItemInvenP(0)->maxSize, 40);
     EXPECT_EQ(inv->getGold(), 1234);
     EXPECT_EQ(inv->getGem(), 56);
     ASSERT_EQ(inv->getItemInvenP(0)->items.size(), 2u);
@@ -218,7 +219,7 @@ TEST_F(Inventory, LoadChecksSavedValues) {
                 &cJSON_Delete);
     ASSERT_TRUE(doc);
     inv->loadLocalInvenData(doc.get());
-    EXPECT_EQ(inv->getItemInvenP(0)->maxSize, kEquipInvenDefaultSize);
+    EXPECT_EQ(inv->getItemInvenP(0)->maxSize, kEquipInvenMinSize);
     EXPECT_EQ(inv->getItemInvenP(1)->maxSize, kNotEquipInvenDefaultSize);
     EXPECT_EQ(inv->getGem(), 0);
     EXPECT_EQ(inv->getGold(), kGoldMax);
@@ -239,6 +240,27 @@ TEST_F(Inventory, LoadChecksSavedValues) {
     inv->loadLocalInvenData(empty.get());
     inv->loadLocalInvenData(nullptr);
     EXPECT_EQ(inv->getGold(), kGoldMax);
+}
+
+TEST_F(Inventory, SavedEquipmentCapacityStaysInTheMasteryRange) {
+    // The inventory mastery gives 20 to 60; a band without a hero keeps what
+    // was saved, held to that range.
+    const struct {
+        const char* saved;
+        int loaded;
+    } cases[] = {{"12", 20}, {"20", 20}, {"40", 40}, {"60", 60}, {"75", 60}, {"-5", 20}, {nullptr, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved ? c.saved : "missing");
+        ItemInven::destroyInstance();
+        inv = ItemInven::getInstance();
+        const std::string text = std::string(R"({"inven": {)") +
+                                 (c.saved ? std::string(R"("equipMaxSize": )") + c.saved + "," : "") +
+                                 R"("g_d": 5}})";
+        JsonPtr doc(cJSON_Parse(text.c_str()), &cJSON_Delete);
+        ASSERT_TRUE(doc);
+        inv->loadLocalInvenData(doc.get());
+        EXPECT_EQ(inv->getItemInvenP(0)->maxSize, c.loaded);
+    }
 }
 
 TEST_F(Inventory, TutorialWeaponAndWornByAnyHeroOfTheBand) {
