@@ -1,6 +1,8 @@
 #include "play/TileMapCombineNode.h"
 
 #include <cjson/cJSON.h>
+#include "eng/ResourceName.h"
+#include "play/SkeletonSkinMerge.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "eng/spine/SkeletonNodes.h"
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
+#include "play/SkeletonSkinMerge.h"
 #include "play/TileMapNode.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -461,11 +464,20 @@ eng::spine::SkeletonRenderer* TileMapCombineNode::getSpineSkeletonRenderer(const
 eng::spine::SkeletonRenderer* TileMapCombineNode::addSpineSkeletonRenderer(const std::string& skeletonFile,
                                                                            const std::string& atlasFile,
                                                                            const std::string& skin) {
-    // Costume skins (the "_sk" merge) come with the unit skeletons; for now
-    // every renderer is loaded from its files.
-    if (!skin.empty()) return nullptr;
-    eng::spine::SkeletonRenderer* renderer =
-        eng::spine::SkeletonRenderer::createWithFile(skeletonFile, atlasFile, 1.0f);
+    eng::spine::SkeletonRenderer* renderer = nullptr;
+    if (skin.empty()) {
+        renderer = eng::spine::SkeletonRenderer::createWithFile(skeletonFile, atlasFile, 1.0f);
+    } else {
+        // A costume skin lives in the skeleton's companion file: merge it in
+        // and read the skeleton from the merged text.
+        std::string skeletonText, companionText, merged;
+        if (eng::readResourceText(skeletonFile, "skeleton", skeletonText, nullptr) &&
+            eng::readResourceText(skeletonSkinFileName(skeletonFile), "skeleton skin", companionText,
+                                  nullptr) &&
+            mergeSkeletonSkin(skeletonText, companionText, skin, &merged)) {
+            renderer = eng::spine::SkeletonRenderer::createRendererFromJsonText(merged, atlasFile, 1.0f);
+        }
+    }
     if (!renderer) return nullptr;
     renderer->retain();
     skeletonCache.push_back({skeletonFile, atlasFile, skin, renderer});

@@ -1,8 +1,8 @@
 #pragma once
 // The thinking child of a map unit. The map tick runs gameAiUpdate once per
 // frame for every unit; the state machine itself comes with the unit AI, so
-// for now a frame of thought does nothing and only the state code and the
-// stand-still flag are kept.
+// for now a frame of thought does nothing and only the state code, the
+// stand-still flag and the timers the unit code sets are kept.
 
 #include "eng/Node.h"
 
@@ -34,6 +34,9 @@ class GameAINode : public eng::Node {
     virtual void gameAiUpdate(float dt);
     /// Enters a state.
     virtual void changeAiStat(int state);
+    /// Draws how long an idle unit waits: 0 for a boss, 5 to 10 s for a
+    /// slow unit, 1 to 10 s for the others.
+    void setIdleStayTime();
 
     /// The unit this AI thinks for (its parent), not owned.
     GameUnitB2DBodyNode* unit = nullptr;
@@ -44,4 +47,15 @@ class GameAINode : public eng::Node {
     bool standStill = false;
     /// The unit this AI is after, or none.
     GameUnitB2DBodyNode* targetUnit = nullptr;
+    /// How long an idle unit waits before wandering (hidden: stays hidden).
+    float idleStayTime = 0.0f;
+    float bossWaitTime = 0.0f;
+    /// Casts left before an elite monster uses a non-AI skill again.
+    int eliteCounter = 0;
+    /// Remaining life of a hero-side unit summoned by a skill.
+    float lifetime = 0.0f;
+    /// The unit waits invisibly.
+    bool hidden = false;
+    /// Skill cool-down of a summoned pet (from its record).
+    float petSkillCoolTime = 0.0f;
 };

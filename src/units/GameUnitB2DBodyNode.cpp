@@ -1,48 +1,314 @@
 #include "units/GameUnitB2DBodyNode.h"
 
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/CommonUtil.h"
+#include "core/GameRandom.h"
+#include "core/HeroBandInfo.h"
+#include "core/PetSummonInfo.h"
+#include "eng/Action.h"
+#include "eng/Sprite.h"
+#include "eng/spine/SkeletonNodes.h"
+#include "play/B2Physics.h"
+#include "play/TileMapCombineNode.h"
+#include "play/TiledObjectBodyCreator.h"
+#include "units/AnimationEventNode.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
+
+namespace {
+
+constexpr uint16 kHeroCategory = 0x0002;
+constexpr uint16 kHeroMask = 0xFFFD;
+constexpr uint16 kMonsterCategory = 0x0001;
+constexpr uint16 kMonsterMask = 0x0003;
+constexpr float kSlowWalkFallbackSeconds = 10.0f;
+
+}  // namespace
 
 GameUnitB2DBodyNode* GameUnitB2DBodyNode::create() {
     return eng::createWithInit(new GameUnitB2DBodyNode());
 }
 
+GameUnitB2DBodyNode::~GameUnitB2DBodyNode() {
+    if (moveAction) moveAction->release();
+}
+
 bool GameUnitB2DBodyNode::init() {
     unitType = UNIT_TYPE_NONE;
     unitSide = UNIT_SIDE_NONE;
+    unitSize = 1.0f;
     charId.clear();
     checkId.clear();
+    eventId.clear();
+    nameKey.clear();
+    speciesKey.clear();
     unitSerial = -1;
     body = nullptr;
-    summonInfo = nullptr;
+    hitStatus = HIT_STATUS_NORMAL;
+    gateState = 1;
     lastPosition = followPosition = homePosition = eng::Vec2();
     followTime = 0.0f;
     facingAngle = 270.0f;
     unitDirection = 0;
-    partyArrow = nullptr;
-    mapAnchorNode = nullptr;
-    subMap = nullptr;
+    knockBackClass = hitReaction = 1;
+    fallDownAllowed = 0;
+    partyArrow = mapAnchorNode = overlayNode = nullptr;
+    subMap = movePathSubMap = nullptr;
     movePointList.clear();
+    skillList.clear();
+    comboSkillList.clear();
+    skeletonList.clear();
+    initBasicCostumeInfo(&costumeSlots);
     if (!Node::init()) return false;
+    animEventNode = AnimationEventNode::create();
+    if (animEventNode) addChild(animEventNode);
     aiNode = GameAINode::create();
     if (aiNode) {
         aiNode->unit = this;
         addChild(aiNode);
+        aiNode->setIdleStayTime();
     }
     skillNode = GameSkillNode::create();
     if (skillNode) addChild(skillNode);
     return true;
 }
 
-void GameUnitB2DBodyNode::removeMovePointInfoList() {
-    movePointList.clear();
+TileMapCombineNode* GameUnitB2DBodyNode::getMapNode() const {
+    return dynamic_cast<TileMapCombineNode*>(getParent());
 }
 
-void GameUnitB2DBodyNode::setMoveAction() {}
+// ---------------------------------------------------------------- body
+
+void GameUnitB2DBodyNode::destroyB2DBody(b2World* world) {
+    if (body && world) world->DestroyBody(body);
+    body = nullptr;
+}
+
+int GameUnitB2DBodyNode::checkMapB2dBody() {
+    TileMapCombineNode* map = getMapNode();
+    if (!map || checkId.empty()) return 0;
+    for (auto it = map->preparedBodyList.begin(); it != map->preparedBodyList.end(); ++it) {
+        if (it->name != checkId || !it->body) continue;
+        body = it->body;
+        map->preparedBodyList.erase(it);
+        // An adopted body carries the unit too, or the map would take it for
+        // a wall.
+        body->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+        return 1;
+    }
+    return 0;
+}
+
+int GameUnitB2DBodyNode::checkNoAstarB2dBody() {
+    TileMapCombineNode* map = getMapNode();
+    if (!map || !map->world || checkId.empty() || body) return 0;
+    for (auto it = map->keptShapeList.begin(); it != map->keptShapeList.end(); ++it) {
+        if (it->name != checkId || !it->fixture) continue;
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(it->x, it->y);
+        setBodyUnit(def, this);
+        body = map->world->CreateBody(&def);
+        attachFixtures(body, *it->fixture);
+        map->keptShapeList.erase(it);
+        return 1;
+    }
+    return 0;
+}
+
+void GameUnitB2DBodyNode::createCircleBody(b2World* world) {
+    bool isStatic = immovable == 1 || unitType == UNIT_TYPE_BOSS || hitStatus == HIT_STATUS_DORMANT ||
+                    hitStatus == HIT_STATUS_DORMANT_B || hitStatus == HIT_STATUS_PLAIN;
+    if (unitType == UNIT_TYPE_BOSS && charId != kFinalBossCharId) isStatic = false;
+    b2BodyDef def;
+    def.type = isStatic ? b2_staticBody : b2_dynamicBody;
+    def.position = toMetres(getPosition());
+    setBodyUnit(def, this);
+    body = world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = unitSize * 0.5f * kMetresPerPixel;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.friction = 0.2f;
+    fd.restitution = 0.0f;
+    fd.density = 0.0f;
+    fd.isSensor = false;
+    const bool hero = unitSide == UNIT_SIDE_HERO;
+    fd.filter.categoryBits = hero ? kHeroCategory : kMonsterCategory;
+    fd.filter.maskBits = hero ? kHeroMask : kMonsterMask;
+    fd.filter.groupIndex = 1;
+    body->CreateFixture(&fd);
+}
+
+void GameUnitB2DBodyNode::setReviveB2DBody(b2World* world) {
+    if (!world) return;
+    // The present body goes first, or summons, revivals and re-armed units
+    // would leave orphan bodies that still name the unit.
+    destroyB2DBody(world);
+    if (checkMapB2dBody()) return;
+    if (checkNoAstarB2dBody()) return;
+    createCircleBody(world);
+}
+
+void GameUnitB2DBodyNode::setB2DBody(b2World* world, int arrowKind) {
+    setReviveB2DBody(world);
+    makeArrowAndHolders(arrowKind);
+}
+
+void GameUnitB2DBodyNode::makeArrowAndHolders(int arrowKind) {
+    const eng::Size size = getContentSize();
+    if (unitSide == UNIT_SIDE_HERO) {
+        if (partyArrow && partyArrow->getParent()) partyArrow->getParent()->removeFromParent();
+        partyArrow = nullptr;
+        eng::Node* holder = eng::Node::create();
+        holder->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+        holder->setSkewX(25.0f);
+        holder->setRotation(40.0f);
+        addChild(holder, -1);
+        const char* file = arrowKind == PARTY_ARROW_GREEN    ? "res/control/party_arrow_green.png"
+                           : arrowKind == PARTY_ARROW_YELLOW ? "res/control/party_arrow_yellow.png"
+                                                             : nullptr;
+        if (file) {
+            if (eng::Sprite* arrow = eng::Sprite::create(file)) {
+                float scale = arrowKind == PARTY_ARROW_GREEN ? 1.0f : 0.8f;
+                if (eliteFlag) scale = 1.5f;
+                arrow->setScale(scale);
+                holder->addChild(arrow);
+                partyArrow = arrow;
+            }
+        }
+    }
+    if (mapAnchorNode) mapAnchorNode->removeFromParent();
+    mapAnchorNode = nullptr;
+    if (getParent()) {
+        mapAnchorNode = eng::Node::create();
+        mapAnchorNode->setPosition(getPosition());
+        getParent()->addChild(mapAnchorNode);
+    }
+    if (overlayNode) overlayNode->removeFromParent();
+    overlayNode = eng::Node::create();
+    addChild(overlayNode, 2);
+}
+
+// ---------------------------------------------------------------- walking
+
+void GameUnitB2DBodyNode::setMoveActionRunning(eng::Action* action) {
+    if (moveAction) {
+        stopAction(moveAction);
+        moveAction->release();
+    }
+    moveAction = action;
+    if (moveAction) {
+        moveAction->retain();
+        runAction(moveAction);
+    }
+}
+
+void GameUnitB2DBodyNode::setMoveAction() {
+    setMoveActionRunning(nullptr);
+    movePathSubMap = nullptr;
+    const int state = unitAiState();
+    if (state == AI_STATE_DEAD || state == AI_STATE_REMOVED) {
+        movePointList.clear();
+        return;
+    }
+    if (movePointList.empty()) return;
+    MOVE_POINT_INFO& path = movePointList.front();
+    if (path.points.empty()) {
+        movePointList.pop_front();
+        return;
+    }
+    movePathSubMap = path.subMap;
+    const eng::Vec2 target = path.points.front();
+    const float buff = calcBuffDebuffApplyValue(ATTR_MOVE_SPEED, this);
+    const float speed = unitAttr[ATTR_MOVE_SPEED] + buff;
+    // The point is used (or dropped) either way; an emptied path goes too.
+    path.points.erase(path.points.begin());
+    if (path.points.empty()) movePointList.pop_front();
+    if (speed <= 0.0f) {
+        movePathSubMap = nullptr;
+        return;
+    }
+    float angle = facingAngle;
+    getAngleTwoPoint(target, getPosition(), angle);
+    facingAngle = angle;
+    const float distance = getPosition().distance(target);
+    float duration = distance / (speed * kPixelsPerMetre);
+    if (state == AI_STATE_MOVE && slowMove == 1) {
+        const float slow = unitAttr[ATTR_MOVE_SPEED] * 0.5f + buff;
+        duration = slow > 0.0f ? distance / (slow * kPixelsPerMetre) : kSlowWalkFallbackSeconds;
+    }
+    setMoveActionRunning(eng::Sequence::create(eng::MoveTo::create(duration, target),
+                                               eng::CallFunc::create([this] { checkNextMoveAction(); })));
+}
+
+void GameUnitB2DBodyNode::checkNextMoveAction() {
+    // The finishing walk is not stopped: it ends on its own after this call.
+    if (moveAction) {
+        moveAction->release();
+        moveAction = nullptr;
+    }
+    if (!movePointList.empty()) {
+        setMoveAction();
+        return;
+    }
+    movePathSubMap = nullptr;
+}
+
+void GameUnitB2DBodyNode::removeMovePointInfoList() {
+    movePointList.clear();
+    setMoveActionRunning(nullptr);
+}
+
+void GameUnitB2DBodyNode::animation_Move(float length) {
+    pendingMoveAngle = facingAngle;
+    pendingMoveLength = length;
+}
 
 void GameUnitB2DBodyNode::changeMoveDirectionAnimation(int direction) {
     unitDirection = direction;
 }
+
+// ---------------------------------------------------------------- hooks
+
+int GameUnitB2DBodyNode::unitAiState() const {
+    return aiNode ? aiNode->aiState : AI_STATE_IDLE;
+}
+
+void GameUnitB2DBodyNode::setAiEliteCounter(int count) {
+    if (aiNode) aiNode->eliteCounter = count;
+}
+
+void GameUnitB2DBodyNode::drawAiIdleStayTime() {
+    if (aiNode) aiNode->setIdleStayTime();
+}
+
+COMBAT_SKILL_INFO* GameUnitB2DBodyNode::getRunningSkillInfo() {
+    return skillNode ? skillNode->runningSkill : nullptr;
+}
+
+float calcBuffDebuffApplyValue(int attribute, const GameUnitB2DBodyNode* unit) {
+    if (!unit) return 0.0f;
+    float sum = 0.0f;
+    if (unit->skillNode) {
+        for (const auto& b : unit->skillNode->buffList) {
+            if (b.attribute == attribute) sum += b.value;
+        }
+        for (const auto& d : unit->skillNode->debuffList) {
+            if (d.attribute == attribute) sum -= d.value;
+        }
+    }
+    if (unit->unitType == UNIT_TYPE_LEADER && HeroBandInfo::hasInstance()) {
+        sum += getSummonPetAttrVal(attribute, HeroBandInfo::getInstance());
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------- children
 
 GameAINode* GameAINode::create() {
     return eng::createWithInit(new GameAINode());
@@ -52,6 +318,11 @@ bool GameAINode::init() {
     aiState = AI_STATE_IDLE;
     standStill = false;
     targetUnit = nullptr;
+    idleStayTime = bossWaitTime = 0.0f;
+    eliteCounter = 0;
+    lifetime = 0.0f;
+    hidden = false;
+    petSkillCoolTime = 0.0f;
     return Node::init();
 }
 
@@ -61,18 +332,93 @@ void GameAINode::changeAiStat(int state) {
     aiState = state;
 }
 
+void GameAINode::setIdleStayTime() {
+    const int r = uniformRand(0, 100000);
+    if (unit && unit->unitType == UNIT_TYPE_BOSS) {
+        idleStayTime = bossWaitTime = 0.0f;
+    } else if (unit && unit->slowMove == 1) {
+        idleStayTime = static_cast<float>(r % 6 + 5);
+    } else {
+        idleStayTime = static_cast<float>(r % 10 + 1);
+    }
+}
+
 GameSkillNode* GameSkillNode::create() {
     return eng::createWithInit(new GameSkillNode());
 }
 
 bool GameSkillNode::init() {
+    runningSkill = nullptr;
+    runQueue.clear();
+    buffList.clear();
+    debuffList.clear();
+    buffSerial = 0;
+    fireAnimationName.clear();
     runningSkillPattern = -1;
     queuedRunCount = 0;
     return Node::init();
 }
 
+void GameSkillNode::addRunSkill(COMBAT_SKILL_INFO* skill) {
+    if (!skill || runQueue.size() >= 2) return;
+    runQueue.push_back(RUN_SKILL_INFO{skill});
+    queuedRunCount = static_cast<int>(runQueue.size());
+}
+
+void GameSkillNode::resetRunSkillInfo() {
+    runningSkill = nullptr;
+    runningSkillPattern = -1;
+    clearRunSkillQueue();
+    buffList.clear();
+    debuffList.clear();
+}
+
 void GameSkillNode::clearRunSkillQueue() {
+    runQueue.clear();
     queuedRunCount = 0;
 }
 
 void GameSkillNode::skillBuffDebuffUpdate(float /*dt*/) {}
+
+float GameSkillNode::getPassiveSkillAddCount(const COMBAT_SKILL_INFO* skill) {
+    if (!skill || skill->passiveSkills.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const COMBAT_SKILL_INFO* p : skill->passiveSkills) {
+        if (!p || p->skillLevel <= 0) continue;
+        for (const auto& d : p->damages) {
+            if (d.damageType != "skill_aid" || d.damageAttr != "count") continue;
+            sum += static_cast<float>(p->skillLevel * d.damagePerLevel + d.damageBase);
+        }
+    }
+    return sum < 0.0f ? 0.0f : sum;
+}
+
+AnimationEventNode* AnimationEventNode::create() {
+    return eng::createWithInit(new AnimationEventNode());
+}
+
+bool AnimationEventNode::init() {
+    animationFinished = false;
+    return Node::init();
+}
+
+void AnimationEventNode::spAnimationStartCallBack(GameUnitB2DBodyNode* /*unit*/,
+                                                  eng::spine::SkeletonAnimation* skeleton) {
+    if (skeleton && !skeleton->isVisible()) return;
+    animationFinished = false;
+}
+
+void AnimationEventNode::spAnimationEndCallBack(GameUnitB2DBodyNode*, eng::spine::SkeletonAnimation*) {}
+
+void AnimationEventNode::spAnimationCompleteCallBack(GameUnitB2DBodyNode*, eng::spine::SkeletonAnimation*) {}
+
+void AnimationEventNode::spAnimationEventCallBack(GameUnitB2DBodyNode* unit,
+                                                  eng::spine::SkeletonAnimation* skeleton,
+                                                  const std::string& name, const std::string& text) {
+    if (!unit || (skeleton && !skeleton->isVisible())) return;
+    // "move" carries its length in its text; the three others are fixed.
+    if (name == "move") unit->animation_Move(std::strtof(text.c_str(), nullptr));
+    if (name == "move_s") unit->animation_Move_s();
+    if (name == "move_m") unit->animation_Move_m();
+    if (name == "move_b") unit->animation_Move_b();
+}

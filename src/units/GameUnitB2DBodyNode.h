@@ -1,37 +1,37 @@
 #pragma once
-// A creature on the map: for now only what the map tick and the path
-// queries read and write. The unit's stats, skeletons and walking come with
-// the unit code; the functions below that belong to it do nothing yet.
+// A creature on the map: the leader, party heroes, summons, pets, monsters,
+// the boss and jars. A node on the combined map node with one circular body
+// in the map's world, one skeleton per facing, its fighting values
+// (UnitCombatInfo) and three children: the animation-event relay, the AI
+// and the skill node.
+//
+// The body belongs to the world: the unit never destroys it in its
+// destructor; the map's dead-unit passes and the body setters below do.
 
+#include <array>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "core/HeroSkillRules.h"
 #include "eng/Node.h"
+#include "units/UnitCombatInfo.h"
 
 class b2Body;
+class b2World;
+class AnimationEventNode;
 class GameAINode;
 class GameSkillNode;
+class TileMapCombineNode;
 class TileMapNode;
-struct ST_SUMMON_UNIT_INFO;
-
-/// Kind codes of map units.
-enum UNIT_TYPE {
-    UNIT_TYPE_NONE = 0,
-    UNIT_TYPE_HERO = 1,
-    UNIT_TYPE_LEADER = 2,
-    UNIT_TYPE_SUMMON = 3,
-    UNIT_TYPE_SKILL_SUMMON = 4,
-    UNIT_TYPE_PET = 5,
-    UNIT_TYPE_SPECIAL_PET = 6,
-    UNIT_TYPE_MONSTER = 7,
-    UNIT_TYPE_BOSS = 8,
-    UNIT_TYPE_JAR = 9,
-    UNIT_TYPE_JAR_CHILD = 10,
-};
-
-/// Side codes of map units.
-enum UNIT_SIDE { UNIT_SIDE_NONE = 0, UNIT_SIDE_HERO = 1, UNIT_SIDE_MONSTER = 2 };
+class AttackBullet;
+namespace eng {
+class Action;
+class Sprite;
+namespace spine {
+class SkeletonAnimation;
+}
+}  // namespace eng
 
 /// One leg of a unit's walk: the sub-map it lies on and its points
 /// (map-node coordinates), in order.
@@ -40,16 +40,70 @@ struct MOVE_POINT_INFO {
     std::vector<eng::Vec2> points;
 };
 
-class GameUnitB2DBodyNode : public eng::Node {
+/// The skeleton of one facing: shared between facings that name the same
+/// file and skin, mirrored for some.
+struct DIRECTION_SKELETON {
+    eng::spine::SkeletonAnimation* skeleton = nullptr;  // a child of the unit
+    unsigned char mirrored = 0;
+    float baseTimeScale = 1.0f;
+    float timeScale = 1.0f;
+};
+
+/// One distinct skeleton node of a unit.
+struct SPIN_ANI_DATA {
+    std::string skeletonFile;
+    std::string skin;
+    eng::spine::SkeletonAnimation* node = nullptr;  // a child of the unit
+};
+
+/// Party arrow kinds of setB2DBody.
+enum PARTY_ARROW_KIND { PARTY_ARROW_GREEN = 0, PARTY_ARROW_YELLOW = 1, PARTY_ARROW_NONE = -1 };
+
+/// Attack availability codes (`hitStatus`).
+enum HIT_STATUS {
+    HIT_STATUS_INVINCIBLE = 0,
+    HIT_STATUS_NORMAL = 1,
+    HIT_STATUS_DORMANT = 2,
+    HIT_STATUS_DORMANT_B = 3,
+    HIT_STATUS_PLAIN = 4,
+};
+
+class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
   public:
     static GameUnitB2DBodyNode* create();
-    /// Start values; makes and adds the AI and skill children.
+    /// Start values; makes and adds the event relay, the AI and the skill node.
     bool init() override;
+    ~GameUnitB2DBodyNode() override;
 
-    /// Drops every planned walk.
-    void removeMovePointInfoList();
-    /// Starts walking `movePointList` (the walk itself comes with the unit code).
+    // ---- body ----
+    /// Gives the unit its body (a prepared body, a kept shape, or a new
+    /// circle) after destroying the one it has, then the party arrow and the
+    /// two holder nodes.
+    void setB2DBody(b2World* world, int arrowKind);
+    /// The body step of setB2DBody alone (revival, hit-status changes).
+    void setReviveB2DBody(b2World* world);
+    /// Adopts the map's prepared body named like `checkId`; 1 when it did.
+    int checkMapB2dBody();
+    /// Builds a static body from the map's kept shape named like `checkId`; 1 when it did.
+    int checkNoAstarB2dBody();
+    /// Destroys the unit's body in `world` (once) and forgets it.
+    void destroyB2DBody(b2World* world);
+    /// The map node the unit stands on (its parent), or none.
+    TileMapCombineNode* getMapNode() const;
+
+    // ---- walking ----
+    /// Starts the next leg of `movePointList` (see the notes in the source).
     virtual void setMoveAction();
+    void checkNextMoveAction();
+    /// Drops every planned walk and stops the running one.
+    void removeMovePointInfoList();
+    /// Records a step along `facingAngle` for the AI to carry out.
+    void animation_Move(float length);
+    void animation_Move_s() { animation_Move(20.0f); }
+    void animation_Move_m() { animation_Move(50.0f); }
+    void animation_Move_b() { animation_Move(100.0f); }
+
+    // ---- facing ----
     /// Shows the skeleton of a facing; for now the facing is only stored.
     virtual void changeMoveDirectionAnimation(int direction);
     /// Refreshes the developer stat label (none is built in play).
@@ -57,28 +111,77 @@ class GameUnitB2DBodyNode : public eng::Node {
     /// Moves the unit's barriers along (the barrier code fills it).
     virtual void changeBarrierPosition() {}
 
-    int unitType = UNIT_TYPE_NONE;
-    int unitSide = UNIT_SIDE_NONE;
-    std::string charId;
-    std::string checkId;
+    // ---- hooks of UnitCombatInfo ----
+    int unitAiState() const override;
+    void setAiEliteCounter(int count) override;
+    void drawAiIdleStayTime() override;
+    COMBAT_SKILL_INFO* getRunningSkillInfo() override;
+
+    // ---- fields ----
+    float unitSize = 1.0f;
     int unitSerial = -1;
     /// The unit's body in the map's world, not owned (the world owns it).
     b2Body* body = nullptr;
+    AnimationEventNode* animEventNode = nullptr;
     GameAINode* aiNode = nullptr;
     GameSkillNode* skillNode = nullptr;
-    ST_SUMMON_UNIT_INFO* summonInfo = nullptr;
+    std::string checkId;
+    std::string eventId;
+    int hitStatus = HIT_STATUS_NORMAL;
+    int gateState = 1;
     eng::Vec2 lastPosition;
     eng::Vec2 followPosition;
     float followTime = 0.0f;
     eng::Vec2 homePosition;
-    /// Degrees counter-clockwise from the positive x axis.
-    float facingAngle = 270.0f;
-    int unitDirection = 0;
     /// Ground arrow under a hero-side unit, or none.
     eng::Node* partyArrow = nullptr;
     /// Empty node on the map layer that follows the unit, or none.
     eng::Node* mapAnchorNode = nullptr;
-    /// The sub-map the unit stands on, or none.
+    /// Empty child at z 2, or none.
+    eng::Node* overlayNode = nullptr;
+    std::list<BASIC_COSTUME_INFO> costumeSlots;
+    std::array<DIRECTION_SKELETON, 8> directionSkeletons{};
+    /// Degrees counter-clockwise from the positive x axis.
+    float facingAngle = 270.0f;
+    int unitDirection = 0;
+    std::list<SPIN_ANI_DATA> skeletonList;
+    unsigned char unbeatable = 0;
+    unsigned char summonShield = 0;
+    eng::Node* hpGauge = nullptr;
+    eng::Node* hpBarFrame = nullptr;
+    eng::Node* unbeatAura = nullptr;
+    /// The sub-map the unit was placed on, or none.
     TileMapNode* subMap = nullptr;
     std::list<MOVE_POINT_INFO> movePointList;
+    /// The running walk sequence, or none (held while it runs).
+    eng::Action* moveAction = nullptr;
+    /// Sub-map of the path being walked; none while no path is walked.
+    TileMapNode* movePathSubMap = nullptr;
+    /// A step a skeleton event asked for: its angle and length (0: none).
+    float pendingMoveAngle = 0.0f;
+    float pendingMoveLength = 0.0f;
+    /// Minion link: summoned by a skill, its timer, -1, the summoner's serial.
+    unsigned char summonedMinion = 0;
+    float summonedTimer = 0.0f;
+    int summonedValue = -1;
+    int summonerSerial = -1;
+    std::list<AttackBullet*> barrierBullets;
+    std::list<std::string> npcQuestIds;
+    eng::Sprite* questSymbol = nullptr;
+    eng::Node* reviveParticle = nullptr;
+    float reviveParticleTime = 0.0f;
+    eng::Sprite* tamingMark = nullptr;
+    int tameable = 0;
+    unsigned char tamed = 0;
+    eng::Node* debugAttackBox = nullptr;
+    eng::Node* debugHitBox = nullptr;
+
+  private:
+    void createCircleBody(b2World* world);
+    void makeArrowAndHolders(int arrowKind);
+    void setMoveActionRunning(eng::Action* action);
 };
+
+/// The unit's buff values minus its debuff values for the attribute, plus
+/// the summoned pet's bonus for the leader. Readers add it at use.
+float calcBuffDebuffApplyValue(int attribute, const GameUnitB2DBodyNode* unit);
