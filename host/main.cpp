@@ -6,8 +6,14 @@
 #include "HostData.h"
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "eng/Ref.h"
 
 int main(int argc, char** argv) {
+    // Nodes made on the way (maps, probes) sit in the autorelease pool, which
+    // no frame drains here: drain it on every way out.
+    struct DrainPool {
+        ~DrainPool() { eng::AutoreleasePool::getInstance()->clear(); }
+    } drainPool;
     HostOptions options;
     std::string error;
     if (!parseHostOptions(argc, argv, options, error)) {

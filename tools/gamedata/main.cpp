@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameDataTool.h"
+#include "eng/Ref.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nodes made on the way (maps, probes) sit in the autorelease pool, which
+    // no frame drains here: drain it on every way out.
+    struct DrainPool {
+        ~DrainPool() { eng::AutoreleasePool::getInstance()->clear(); }
+    } drainPool;
     gamedata::Options options;
     std::string key1, key2;
     bool key1Given = false, key2Given = false;
