@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/BandIo.h"
 #include "core/EncryptedDataFile.h"
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
@@ -270,8 +271,8 @@ TEST_F(PlayDataLoadTest, NewGameSaveUnreadableFileAndSaveWithoutProgress) {
     EXPECT_EQ(HeroBandInfo::getInstance()->petCapacity, 10);
 
     // Without "pgs_info": the area would be empty, so the new-game area.
-    ASSERT_TRUE(
-        writeJsonDataFile(getSaveDataFilePath(LOCAL_DATA_PLAY_DATA), cJSON_Parse(withoutProgress.c_str())));
+    const CJsonPtr withoutProgressDoc(cJSON_Parse(withoutProgress.c_str()));
+    ASSERT_TRUE(writeJsonDataFile(getSaveDataFilePath(LOCAL_DATA_PLAY_DATA), withoutProgressDoc.get()));
     loadFresh();
     EXPECT_EQ(progress->currentMapId, "map_prologue");
     EXPECT_EQ(HeroBandInfo::getInstance()->heroes.front().level, 7);  // the rest of the save holds
