@@ -79,6 +79,13 @@ TEST_F(ItemGenerate, FixedItemsFromTheTables) {
     ST_ITEM loop = fixed("fit_loop_sword");
     ASSERT_TRUE(last);
     EXPECT_EQ(keys(loop), "hp_max;mp_max;attack_normal;");
+    // A row reached twice without a loop adds its options each time.
+    EXPECT_EQ(keys(fixed("fit_twin_ring")), "mp_max;mp_max;hp_max;");
+    // Rows that fan out three ways over five levels (121 rows) stop after 64
+    // rows, 42 of them the last level's.
+    ST_ITEM fan = fixed("fit_fan_charm");
+    EXPECT_TRUE(last);
+    EXPECT_EQ(fan.options.size(), 42u);
 
     // An option row naming a random item adds nothing.
     ST_ITEM link = fixed("fit_rit_link");
