@@ -85,6 +85,19 @@ bool jsonNumberToFloat(double d, float& out) {
     return true;
 }
 
+cJSON* cJSON_CreateInt64(int64_t value) {
+    constexpr int64_t kPrintedExactly = 1000000000000000;  // 10^15
+    if (value > -kPrintedExactly && value < kPrintedExactly)
+        return cJSON_CreateNumber(static_cast<double>(value));
+    return cJSON_CreateRaw(std::to_string(value).c_str());
+}
+
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value) {
-    return cJSON_AddNumberToObject(object, name, static_cast<double>(value));
+    cJSON* node = cJSON_CreateInt64(value);
+    if (!node) return nullptr;
+    if (!cJSON_AddItemToObject(object, name, node)) {
+        cJSON_Delete(node);
+        return nullptr;
+    }
+    return node;
 }

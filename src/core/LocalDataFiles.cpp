@@ -108,7 +108,7 @@ bool setIntegerForKey(const char* key, int64_t value, int slot) {
     }
     cJSON* member = cJSON_GetObjectItem(root, key);
     if (cJSON_IsObject(member)) {
-        cJSON* number = cJSON_CreateNumber(static_cast<double>(value));
+        cJSON* number = cJSON_CreateInt64(value);
         if (cJSON_GetObjectItem(member, "value"))
             cJSON_ReplaceItemInObject(member, "value", number);
         else

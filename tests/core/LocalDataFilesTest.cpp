@@ -59,6 +59,15 @@ TEST_F(LocalDataFiles, SettingsReadWrite) {
     ASSERT_TRUE(setIntegerForKey("ITEM_PKEY", 4102444800123LL));
     EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), 4102444800123LL);
     EXPECT_EQ(getIntegerForKey("LARD"), 20260102);
+    // Sixteen digits, as a new member and as a replaced one, stay exact too
+    // (in a file of another slot).
+    for (int64_t v : {9007199254740991LL, 9007199254740990LL, 1000000000000003LL, -1000000000000003LL}) {
+        std::remove(getSaveDataFilePath(3).c_str());
+        ASSERT_TRUE(setIntegerForKey("BIG", v, 3));
+        EXPECT_EQ(getIntegerForKey("BIG", 3), v);
+        ASSERT_TRUE(setIntegerForKey("BIG", v - 1, 3));
+        EXPECT_EQ(getIntegerForKey("BIG", 3), v - 1);
+    }
     // Every saved file has the same four-space layout.
     EXPECT_EQ(
         slotText(1),
