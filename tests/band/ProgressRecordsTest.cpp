@@ -224,7 +224,10 @@ TEST_F(Records, FreeGiftsExpireAfterTenDays) {
     std::string text = R"({"frgf_info": [{"g_c": "nine", "g_t": )" + std::to_string(now - 9 * day) +
                        R"(}, {"g_c": "ten", "g_t": )" + std::to_string(now - 10 * day) +
                        R"(}, {"g_c": "today", "g_t": )" + std::to_string(now) +
-                       R"(}, {"g_c": "bad", "g_t": "x"}, {"g_t": 5}, 3]})";
+                       R"(}, {"g_c": "bad", "g_t": "x"}, {"g_t": 5}, 3,
+                       {"g_c": "far", "g_t": 9007199254740993}, {"g_c": "huge", "g_t": 1e300},
+                       {"g_c": "past", "g_t": -1e300}, {"g_c": "last", "g_t": 253402300799},
+                       {"g_c": "beyond", "g_t": 253402300800}]})";
     CJsonPtr doc(cJSON_Parse(text.c_str()));
     GameCommonInfo::destroyInstance();
     c = GameCommonInfo::getInstance();
@@ -232,7 +235,10 @@ TEST_F(Records, FreeGiftsExpireAfterTenDays) {
     EXPECT_NE(c->getOneFreeGiftInfoData("nine"), nullptr);
     EXPECT_EQ(c->getOneFreeGiftInfoData("ten"), nullptr);
     EXPECT_NE(c->getOneFreeGiftInfoData("today"), nullptr);
-    EXPECT_EQ(c->freeGiftList.size(), 2u);
+    // Times no clock gives are dropped; the last second of 9999 still has a
+    // date (after today, so the gift stays taken).
+    EXPECT_NE(c->getOneFreeGiftInfoData("last"), nullptr);
+    EXPECT_EQ(c->freeGiftList.size(), 3u);
 }
 
 TEST_F(Records, GachaCountsTrainingsAndElements) {
