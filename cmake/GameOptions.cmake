@@ -20,6 +20,9 @@ add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE -Wall -Wextra)
 
 add_library(game_sanitize INTERFACE)
+# GCC leaves the float-to-integer overflow check out of -fsanitize=undefined;
+# a stored number converted out of range is undefined behaviour all the same,
+# so the check is asked for by name.
 if(GAME_SANITIZE)
   target_compile_options(game_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
   target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)

@@ -173,6 +173,31 @@ TEST_F(Save, AFailedSaveLeavesEveryEarlierFile) {
     EXPECT_NE(saveFiles()[LOCAL_DATA_PLAY_DATA], first[LOCAL_DATA_PLAY_DATA]);
 }
 
+TEST_F(Save, AFileThereButUnreadableStopsTheSaveAndStaysAsItIs) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    const std::map<int, std::string> files = saveFiles();
+    for (int slot : kSaveSlots) {
+        SCOPED_TRACE(slot);
+        for (const auto& [s, bytes] : files) writeBytes(getSaveDataFilePath(s), bytes);
+        const std::string path = getSaveDataFilePath(slot);
+        std::remove(path.c_str());
+        std::filesystem::create_symlink(path, path);  // there, but it cannot be read
+        reload();
+        EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        for (const auto& [other, bytes] : files) {
+            if (other != slot) {
+                EXPECT_EQ(readBytes(getSaveDataFilePath(other)), bytes) << other;
+            }
+        }
+        std::remove(path.c_str());
+    }
+    // Gone, it no longer stops the save once the files are read again.
+    reload();
+    EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
+}
+
 TEST_F(Save, DamagedFilesLoadDefaultsForThatFileOnly) {
     buildRichState();
     ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
