@@ -8,6 +8,7 @@
 #include "core/GameRandom.h"
 #include "core/ItemBandView.h"
 #include "core/ItemInven.h"
+#include "core/NumberRange.h"
 #include "core/TableCells.h"
 
 namespace {
@@ -170,7 +171,7 @@ float getRandomOptionVlaue(const ST_ITEM* item, const char* name, int grade, int
     if (item && item->equipType == EQT_DEMON_ROBE && std::strcmp(name, "defence_normal") == 0) a *= 0.5f;
     const float v = (a + step * (1.0f + m) * static_cast<float>(level)) * mult;
     const int r = getRandom(6);
-    return v + static_cast<float>(static_cast<int>(v * static_cast<float>(r - 3) / 100.0f));
+    return v + static_cast<float>(saturatedInteger<int>(v * static_cast<float>(r - 3) / 100.0f));
 }
 
 float getLimitStat(const char* name, int level) {

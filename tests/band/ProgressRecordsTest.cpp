@@ -4,6 +4,7 @@
 
 #include "BandFixture.h"
 #include "core/BandIo.h"
+#include "core/EncryptedDataFile.h"
 #include "core/LocalDataFiles.h"
 
 namespace {
@@ -210,6 +211,36 @@ TEST_F(Records, DailyCountersAcrossAChangeOfDay) {
     EXPECT_EQ(c->adDungeonCount, 0);
     EXPECT_EQ(getIntegerForKey("LADD"), 20270316);
     EXPECT_EQ(getIntegerForKey("TADC"), 0);
+}
+
+TEST_F(Records, DailyCountersFromNumbersOutOfRange) {
+    clock->setDate({2027, 3, 14});
+    struct Case {
+        const char* count;
+        int loaded;  // the stored day is today
+    };
+    const Case cases[] = {
+        {"1e300", 1000000}, {"-1e300", 0}, {"9007199254740993", 1000000}, {"9223372036854775807", 1000000},
+        {"-2147483649", 0}, {"2.5", 2}};
+    for (const Case& c : cases) {
+        for (const char* day : {"20270314", c.count}) {
+            SCOPED_TRACE(std::string(c.count) + " on " + day);
+            const std::string text = std::string(R"({"LARD": {"value": )") + day +
+                                     R"(}, "TARC": {"value": )" + c.count + R"(}, "LADD": {"value": )" +
+                                     c.count + R"(}, "TADC": {"value": )" + c.count + "}}";
+            ASSERT_TRUE(localDataFileSave(getSaveDataFilePath(LOCAL_DATA_SETTINGS), text));
+            GameCommonInfo::destroyInstance();
+            GameCommonInfo* info = GameCommonInfo::getInstance();
+            info->loadAdReviveCount();
+            info->loadAdDungeonCount();
+            const bool today = std::string(day) == "20270314";
+            EXPECT_EQ(info->adReviveCount, today ? c.loaded : 0);
+            EXPECT_EQ(info->adDungeonCount, 0);  // its day was never today
+            EXPECT_EQ(getIntegerForKey("LADD"), 20270314);
+            info->addAdReviveCount();
+            EXPECT_EQ(getIntegerForKey("TARC"), (today ? c.loaded : 0) + 1);
+        }
+    }
 }
 
 TEST_F(Records, FreeGiftsExpireAfterTenDays) {

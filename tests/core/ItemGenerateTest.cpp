@@ -163,6 +163,11 @@ TEST_F(ItemGenerate, RandomOptionValueByGradeAndKind) {
         EXPECT_FLOAT_EQ(getRandomOptionVlaue(&sword, "attack_normal", grade, 5), value) << grade;
     EXPECT_EQ(getRandomOptionVlaue(&sword, "no_such_option", 0, 5), 0.0f);
     EXPECT_EQ(getRandomOptionVlaue(&sword, "cursed_option", 4, 50), 0.0f);  // negative cells count as 0
+    // Cells that hold no float ("nan", "inf", 1e300) count as 0 too; cells at
+    // the end of the float range overflow to infinity and are not converted
+    // to an integer for the draw's adjustment.
+    EXPECT_EQ(getRandomOptionVlaue(&sword, "unreadable_option", 4, 50), 0.0f);
+    for (int i = 0; i < 20; ++i) EXPECT_GT(getRandomOptionVlaue(&sword, "huge_option", 4, 300), 3e38f);
 
     // At level 20, grade 2 the value is 56 and the draw moves it by -1..+1.
     std::set<float> seen;
