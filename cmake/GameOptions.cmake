@@ -20,9 +20,23 @@ add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE -Wall -Wextra)
 
 add_library(game_sanitize INTERFACE)
+# GCC leaves the float-to-integer overflow check out of -fsanitize=undefined;
+# a stored number converted out of range is undefined behaviour all the same,
+# so the check is asked for by name.
 if(GAME_SANITIZE)
-  target_compile_options(game_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined)
+  target_compile_options(game_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # RapidJSON's internal stack adds to its still-null start pointer before
+    # its first allocation; clang's pointer-overflow check stops every parse
+    # there, inside the library's own header.
+    target_compile_options(game_sanitize INTERFACE -fno-sanitize=pointer-overflow)
+  endif()
+endif()
+# Sanitized fuzz builds instrument the game code as well, so that the fuzzers
+# see its coverage and the sanitizers check it; the targets link the fuzzer.
+if(GAME_BUILD_FUZZ AND GAME_SANITIZE)
+  target_compile_options(game_sanitize INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(GAME_TSAN)
   target_compile_options(game_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
@@ -43,7 +57,7 @@ function(game_library name dir)
   target_include_directories(${name} PUBLIC ${GL_INCLUDES})
 endfunction()
 
-if(GAME_BUILD_FUZZ)
+if(GAME_BUILD_FUZZ AND GAME_SANITIZE)
   # Instrument everything for coverage; the fuzz targets add the driver.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -1,4 +1,5 @@
-// Any text through the data-table loader and its lookups.
+// Any text through the data-table loader, its lookups and the number reads
+// of its cells.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/DataTable.h"
 #include "core/EncryptedDataFile.h"
+#include "core/TableCells.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> text(data, data + size);
@@ -17,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& cell : row)
             if (cell.empty() || cell.find(',') != std::string::npos || cell.find('\\') != std::string::npos)
                 __builtin_trap();
+        // Every cell read as a number stays within its type.
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            rowCellInt(&row, c);
+            const float f = rowCellFloat(&row, c, 0.0f);
+            if (!(f == f) || f - f != 0.0f) __builtin_trap();  // NaN or infinite
+        }
     }
     // Row by row the loader splits as the cell splitter does.
     DataRowList split;

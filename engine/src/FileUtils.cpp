@@ -1,8 +1,7 @@
 #include "eng/FileUtils.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "eng/ResourceName.h"
@@ -135,11 +134,30 @@ bool FileUtils::removeFile(const std::string& path) const {
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> bytes;
+    readFile(name, bytes);
+    return bytes;
+}
+
+FileRead FileUtils::readFile(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (path.empty()) {
+        if (name.empty() || name.front() != '/') return FileRead::Missing;
+        std::error_code ec;
+        const fs::file_status entry = fs::symlink_status(name, ec);
+        return entry.type() == fs::file_type::not_found ? FileRead::Missing : FileRead::Unreadable;
+    }
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return FileRead::Unreadable;
+    char buf[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.insert(out.end(), buf, buf + n);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    if (whole) return FileRead::Read;
+    out.clear();
+    return FileRead::Unreadable;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -64,7 +64,7 @@ const cJSON* bjObject(const cJSON* obj, const char* name) {
 }
 
 cJSON* bjCreateInt64(int64_t value) {
-    return cJSON_CreateNumber(static_cast<double>(value));
+    return cJSON_CreateInt64(value);
 }
 
 }  // namespace bandjson

@@ -3,6 +3,7 @@
 // named interface colours, the isometric map transforms and plane geometry,
 // and the language-specific image folders. None keeps state of its own.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ std::string getNumberString(long long n);
 
 /// Day number of a Gregorian date; 1 January of year 1 is day 1.
 int total_day(int year, int month, int day);
+
+/// The last second of the year 9999 (UTC), the end of the times a stored
+/// time may hold.
+constexpr std::int64_t kStoredTimeMax = 253402300799;
+
+/// Whether a time read from a save (seconds since the epoch) is one the game
+/// can have written: 1970 to the end of 9999, so its date and day number are
+/// computed without overflow.
+inline bool isStoredTime(std::int64_t seconds) {
+    return seconds >= 0 && seconds <= kStoredTimeMax;
+}
 
 /// Copies `source` to `target` byte for byte. The bytes go to a temporary
 /// file beside the target that is renamed over it only once the copy is

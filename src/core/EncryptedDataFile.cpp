@@ -240,10 +240,17 @@ unsigned char* getFileData(const std::string& path, const char* /*mode*/, size_t
 }
 
 bool getFileDataText(const std::string& path, std::string& text, int* marker) {
+    return getFileDataText(path, text, marker, nullptr);
+}
+
+bool getFileDataText(const std::string& path, std::string& text, int* marker, eng::FileRead* read) {
     text.clear();
+    if (read) *read = eng::FileRead::Missing;
     if (path.empty()) return false;
-    std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(path);
-    if (bytes.empty()) return false;
+    std::vector<uint8_t> bytes;
+    const eng::FileRead found = eng::FileUtils::getInstance()->readFile(path, bytes);
+    if (read) *read = found;
+    if (found != eng::FileRead::Read || bytes.empty()) return false;
     return EncryptedDataFile::unpack(bytes.data(), bytes.size(), text, marker) && !text.empty();
 }
 

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace eng {
+enum class FileRead;
+}
+
 /// XXTEA (corrected block TEA) in its byte-array form. The plain bytes are
 /// read as little-endian words (zero padded) and one word with the plain
 /// length is appended before enciphering. Keys shorter than 16 bytes are
@@ -74,6 +78,11 @@ unsigned char* getFileData(const std::string& path, const char* mode, size_t* si
 /// The payload of the container at `path` as a string, by the same rules;
 /// false (and `text` empty) when missing, empty or not readable.
 bool getFileDataText(const std::string& path, std::string& text, int* marker = nullptr);
+
+/// The same, and `read` receives what reading the file's bytes found
+/// (missing, there but unreadable, or read whole); a file read whole may
+/// still hold no readable container.
+bool getFileDataText(const std::string& path, std::string& text, int* marker, eng::FileRead* read);
 
 /// Writes `text` to `path` as a container. The bytes go to a temporary file
 /// in the same folder, which is flushed to disk and renamed over `path`, so

@@ -7,8 +7,8 @@
 
 float getHeroUnitMaxExp(int level) {
     const std::string* cell = tableCell("hero_level_exp_data", std::to_string(level), 1);
-    if (!cell) return 2268300.0f;
-    return static_cast<float>(std::strtod(cell->c_str(), nullptr));
+    // A cell whose number is no float counts as missing.
+    return cell ? cellTextFloat(*cell, 2268300.0f) : 2268300.0f;
 }
 
 float getPetMaxExp(int level, int grade) {

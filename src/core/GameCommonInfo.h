@@ -251,7 +251,9 @@ class GameCommonInfo {
 // key of its kind: the larger of the last key issued in this process, the
 // current time in seconds and the stored setting ("ITEM_PKEY", "HERO_PKEY",
 // "SKILL_PKEY"), plus 1; the key is written back to the settings file at
-// once. Keys are unique across launches and deleted saves, and 64-bit.
+// once. Keys are unique across launches and deleted saves, and 64-bit. A
+// number outside 0..2^53 - 1 (a damaged settings file holding 1e300) takes
+// no part, so a key is at most 2^53, which the file still stores exactly.
 std::int64_t getUserItemPKey();
 std::int64_t getUserHeroPKey();
 std::int64_t getUserSkillPKey();

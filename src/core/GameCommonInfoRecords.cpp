@@ -224,6 +224,9 @@ void GameCommonInfo::loadLocalFreeGiftInfoData(const cJSON* doc) {
         COMMON_ID_INT_INFO g;
         if (!cJSON_IsObject(it) || !cJSON_GetObjectItemValue(it, "g_c", g.id)) continue;
         if (!cJSON_GetObjectItemValue(it, "g_t", g.value)) continue;
+        // A time no clock gives has no date to count from: the gift is
+        // dropped, so it can be taken again.
+        if (!isStoredTime(g.value)) continue;
         // A gift taken ten or more days ago can be offered again.
         if (today - dayNumber(plat::clock()->dateAt(g.value)) <= 9) freeGiftList.push_back(g);
     }

@@ -115,7 +115,7 @@ void GameCommonInfo::loadQuestStatusData() {
             if (!known) return;  // kept as it was read, to be written back unchanged
             q.status = std::clamp(q.status, static_cast<int32_t>(QUEST_LOCKED),
                                   static_cast<int32_t>(QUEST_COMPLETED));
-            if (q.stTime < 0) q.stTime = 0;
+            if (!isStoredTime(q.stTime)) q.stTime = 0;
         });
     cJSON_Delete(doc);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,10 @@ void applyGameDesignResolution() {
 }
 
 int chooseGameLanguage(int deviceLanguageCode) {
-    const std::int64_t stored = getIntegerForKey("currentLanguageType", LOCAL_DATA_SETTINGS);
+    std::int64_t stored = getIntegerForKey("currentLanguageType", LOCAL_DATA_SETTINGS);
+    // A stored code plus 1 beyond the range of a language code (a damaged
+    // settings file) counts as none, like 0.
+    if (stored <= std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) stored = 0;
     int code = deviceLanguageCode;
     if (stored != 0) {
         code = static_cast<int>(stored - 1);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/JsonValue.h"
 #include "core/LocalDataFiles.h"
@@ -131,6 +132,10 @@ void GameStatistic::readStatisticDocument(const cJSON* doc) {
         cJSON_GetObjectItemValue(c, "equip_drop_num", GameCommonInfo::getInstance()->equipDropCounter);
         if (totalGetGold < 0) totalGetGold = 0;
         if (totalPlayTime < 0) totalPlayTime = 0;
+        // A time no clock gives counts as none (the two below become now).
+        for (int64_t* t : {&firstTime, &lastPlayTime, &currentTime}) {
+            if (!isStoredTime(*t)) *t = 0;
+        }
     }
     const int64_t now = plat::currentTimeSeconds();
     if (firstTime == 0) firstTime = now;

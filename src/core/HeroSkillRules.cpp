@@ -2,12 +2,15 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
+#include "core/NumberRange.h"
 #include "core/TableCells.h"
 #include "eng/Node.h"
 #include "eng/spine/SkeletonNodes.h"
@@ -15,6 +18,10 @@
 #include "eng/ui/Text.h"
 
 namespace {
+
+// The pet capacity is 10 plus a bonus from the tables; the bonus is kept
+// below the end of int so that the sum fits.
+constexpr int kMaxPetCapacityBonus = INT_MAX - 10;
 
 MasteryUnlockPopupHook g_unlockPopupHook = nullptr;
 
@@ -158,11 +165,13 @@ void checkMasteryUnlock(ST_HERO_INFO* hero, GamePlaySceneServices* scene) {
 
     int equipCapacity = kEquipInvenMinSize;
     if (hero->masteryBonus[12] > 0) {
-        equipCapacity = kEquipInvenMinSize + static_cast<int>(hero->masteryBonus[12]);
+        const float room = static_cast<float>(kEquipInvenMaxSize - kEquipInvenMinSize);
+        equipCapacity = kEquipInvenMinSize + saturatedInteger<int>(std::min(hero->masteryBonus[12], room));
         if (equipCapacity > kEquipInvenMaxSize) equipCapacity = kEquipInvenMaxSize;
     }
     if (ITEM_INVEN_INFO* inven = ItemInven::getInstance()->getItemInvenP(0)) inven->maxSize = equipCapacity;
-    HeroBandInfo::getInstance()->petCapacity = static_cast<int>(hero->masteryBonus[10]) + 10;
+    HeroBandInfo::getInstance()->petCapacity =
+        std::min(saturatedInteger<int>(hero->masteryBonus[10]), kMaxPetCapacityBonus) + 10;
 
     if (noticeAdded && !hero->masteries.empty() && scene && g_unlockPopupHook) g_unlockPopupHook(scene);
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "core/GameCommonInfo.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameRandom.h"
 #include "core/ItemBandView.h"
 #include "core/ItemInven.h"
+#include "core/NumberRange.h"
 #include "core/TableCells.h"
 
 namespace {
@@ -58,21 +58,36 @@ void appendOneRandomOption(ST_ITEM* item, const char* typeKey) {
     if (!name.empty() && value > 0.0f) item->options.push_back({name, value});
 }
 
-void addFixedOptionsOf(std::list<ST_KEY_VALUE_INFO>* list, const std::string& rowKey,
-                       std::set<std::string>& seen) {
+// Option rows may name other option rows. A row reached again along the
+// path that led to it would loop, so it is skipped there; a row reached twice
+// on separate paths adds its options each time. A malformed table could still
+// fan out without end (rows naming the same sub-row three times over many
+// levels), so one expansion follows at most kMaxOptionRowVisits rows.
+constexpr int kMaxOptionRowVisits = 64;
+
+struct OptionRowWalk {
+    std::vector<std::string> path;
+    int visits = 0;
+};
+
+void addFixedOptionsOf(std::list<ST_KEY_VALUE_INFO>* list, const std::string& rowKey, OptionRowWalk& walk) {
     if (rowKey.compare(0, 4, "rit_") == 0) return;
-    if (!seen.insert(rowKey).second) return;  // a row that leads back to one already followed
+    if (std::find(walk.path.begin(), walk.path.end(), rowKey) != walk.path.end()) return;
+    if (walk.visits >= kMaxOptionRowVisits) return;
     const Row* row = tableRow("item_equip_option_data", rowKey);
     if (!row) return;
+    ++walk.visits;
+    walk.path.push_back(rowKey);
     for (int c = 8; c <= 12; c += 2) {
         const std::string key = rowCellText(row, c);
         if (key.empty() || key == "-1") continue;
         if (key == "option") {
-            addFixedOptionsOf(list, rowCellText(row, c + 1), seen);
+            addFixedOptionsOf(list, rowCellText(row, c + 1), walk);
             continue;
         }
         list->push_back({key, std::max(rowCellFloat(row, c + 1), 0.0f)});
     }
+    walk.path.pop_back();
 }
 
 // Fills the fields common to both generators from the item_data row.
@@ -156,7 +171,7 @@ float getRandomOptionVlaue(const ST_ITEM* item, const char* name, int grade, int
     if (item && item->equipType == EQT_DEMON_ROBE && std::strcmp(name, "defence_normal") == 0) a *= 0.5f;
     const float v = (a + step * (1.0f + m) * static_cast<float>(level)) * mult;
     const int r = getRandom(6);
-    return v + static_cast<float>(static_cast<int>(v * static_cast<float>(r - 3) / 100.0f));
+    return v + static_cast<float>(saturatedInteger<int>(v * static_cast<float>(r - 3) / 100.0f));
 }
 
 float getLimitStat(const char* name, int level) {
@@ -184,8 +199,8 @@ void recomputeItemMainOption(ST_ITEM* item) {
 
 void addFixedEquipItemOption(std::list<ST_KEY_VALUE_INFO>* list, const char* rowKey) {
     if (!list || !rowKey) return;
-    std::set<std::string> seen;
-    addFixedOptionsOf(list, rowKey, seen);
+    OptionRowWalk walk;
+    addFixedOptionsOf(list, rowKey, walk);
 }
 
 void addFixedEquipItemRandomOption(ST_ITEM* item, const char* typeKey) {

@@ -1,7 +1,8 @@
 #include "core/JsonValue.h"
 
-#include <cmath>
-#include <limits>
+#include <string>
+
+#include "core/NumberRange.h"
 
 namespace {
 
@@ -9,18 +10,6 @@ const cJSON* numberMember(const cJSON* object, const char* name) {
     if (!object || !name) return nullptr;
     const cJSON* item = cJSON_GetObjectItem(object, name);
     return cJSON_IsNumber(item) ? item : nullptr;
-}
-
-template <typename T>
-T clampedInteger(double d) {
-    if (std::isnan(d)) return 0;
-    // Compare in double: the maxima of the integer types round up to the
-    // next power of two there, so >= is the overflow test.
-    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
-    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
-    if (d <= lo) return std::numeric_limits<T>::min();
-    if (d >= hi) return std::numeric_limits<T>::max();
-    return static_cast<T>(d);
 }
 
 }  // namespace
@@ -50,13 +39,13 @@ void cJSON_GetObjectItemValue(const cJSON* object, const char* name, void* targe
 
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int& target) {
     const cJSON* item = numberMember(object, name);
-    if (item) target = clampedInteger<int>(item->valuedouble);
+    if (item) target = saturatedInteger<int>(item->valuedouble);
     return item != nullptr;
 }
 
 bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, int64_t& target) {
     const cJSON* item = numberMember(object, name);
-    if (item) target = clampedInteger<int64_t>(item->valuedouble);
+    if (item) target = saturatedInteger<int64_t>(item->valuedouble);
     return item != nullptr;
 }
 
@@ -80,11 +69,22 @@ bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string
 }
 
 bool jsonNumberToFloat(double d, float& out) {
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(d);
-    return true;
+    return floatInRange(d, out);
+}
+
+cJSON* cJSON_CreateInt64(int64_t value) {
+    constexpr int64_t kPrintedExactly = 1000000000000000;  // 10^15
+    if (value > -kPrintedExactly && value < kPrintedExactly)
+        return cJSON_CreateNumber(static_cast<double>(value));
+    return cJSON_CreateRaw(std::to_string(value).c_str());
 }
 
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value) {
-    return cJSON_AddNumberToObject(object, name, static_cast<double>(value));
+    cJSON* node = cJSON_CreateInt64(value);
+    if (!node) return nullptr;
+    if (!cJSON_AddItemToObject(object, name, node)) {
+        cJSON_Delete(node);
+        return nullptr;
+    }
+    return node;
 }

@@ -34,5 +34,11 @@ bool cJSON_GetObjectItemValue(const cJSON* object, const char* name, std::string
 /// Whether `d` is a finite number a float can hold; sets `out` only then.
 bool jsonNumberToFloat(double d, float& out);
 
-/// Adds an integer member; 64-bit values are stored exactly up to 2^53.
+/// An integer node that prints as its exact decimal digits. The JSON
+/// library prints numbers with 15 significant digits (and takes a print
+/// within two units as exact), so from 10^15 on the node is a raw number
+/// text instead; readers parse it back as a number, exact up to 2^53.
+cJSON* cJSON_CreateInt64(int64_t value);
+
+/// Adds an integer member made by cJSON_CreateInt64.
 cJSON* cJSON_AddInt64ToObject(cJSON* object, const char* name, int64_t value);

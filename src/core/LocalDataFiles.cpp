@@ -4,6 +4,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "core/EncryptedDataFile.h"
@@ -17,6 +18,15 @@ const char* const kSlotFileNames[kLocalDataSlotCount] = {
     "j2LBdbrVCk.dt", "a0FazeYl83.dt", "A8xcD3Jk1D.dt", "zC6SIu0Hqx.dt", "xghr2ef641.dt",
     "PWqqqu6S0X.dt", "fxaDSUWZ2r.dt", "xg8rxef641.dt", "4w3Tpq9xpJ.dt", "kH7Ri9rcBc.dt",
 };
+
+// The holds of the slots. The first-load worker reads the files while the
+// main thread waits for it; the flags are atomic so that either thread may
+// read and set them.
+std::atomic<bool> g_heldSlots[kLocalDataSlotCount];
+
+bool knownSlot(int slot) {
+    return slot >= 1 && slot <= kLocalDataSlotCount;
+}
 
 }  // namespace
 
@@ -35,6 +45,7 @@ void delAllLocalSavedDataFile() {
     for (int slot = 1; slot <= kLocalDataSlotCount; ++slot) {
         std::string path = getSaveDataFilePath(slot);
         if (!path.empty()) std::remove(path.c_str());
+        g_heldSlots[slot - 1] = false;
     }
 }
 
@@ -67,23 +78,42 @@ bool writeJsonDataFile(const std::string& path, const cJSON* root) {
 }
 
 bool writeJsonLocalDataFile(int slot, const cJSON* root) {
+    if (isLocalDataSlotHeld(slot)) return false;
     // A file of a pending save set is finished first, or the late rename
     // would put the older save over this write.
     if (isLocalSaveSetSlot(slot) && !finishPendingLocalSaveSet()) return false;
     return writeJsonDataFile(getSaveDataFilePath(slot), root);
 }
 
-cJSON* readJsonDataFile(const std::string& path) {
+cJSON* readJsonDataFile(const std::string& path, LocalFileState* state) {
     std::string text;
-    if (!getFileDataText(path, text)) return nullptr;
-    return cJSON_ParseWithLength(text.data(), text.size());
+    eng::FileRead read = eng::FileRead::Missing;
+    cJSON* root = nullptr;
+    if (getFileDataText(path, text, nullptr, &read)) root = cJSON_ParseWithLength(text.data(), text.size());
+    if (state) {
+        if (read == eng::FileRead::Missing)
+            *state = LocalFileState::Missing;
+        else if (read == eng::FileRead::Unreadable)
+            *state = LocalFileState::Unreadable;
+        else
+            *state = root ? LocalFileState::Parsed : LocalFileState::Damaged;
+    }
+    return root;
 }
 
-cJSON* readJsonLocalDataFile(int slot) {
+cJSON* readJsonLocalDataFile(int slot, LocalFileState* state) {
     // A save set that a crash or a failed rename left half in place is
     // finished before any of its files is read.
     if (isLocalSaveSetSlot(slot)) finishPendingLocalSaveSet();
-    return readJsonDataFile(getSaveDataFilePath(slot));
+    LocalFileState found = LocalFileState::Missing;
+    cJSON* root = knownSlot(slot) ? readJsonDataFile(getSaveDataFilePath(slot), &found) : nullptr;
+    if (knownSlot(slot)) g_heldSlots[slot - 1] = found == LocalFileState::Unreadable;
+    if (state) *state = found;
+    return root;
+}
+
+bool isLocalDataSlotHeld(int slot) {
+    return knownSlot(slot) && g_heldSlots[slot - 1];
 }
 
 int64_t getIntegerForKey(const char* key, int slot) {
@@ -99,16 +129,20 @@ int64_t getIntegerForKey(const char* key, int slot) {
 
 bool setIntegerForKey(const char* key, int64_t value, int slot) {
     if (!key || getSaveDataFilePath(slot).empty()) return false;
-    cJSON* root = readJsonLocalDataFile(slot);
+    LocalFileState state = LocalFileState::Missing;
+    cJSON* root = readJsonLocalDataFile(slot, &state);
+    // A file that is there but cannot be read may hold every other setting:
+    // it is kept, and the answer says nothing was stored.
+    if (state == LocalFileState::Unreadable) return false;
     if (!cJSON_IsObject(root)) {
-        // Missing or unreadable: start a new settings object.
+        // Missing, or read whole and no settings object: start a new one.
         cJSON_Delete(root);
         root = cJSON_CreateObject();
         if (!root) return false;
     }
     cJSON* member = cJSON_GetObjectItem(root, key);
     if (cJSON_IsObject(member)) {
-        cJSON* number = cJSON_CreateNumber(static_cast<double>(value));
+        cJSON* number = cJSON_CreateInt64(value);
         if (cJSON_GetObjectItem(member, "value"))
             cJSON_ReplaceItemInObject(member, "value", number);
         else

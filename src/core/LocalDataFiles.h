@@ -23,6 +23,14 @@ enum LOCAL_DATA_SLOT {
 
 constexpr int kLocalDataSlotCount = 10;
 
+/// What a read of a JSON local data file found.
+enum class LocalFileState {
+    Missing,     ///< no file: a new game, or the defaults
+    Unreadable,  ///< a file is there but could not be read whole
+    Damaged,     ///< read whole, but no readable container or no JSON in it
+    Parsed,      ///< read and parsed
+};
+
 /// Sets `name` to the file name of `slot` (1..10); any other slot leaves
 /// `name` unchanged.
 void getSaveDataFilename(int slot, std::string& name);
@@ -30,7 +38,8 @@ void getSaveDataFilename(int slot, std::string& name);
 /// Writable folder + file name of `slot`, or "" for an unknown slot.
 std::string getSaveDataFilePath(int slot);
 
-/// Removes the files of slots 1..10 from the writable folder.
+/// Removes the files of slots 1..10 from the writable folder (and lifts
+/// every hold, below).
 void delAllLocalSavedDataFile();
 
 /// Re-parses printed JSON and writes it again with four-space indentation,
@@ -46,21 +55,34 @@ std::string localDataJsonText(const cJSON* root);
 /// written.
 bool writeJsonDataFile(const std::string& path, const cJSON* root);
 
-/// The same for the file of `slot`; false for an unknown slot.
+/// The same for the file of `slot`; false for an unknown slot and for a
+/// slot on hold.
 bool writeJsonLocalDataFile(int slot, const cJSON* root);
 
 /// The parsed JSON of the container at the full path `path` (the caller
-/// deletes it), or null when it is missing, unreadable or not JSON.
-cJSON* readJsonDataFile(const std::string& path);
+/// deletes it), or null when it is missing, unreadable or not JSON; `state`
+/// receives which.
+cJSON* readJsonDataFile(const std::string& path, LocalFileState* state = nullptr);
 
-/// The same for the file of `slot`; null for an unknown slot.
-cJSON* readJsonLocalDataFile(int slot);
+/// The same for the file of `slot`; null for an unknown slot (Missing).
+///
+/// Holds: a slot whose file was there but could not be read whole is put on
+/// hold, and no writer replaces that file while the hold lasts (the write
+/// answers false), because what the game holds in memory came from the
+/// defaults and not from the file. The next read of the slot that finds the
+/// file missing or reads it whole lifts the hold. A file that was read whole
+/// but holds nothing readable is no data and may be replaced.
+cJSON* readJsonLocalDataFile(int slot, LocalFileState* state = nullptr);
+
+/// Whether `slot` is on hold (above).
+bool isLocalDataSlotHeld(int slot);
 
 /// Integer setting `key` of the settings file in `slot` (1 in the game);
 /// 0 when the file or the key is missing. Read from the file on every call.
 int64_t getIntegerForKey(const char* key, int slot = LOCAL_DATA_SETTINGS);
 
 /// Stores `value` as setting `key` in the settings file in `slot`, keeping
-/// the other settings (a file that does not parse is started afresh).
-/// Returns whether the file was written.
+/// the other settings. A file that was read whole but does not parse as an
+/// object is started afresh; a file that is there but cannot be read is left
+/// as it is, and nothing is written. Returns whether the file was written.
 bool setIntegerForKey(const char* key, int64_t value, int slot = LOCAL_DATA_SETTINGS);

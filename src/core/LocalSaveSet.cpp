@@ -167,7 +167,8 @@ StagedLocalSave::~StagedLocalSave() {
 bool StagedLocalSave::stage(int slot, const cJSON* doc) {
     std::string target;
     getSaveDataFilename(slot, target);
-    if (failed_ || committed_ || !isLocalSaveSetSlot(slot)) {
+    // A file on hold (there, but unreadable when it was loaded) is not replaced.
+    if (failed_ || committed_ || !isLocalSaveSetSlot(slot) || isLocalDataSlotHeld(slot)) {
         failed_ = true;
         return false;
     }

@@ -54,7 +54,8 @@ class StagedLocalSave {
     ~StagedLocalSave();
 
     /// Writes the document of `slot` to its temporary and flushes it; false
-    /// (and the whole save fails) when it could not be written.
+    /// (and the whole save fails) when it could not be written or the slot
+    /// is on hold (readJsonLocalDataFile).
     bool stage(int slot, const cJSON* doc);
     /// Writes the commit record and renames every temporary into place.
     /// True when the whole set is in place. False when a file could not be

@@ -4,6 +4,7 @@
 
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
+#include "core/NumberRange.h"
 #include "core/TableCells.h"
 
 void initPetUnitInfo(ST_PET_UNIT_INFO* pet) {
@@ -128,13 +129,13 @@ void setPetRandomAttrAttackBaseAttkValInfo(float* unitAttr, ST_PET_UNIT_INFO* pe
         float e = 0.0f;
         switch (pet->petGrade) {
             case 1:
-                e = static_cast<float>(static_cast<int>(v * 0.5f));
+                e = static_cast<float>(saturatedInteger<int>(v * 0.5f));
                 break;
             case 2:
-                e = static_cast<float>(static_cast<int>(2.0f * v));
+                e = static_cast<float>(saturatedInteger<int>(2.0f * v));
                 break;
             case 3:
-                e = static_cast<float>(static_cast<int>(4.0f * v));
+                e = static_cast<float>(saturatedInteger<int>(4.0f * v));
                 break;
             default:
                 break;

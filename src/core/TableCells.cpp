@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/NumberRange.h"
+
 #include "core/GameFileDataInfo.h"
 
 const std::vector<std::string>* tableRow(const char* table, const std::string& key) {
@@ -48,6 +50,11 @@ int rowCellInt(const std::vector<std::string>* row, int column, int fallback) {
 
 float rowCellFloat(const std::vector<std::string>* row, int column, float fallback) {
     const std::string* cell = rowCell(row, column);
-    if (!cell) return fallback;
-    return std::strtof(cell->c_str(), nullptr);
+    return cell ? cellTextFloat(*cell, fallback) : fallback;
+}
+
+float cellTextFloat(const std::string& text, float fallback) {
+    float out = fallback;
+    floatInRange(std::strtod(text.c_str(), nullptr), out);
+    return out;
 }

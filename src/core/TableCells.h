@@ -13,7 +13,8 @@ const std::vector<std::string>* tableRow(const char* table, const std::string& k
 const std::string* tableCell(const char* table, const std::string& key, int column);
 /// The cell as an integer (atoi rules: leading digits), or `fallback` when absent.
 int tableCellInt(const char* table, const std::string& key, int column, int fallback = 0);
-/// The cell as a float, or `fallback` when absent.
+/// The cell as a float (leading number text), or `fallback` when absent or
+/// when its number is no finite float (1e300, "inf", "nan").
 float tableCellFloat(const char* table, const std::string& key, int column, float fallback = 0.0f);
 /// Every row of a table (empty when the table is unknown or empty).
 const std::vector<std::vector<std::string>>& tableRows(const char* table);
@@ -24,3 +25,7 @@ const std::string* rowCell(const std::vector<std::string>* row, int column);
 std::string rowCellText(const std::vector<std::string>* row, int column);
 int rowCellInt(const std::vector<std::string>* row, int column, int fallback = 0);
 float rowCellFloat(const std::vector<std::string>* row, int column, float fallback = 0.0f);
+
+/// A cell's text read as a float by the rule above; `fallback` when it is no
+/// finite float.
+float cellTextFloat(const std::string& text, float fallback = 0.0f);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/GameProgress.h"
+#include "core/NumberRange.h"
 #include "core/TableCells.h"
 
 void appendCharSpecAttrs(const std::string& charId, std::list<ST_KEY_VALUE_INFO>* out) {
@@ -144,5 +145,5 @@ void calcUnitAttrValues(const UNIT_ATTR_SOURCES& src, float unitAttr[ATTR_COUNT]
 int charBaseMoveSpeed(const std::string& charId) {
     const std::string* cell = tableCell("char_data", charId, 5);
     if (!cell) return 0;
-    return static_cast<int>(std::strtof(cell->c_str(), nullptr));
+    return saturatedInteger<int>(cellTextFloat(*cell));
 }

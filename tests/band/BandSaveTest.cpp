@@ -104,6 +104,30 @@ void flipTypes(cJSON* node) {
     }
 }
 
+/// Every number, at any depth, becomes the number of `text`.
+void setAllNumbers(cJSON* node, const char* text) {
+    for (cJSON* c = node ? node->child : nullptr; c; c = c->next) {
+        if (cJSON_IsNumber(c)) {
+            cJSON* n = cJSON_Parse(text);
+            cJSON_ReplaceItemViaPointer(node, c, n);
+            c = n;
+        } else {
+            setAllNumbers(c, text);
+        }
+    }
+}
+
+/// The file at `path` with every number set to `text`.
+void rewriteNumbers(const std::string& path, const char* text) {
+    std::string doc;
+    ASSERT_TRUE(getFileDataText(path, doc));
+    cJSON* root = cJSON_Parse(doc.c_str());
+    ASSERT_NE(root, nullptr);
+    setAllNumbers(root, text);
+    auto bytes = EncryptedDataFile::pack(printed(root));
+    writeBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
 }  // namespace
 
 TEST_F(Save, RoundTripIsByteIdentical) {
@@ -147,6 +171,31 @@ TEST_F(Save, AFailedSaveLeavesEveryEarlierFile) {
     ::rmdir(blocker.c_str());
     EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
     EXPECT_NE(saveFiles()[LOCAL_DATA_PLAY_DATA], first[LOCAL_DATA_PLAY_DATA]);
+}
+
+TEST_F(Save, AFileThereButUnreadableStopsTheSaveAndStaysAsItIs) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    const std::map<int, std::string> files = saveFiles();
+    for (int slot : kSaveSlots) {
+        SCOPED_TRACE(slot);
+        for (const auto& [s, bytes] : files) writeBytes(getSaveDataFilePath(s), bytes);
+        const std::string path = getSaveDataFilePath(slot);
+        std::remove(path.c_str());
+        std::filesystem::create_symlink(path, path);  // there, but it cannot be read
+        reload();
+        EXPECT_FALSE(GameProgress::getInstance()->savePlayAllData());
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        for (const auto& [other, bytes] : files) {
+            if (other != slot) {
+                EXPECT_EQ(readBytes(getSaveDataFilePath(other)), bytes) << other;
+            }
+        }
+        std::remove(path.c_str());
+    }
+    // Gone, it no longer stops the save once the files are read again.
+    reload();
+    EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
 }
 
 TEST_F(Save, DamagedFilesLoadDefaultsForThatFileOnly) {
@@ -450,4 +499,68 @@ TEST_F(Save, EveryKilledSaveReloadsWhollyOldOrWhollyNew) {
     // The kills landed inside saves of both states.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(Save, NumbersOutsideEveryRangeLoadWithinTheirRules) {
+    buildRichState();
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    const std::map<int, std::string> files = saveFiles();
+    const std::string settingsPath = getSaveDataFilePath(LOCAL_DATA_SETTINGS);
+    const std::string settings = readBytes(settingsPath);
+    constexpr int64_t kKeyLimit = int64_t{1} << 53;
+
+    for (const char* number : {"1e300", "-1e300", "9007199254740993", "9223372036854775807",
+                               "-9223372036854775808", "4294967296", "-2147483649", "0.5"}) {
+        SCOPED_TRACE(number);
+        for (const auto& [slot, bytes] : files) {
+            writeBytes(getSaveDataFilePath(slot), bytes);
+            rewriteNumbers(getSaveDataFilePath(slot), number);
+        }
+        writeBytes(settingsPath, settings);
+        rewriteNumbers(settingsPath, number);
+        reload();
+
+        // What was read lies in the ranges the rules give: levels 1..300,
+        // point counts and amounts from 0, keys that the settings file can
+        // hold, and the next keys above them.
+        HeroBandInfo* band = HeroBandInfo::getInstance();
+        for (const auto& h : band->heroes) {
+            EXPECT_GE(h.level, 1);
+            EXPECT_LE(h.level, 300);
+            EXPECT_GE(h.freeSkillPoints, 0);
+            EXPECT_GE(h.freeStatPoints, 0);
+        }
+        for (const auto& p : band->pets) {
+            EXPECT_GE(p.level, 1);
+            EXPECT_LE(p.level, 300);
+        }
+        EXPECT_GE(ItemInven::getInstance()->getGold(), 0);
+        EXPECT_GE(ItemInven::getInstance()->getGem(), 0);
+        for (const auto& item : ItemInven::getInstance()->getItemInvenP(0)->items) {
+            EXPECT_GE(item.level, 1);
+            EXPECT_LE(item.level, 300);
+        }
+        for (auto issue : {getUserItemPKey, getUserHeroPKey, getUserSkillPKey}) {
+            const int64_t key = issue();
+            EXPECT_GT(key, 0);
+            EXPECT_LE(key, kKeyLimit);
+        }
+
+        // Saved and loaded once, the state is one that a further save and
+        // load keep as it is.
+        ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+        reload();
+        const std::map<int, std::string> loaded = fingerprints();
+        ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+        reload();
+        for (const auto& [slot, doc] : fingerprints()) {
+            const std::string& before = loaded.at(slot);
+            const size_t at =
+                std::mismatch(doc.begin(), doc.end(), before.begin(), before.end()).first - doc.begin();
+            const size_t from = at < 80 ? 0 : at - 80;
+            EXPECT_EQ(doc, before) << "slot " << slot << " differs at " << at << ": ..."
+                                   << doc.substr(from, 160) << " / ..." << before.substr(from, 160);
+            if (doc != before) break;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "BandFixture.h"
 #include "core/BandIo.h"
+#include "core/EncryptedDataFile.h"
 #include "core/LocalDataFiles.h"
 
 namespace {
@@ -212,6 +213,36 @@ TEST_F(Records, DailyCountersAcrossAChangeOfDay) {
     EXPECT_EQ(getIntegerForKey("TADC"), 0);
 }
 
+TEST_F(Records, DailyCountersFromNumbersOutOfRange) {
+    clock->setDate({2027, 3, 14});
+    struct Case {
+        const char* count;
+        int loaded;  // the stored day is today
+    };
+    const Case cases[] = {
+        {"1e300", 1000000}, {"-1e300", 0}, {"9007199254740993", 1000000}, {"9223372036854775807", 1000000},
+        {"-2147483649", 0}, {"2.5", 2}};
+    for (const Case& c : cases) {
+        for (const char* day : {"20270314", c.count}) {
+            SCOPED_TRACE(std::string(c.count) + " on " + day);
+            const std::string text = std::string(R"({"LARD": {"value": )") + day +
+                                     R"(}, "TARC": {"value": )" + c.count + R"(}, "LADD": {"value": )" +
+                                     c.count + R"(}, "TADC": {"value": )" + c.count + "}}";
+            ASSERT_TRUE(localDataFileSave(getSaveDataFilePath(LOCAL_DATA_SETTINGS), text));
+            GameCommonInfo::destroyInstance();
+            GameCommonInfo* info = GameCommonInfo::getInstance();
+            info->loadAdReviveCount();
+            info->loadAdDungeonCount();
+            const bool today = std::string(day) == "20270314";
+            EXPECT_EQ(info->adReviveCount, today ? c.loaded : 0);
+            EXPECT_EQ(info->adDungeonCount, 0);  // its day was never today
+            EXPECT_EQ(getIntegerForKey("LADD"), 20270314);
+            info->addAdReviveCount();
+            EXPECT_EQ(getIntegerForKey("TARC"), (today ? c.loaded : 0) + 1);
+        }
+    }
+}
+
 TEST_F(Records, FreeGiftsExpireAfterTenDays) {
     GameCommonInfo* c = GameCommonInfo::getInstance();
     const int64_t now = clock->nowSeconds();
@@ -224,7 +255,10 @@ TEST_F(Records, FreeGiftsExpireAfterTenDays) {
     std::string text = R"({"frgf_info": [{"g_c": "nine", "g_t": )" + std::to_string(now - 9 * day) +
                        R"(}, {"g_c": "ten", "g_t": )" + std::to_string(now - 10 * day) +
                        R"(}, {"g_c": "today", "g_t": )" + std::to_string(now) +
-                       R"(}, {"g_c": "bad", "g_t": "x"}, {"g_t": 5}, 3]})";
+                       R"(}, {"g_c": "bad", "g_t": "x"}, {"g_t": 5}, 3,
+                       {"g_c": "far", "g_t": 9007199254740993}, {"g_c": "huge", "g_t": 1e300},
+                       {"g_c": "past", "g_t": -1e300}, {"g_c": "last", "g_t": 253402300799},
+                       {"g_c": "beyond", "g_t": 253402300800}]})";
     CJsonPtr doc(cJSON_Parse(text.c_str()));
     GameCommonInfo::destroyInstance();
     c = GameCommonInfo::getInstance();
@@ -232,7 +266,10 @@ TEST_F(Records, FreeGiftsExpireAfterTenDays) {
     EXPECT_NE(c->getOneFreeGiftInfoData("nine"), nullptr);
     EXPECT_EQ(c->getOneFreeGiftInfoData("ten"), nullptr);
     EXPECT_NE(c->getOneFreeGiftInfoData("today"), nullptr);
-    EXPECT_EQ(c->freeGiftList.size(), 2u);
+    // Times no clock gives are dropped; the last second of 9999 still has a
+    // date (after today, so the gift stays taken).
+    EXPECT_NE(c->getOneFreeGiftInfoData("last"), nullptr);
+    EXPECT_EQ(c->freeGiftList.size(), 3u);
 }
 
 TEST_F(Records, GachaCountsTrainingsAndElements) {

@@ -6,6 +6,7 @@
 #include "core/DataTable.h"
 #include "core/EncryptedDataFile.h"
 #include "core/GameFileDataInfo.h"
+#include "core/TableCells.h"
 #include "eng/FileUtils.h"
 #include "support/TempFolder.h"
 
@@ -51,6 +52,38 @@ TEST(DataTableText, LineAndCellRules) {
     // Lines of any length load.
     std::string longCell(5000, 'z');
     EXPECT_EQ(rowsOf("h\nk," + longCell + "\n"), (DataRowList{{"k", longCell}}));
+}
+
+TEST(TableCellNumbers, NumbersBeyondTheirTypeAreClampedOrRefused) {
+    struct Case {
+        const char* cell;
+        int asInt;      // leading digits, clamped to int
+        float asFloat;  // the number, or the fallback 5 when no float holds it
+    };
+    const Case cases[] = {
+        {"12", 12, 12.0f},
+        {"-1", -1, -1.0f},
+        {"2.75", 2, 2.75f},
+        {"1e300", 1, 5.0f},
+        {"-1e300", -1, 5.0f},
+        {"3.5e38", 3, 5.0f},
+        {"inf", 0, 5.0f},
+        {"-infinity", 0, 5.0f},
+        {"nan", 0, 5.0f},
+        {"9007199254740993", 2147483647, 9007199254740992.0f},
+        {"99999999999999999999", 2147483647, 1e20f},
+        {"-99999999999999999999", -2147483647 - 1, -1e20f},
+        {"1e-50", 1, 0.0f},
+        {"abc", 0, 0.0f},
+    };
+    std::vector<std::string> row;
+    for (const Case& c : cases) row.push_back(c.cell);
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int column = static_cast<int>(i);
+        EXPECT_EQ(rowCellInt(&row, column, 7), cases[i].asInt) << cases[i].cell;
+        EXPECT_EQ(rowCellFloat(&row, column, 5.0f), cases[i].asFloat) << cases[i].cell;
+    }
+    EXPECT_EQ(rowCellFloat(&row, 99, 5.0f), 5.0f);  // no cell
 }
 
 TEST(StringTableText, KeyTextRules) {

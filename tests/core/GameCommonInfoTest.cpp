@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
 #include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
@@ -201,6 +202,31 @@ TEST_F(GameCommonInfoTest, PrimaryKeysAreUniqueAndAtLeastTheTime) {
     EXPECT_EQ(getIntegerForKey("SKILL_PKEY"), 4102444801);
 }
 
+TEST_F(GameCommonInfoTest, StoredKeysOutsideTheirRangeTakeNoPart) {
+    auto clock = std::make_shared<plat::ManualClock>(1800000000);
+    plat::ScopedClock scope(clock);
+    struct Case {
+        const char* stored;
+        std::int64_t key;
+    };
+    const Case cases[] = {
+        {"1e300", 1800000001},
+        {"9223372036854775807", 1800000001},
+        {"9007199254740993", 1800000001},  // reads as 2^53: one more is not stored exactly
+        {"-1e300", 1800000001},
+        {"-5", 1800000001},
+        {"9007199254740991", 9007199254740992},  // 2^53 - 1: the last key there is
+        {"4102444800123", 4102444800124},
+    };
+    for (const Case& c : cases) {
+        GameCommonInfo::destroyInstance();
+        ASSERT_TRUE(localDataFileSave(getSaveDataFilePath(LOCAL_DATA_SETTINGS),
+                                      std::string("{\"ITEM_PKEY\": {\"value\": ") + c.stored + "}}"));
+        EXPECT_EQ(getUserItemPKey(), c.key) << c.stored;
+        EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), c.key) << c.stored;
+    }
+}
+
 TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
     testsupport::TempFolder res;
     res.write("res/font/row_WZ_default.ttf", "FONTBYTES");
@@ -249,7 +275,6 @@ TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
 
 }  // namespace
 
-#include "core/EncryptedDataFile.h"
 #include "core/GameFileDataInfo.h"
 
 namespace {

@@ -79,6 +79,13 @@ TEST_F(ItemGenerate, FixedItemsFromTheTables) {
     ST_ITEM loop = fixed("fit_loop_sword");
     ASSERT_TRUE(last);
     EXPECT_EQ(keys(loop), "hp_max;mp_max;attack_normal;");
+    // A row reached twice without a loop adds its options each time.
+    EXPECT_EQ(keys(fixed("fit_twin_ring")), "mp_max;mp_max;hp_max;");
+    // Rows that fan out three ways over five levels (121 rows) stop after 64
+    // rows, 42 of them the last level's.
+    ST_ITEM fan = fixed("fit_fan_charm");
+    EXPECT_TRUE(last);
+    EXPECT_EQ(fan.options.size(), 42u);
 
     // An option row naming a random item adds nothing.
     ST_ITEM link = fixed("fit_rit_link");
@@ -156,6 +163,11 @@ TEST_F(ItemGenerate, RandomOptionValueByGradeAndKind) {
         EXPECT_FLOAT_EQ(getRandomOptionVlaue(&sword, "attack_normal", grade, 5), value) << grade;
     EXPECT_EQ(getRandomOptionVlaue(&sword, "no_such_option", 0, 5), 0.0f);
     EXPECT_EQ(getRandomOptionVlaue(&sword, "cursed_option", 4, 50), 0.0f);  // negative cells count as 0
+    // Cells that hold no float ("nan", "inf", 1e300) count as 0 too; cells at
+    // the end of the float range overflow to infinity and are not converted
+    // to an integer for the draw's adjustment.
+    EXPECT_EQ(getRandomOptionVlaue(&sword, "unreadable_option", 4, 50), 0.0f);
+    for (int i = 0; i < 20; ++i) EXPECT_GT(getRandomOptionVlaue(&sword, "huge_option", 4, 300), 3e38f);
 
     // At level 20, grade 2 the value is 56 and the draw moves it by -1..+1.
     std::set<float> seen;

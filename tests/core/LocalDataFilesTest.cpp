@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/EncryptedDataFile.h"
 #include "core/JsonValue.h"
@@ -59,6 +63,15 @@ TEST_F(LocalDataFiles, SettingsReadWrite) {
     ASSERT_TRUE(setIntegerForKey("ITEM_PKEY", 4102444800123LL));
     EXPECT_EQ(getIntegerForKey("ITEM_PKEY"), 4102444800123LL);
     EXPECT_EQ(getIntegerForKey("LARD"), 20260102);
+    // Sixteen digits, as a new member and as a replaced one, stay exact too
+    // (in a file of another slot).
+    for (int64_t v : {9007199254740991LL, 9007199254740990LL, 1000000000000003LL, -1000000000000003LL}) {
+        std::remove(getSaveDataFilePath(3).c_str());
+        ASSERT_TRUE(setIntegerForKey("BIG", v, 3));
+        EXPECT_EQ(getIntegerForKey("BIG", 3), v);
+        ASSERT_TRUE(setIntegerForKey("BIG", v - 1, 3));
+        EXPECT_EQ(getIntegerForKey("BIG", 3), v - 1);
+    }
     // Every saved file has the same four-space layout.
     EXPECT_EQ(
         slotText(1),
@@ -66,7 +79,7 @@ TEST_F(LocalDataFiles, SettingsReadWrite) {
         "    },\n    \"ITEM_PKEY\": {\n        \"value\": 4102444800123\n    }\n}");
 }
 
-TEST_F(LocalDataFiles, UnreadableSettingsAreReplaced) {
+TEST_F(LocalDataFiles, DamagedSettingsAreReplaced) {
     struct Case {
         const char* what;
         std::string text;
@@ -82,6 +95,62 @@ TEST_F(LocalDataFiles, UnreadableSettingsAreReplaced) {
     // A plain (never encrypted) file is no settings file either.
     dir.write("j2LBdbrVCk.dt", std::string("{\"a\":{\"value\":3}}"));
     EXPECT_EQ(getIntegerForKey("a"), 0);
+    // Files read whole with nothing readable in them are replaced as well.
+    for (const std::string& bytes : {std::string(), std::string("20\0\0garbage", 11)}) {
+        dir.write("j2LBdbrVCk.dt", bytes);
+        ASSERT_TRUE(setIntegerForKey("a", 8));
+        EXPECT_EQ(getIntegerForKey("a"), 8);
+    }
+}
+
+TEST_F(LocalDataFiles, AFileThereButUnreadableIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    std::vector<Case> cases = {
+        {"a link in a loop", [](const std::string& p) { fs::create_symlink(p, p); }},
+        {"a link to nothing", [&](const std::string& p) { fs::create_symlink(dir.file("gone"), p); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    if (geteuid() != 0) {  // the superuser reads every file
+        cases.push_back({"a file without read permission", [](const std::string& p) {
+                             ASSERT_TRUE(localDataFileSave(p, "{\"a\":{\"value\":3}}"));
+                             fs::permissions(p, fs::perms::none);
+                         }});
+    }
+    cJSON* doc = cJSON_Parse("{\"a\": {\"value\": 1}}");
+    for (int slot = 1; slot <= kLocalDataSlotCount; ++slot) {
+        const std::string path = getSaveDataFilePath(slot);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(slot) + ", " + c.what);
+            c.make(path);
+            const fs::file_status before = fs::symlink_status(path);
+            // The settings writer reads first and leaves the file alone.
+            EXPECT_FALSE(setIntegerForKey("a", 7, slot));
+            LocalFileState state = LocalFileState::Parsed;
+            EXPECT_EQ(readJsonLocalDataFile(slot, &state), nullptr);
+            EXPECT_EQ(state, LocalFileState::Unreadable);
+            EXPECT_TRUE(isLocalDataSlotHeld(slot));
+            // Whole-file writers of a slot whose load found it so write nothing.
+            EXPECT_FALSE(writeJsonLocalDataFile(slot, doc));
+            EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+            EXPECT_EQ(getIntegerForKey("a", slot), 0);
+
+            // Once it is gone, a read lifts the hold.
+            std::error_code ec;
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+            fs::remove(path);
+            EXPECT_EQ(readJsonLocalDataFile(slot, &state), nullptr);
+            EXPECT_EQ(state, LocalFileState::Missing);
+            EXPECT_FALSE(isLocalDataSlotHeld(slot));
+            EXPECT_TRUE(writeJsonLocalDataFile(slot, doc));
+            EXPECT_EQ(getIntegerForKey("a", slot), 1);
+            fs::remove(path);
+        }
+    }
+    cJSON_Delete(doc);
 }
 
 TEST_F(LocalDataFiles, JsonFileRoundTripAndDelete) {

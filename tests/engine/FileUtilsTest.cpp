@@ -57,6 +57,43 @@ TEST(FileUtils, ReadsOfUnsafeRelativeNamesFindNothing) {
     eng::FileUtils::destroyInstance();
 }
 
+TEST(FileUtils, WholeReadsTellMissingFromUnreadable) {
+    testsupport::TempFolder tmp;
+    tmp.write("file", std::string("bytes"));
+    tmp.write("empty", std::string());
+    fs::create_directories(tmp.file("folder"));
+    fs::create_symlink(tmp.file("loop"), tmp.file("loop"));
+    fs::create_symlink(tmp.file("nothing"), tmp.file("dangling"));
+    fs::create_symlink(tmp.file("file"), tmp.file("link"));
+    struct Case {
+        std::string name;
+        eng::FileRead read;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {tmp.file("file"), eng::FileRead::Read, "bytes"},
+        {tmp.file("empty"), eng::FileRead::Read, ""},
+        {tmp.file("link"), eng::FileRead::Read, "bytes"},
+        {tmp.file("none"), eng::FileRead::Missing, ""},
+        {tmp.file("no/such/folder"), eng::FileRead::Missing, ""},
+        {tmp.file("file/below"), eng::FileRead::Missing, ""},
+        {tmp.file("folder"), eng::FileRead::Unreadable, ""},
+        {tmp.file("loop"), eng::FileRead::Unreadable, ""},
+        {tmp.file("dangling"), eng::FileRead::Unreadable, ""},
+        {"relative-and-nowhere", eng::FileRead::Missing, ""},
+    };
+    auto* fu = eng::FileUtils::getInstance();
+    fu->setSearchPaths({tmp.path()});
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out = {1, 2};
+        EXPECT_EQ(fu->readFile(c.name, out), c.read) << c.name;
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes) << c.name;
+    }
+    std::vector<uint8_t> out;
+    EXPECT_EQ(fu->readFile("file", out), eng::FileRead::Read);  // through the search path
+    eng::FileUtils::destroyInstance();
+}
+
 TEST(MainThreadQueue, FifoAndPostsDuringDrainRunNextTime) {
     std::vector<int> seen;
     eng::performFunctionInMainThread([&] { seen.push_back(1); });

@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 
 #include "core/CommonUtil.h"
+#include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameLaunch.h"
 #include "core/LocalDataFiles.h"
@@ -106,6 +107,15 @@ TEST_F(LaunchTest, LanguageIsStoredAsCodePlusOne) {
     setIntegerForKey("currentLanguageType", 1);
     EXPECT_EQ(chooseGameLanguage(9), 0);
     EXPECT_EQ(GameCommonInfo::getInstance()->getLanguageType(), "en");
+
+    // A stored number beyond any language code counts as none: the device
+    // language is taken and stored.
+    for (const char* stored : {"1e300", "-1e300", "9007199254740993", "-2147483648", "2147483648"}) {
+        ASSERT_TRUE(localDataFileSave(getSaveDataFilePath(LOCAL_DATA_SETTINGS),
+                                      std::string("{\"currentLanguageType\": {\"value\": ") + stored + "}}"));
+        EXPECT_EQ(chooseGameLanguage(9), 9) << stored;
+        EXPECT_EQ(getIntegerForKey("currentLanguageType"), 10) << stored;
+    }
 }
 
 TEST_F(LaunchTest, SearchPathsAndWritableFolders) {

@@ -24,6 +24,13 @@
 
 namespace eng {
 
+/// What a whole-file read found.
+enum class FileRead {
+    Missing,     ///< nothing is there under the name
+    Unreadable,  ///< something is there, but its bytes could not be read whole
+    Read,        ///< every byte was read
+};
+
 class FileUtils {
   public:
     static FileUtils* getInstance();
@@ -51,6 +58,14 @@ class FileUtils {
 
     /// Whole file as bytes (empty when missing or unreadable).
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    /// Whole file into `out` (emptied first), telling a missing file from
+    /// one that is there but cannot be read whole. An absolute name is
+    /// missing only when no directory entry has that name; an entry that is
+    /// no regular file (a folder, a link that leads nowhere or in a loop) or
+    /// whose read fails part way is unreadable, and `out` stays empty. A
+    /// relative name is missing when no search path holds a regular file of
+    /// that name.
+    FileRead readFile(const std::string& name, std::vector<uint8_t>& out) const;
     /// The engine's classic whole-file read: the bytes of `name` (mode is
     /// accepted for familiarity; reads are always binary) and their count in
     /// `size` when given. Empty, size 0, when missing or unreadable.
