@@ -19,6 +19,7 @@
 #include "core/StoryState.h"
 #include "eng/Event.h"
 #include "eng/Scene.h"
+#include "play/MapSceneServices.h"
 
 namespace eng {
 class Action;
@@ -55,7 +56,7 @@ struct WAVE_PLAY_INFO {
 /// Back to the reset state (indices 0 and -1, counters and timer 0, lists empty).
 void initWavePlayInfo(WAVE_PLAY_INFO* info);
 
-class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
+class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public MapSceneServices {
   public:
     static constexpr int kSceneTag = 1000000;
     static constexpr float kMapScale = 1.2f;
@@ -156,7 +157,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
     void checkNextEventDataNode(EmptyNode* node);
     /// The area's background: a colour layer, or else an image scaled to
     /// cover the window; "-1" or empty means none.
-    void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image);
+    void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image) override;
     eng::Node* getBackgroundNode() const { return background_; }
     /// The area's music, or "sdbgm_stg0", becomes the default music.
     void checkGameBackgroundMusic();
@@ -175,6 +176,20 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
     bool isTitleLayerShown() const override { return titleLayer_ != nullptr; }
     /// The kill-quest progress notice comes with the scene's popups.
     void showQuestInfoMessage(const QUEST_INFO& quest) override;
+
+    // ---- MapSceneServices ----
+    GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }
+    /// The map sets the leader when it makes the leader's body.
+    void setLeaderUnit(GameUnitB2DBodyNode* unit) { leaderUnit_ = unit; }
+    GameUnitB2DBodyNode* getPetUnit() const { return petUnit_; }
+    void setPetUnit(GameUnitB2DBodyNode* unit) { petUnit_ = unit; }
+    const std::vector<int>& getHeldKeys() const override { return pressedKeys_; }
+    bool hasHudLayer() const override { return hudLayer_ != nullptr; }
+    virtualPadLayer* getVirtualPad() const override;
+    void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) override;
+    void forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) override;
+    /// Frames in which the map ticked.
+    int mapTickCount() const { return mapTicks_; }
 
     // ---- input (the handlers come with the scene's input) ----
     void onKeyPressed(eng::KeyCode code, eng::Event* event) override;
@@ -203,6 +218,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
 
   private:
     void loadStepHudAndTitle();
+    void loadStepMapNode();
     void loadStepMusic();
 
     eng::Size winSize_;
@@ -235,7 +251,10 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
 
     std::list<EVENT_FLAGE_DATA> playFlags_;  // stable addresses: quests link into it
     WAVE_PLAY_INFO waveInfo_;
-    std::vector<eng::KeyCode> pressedKeys_;
+    std::vector<int> pressedKeys_;
+    GameUnitB2DBodyNode* leaderUnit_ = nullptr;
+    GameUnitB2DBodyNode* petUnit_ = nullptr;
+    int mapTicks_ = 0;
     float deathCountdown_ = 0.f;
     ScreenInputLock inputLock_;
     float playTimeSeconds_ = 0.f;
