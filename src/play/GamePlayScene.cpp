@@ -540,10 +540,10 @@ void GamePlayScene::moveArea(const std::string& mapId) {
     mapNode_->changeAllHeroLocation(subMap, eng::Vec2(point->x, point->y), 0);
 }
 
-void GamePlayScene::initWaveInfo(const std::vector<WAVE_ONE_INFO>& waves) {
+void GamePlayScene::initWaveInfo(const ST_EVENT_ACTION& action) {
     initWavePlayInfo(&waveInfo_);
-    waveInfo_.waveCount = static_cast<int>(waves.size());
-    waveInfo_.waves = waves;
+    waveInfo_.waveCount = static_cast<int>(action.waves.size());
+    waveInfo_.waves = action.waves;
 }
 
 void GamePlayScene::showShortMessage(int kind, const std::string& text, int colour, float seconds,

@@ -19,6 +19,7 @@
 #include "core/StoryState.h"
 #include "eng/Event.h"
 #include "eng/Scene.h"
+#include "events/EventRecords.h"
 #include "play/MapSceneServices.h"
 
 namespace eng {
@@ -35,12 +36,6 @@ class TitleLayer;
 
 enum PLAY_STATE { PLAY_STATE_LOADING = 0, PLAY_STATE_PLAYING = 1, PLAY_STATE_DEAD = 2 };
 
-/// One wave of wave play: its name and the event actions (JSON texts) it runs.
-struct WAVE_ONE_INFO {
-    std::string name;
-    std::vector<std::string> actions;
-};
-
 /// The wave-play record the map's wave play reads and advances.
 struct WAVE_PLAY_INFO {
     int startWave = 0;
@@ -50,7 +45,8 @@ struct WAVE_PLAY_INFO {
     int counters[4] = {};
     float timer = 0.f;
     std::vector<std::string> texts;
-    std::vector<WAVE_ONE_INFO> waves;
+    /// Each wave: its name and the event actions (JSON texts) it runs.
+    std::vector<ST_WAVE_INFO> waves;
 };
 
 /// Back to the reset state (indices 0 and -1, counters and timer 0, lists empty).
@@ -165,8 +161,8 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     /// another map file, a move of the heroes to the entry point in the same
     /// file.
     void moveArea(const std::string& mapId);
-    /// Wave play: the record reset and filled with these waves.
-    void initWaveInfo(const std::vector<WAVE_ONE_INFO>& waves);
+    /// Wave play: the record reset and filled with the action's waves.
+    void initWaveInfo(const ST_EVENT_ACTION& action);
     WAVE_PLAY_INFO& getWaveInfo() { return waveInfo_; }
     int waveMode = 0;
 

@@ -12,6 +12,7 @@
 #include "eng/ResourceName.h"
 #include "eng/Sprite.h"
 #include "eng/spine/SkeletonNodes.h"
+#include "events/GameMsgEvent.h"
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
@@ -29,6 +30,9 @@ constexpr float kNearDistance = 100.0f;
 /// The distance of an object without a node: never near.
 constexpr float kNoNodeDistance = 1000.0f;
 const eng::Color3B kDisabledTint(104, 70, 42);
+/// The actions whose first text names the area a portal leads to.
+constexpr int kActionMoveArea = 6;
+constexpr int kActionAskBossCombat = 123;
 
 bool isSet(const std::string& s) {
     return !s.empty() && s != "-1";
@@ -135,15 +139,12 @@ void TileMapCombineNode::makeEvtOneObjectB2dBody(MAP_OBJ_NODE* object, const eng
     def.type = b2_staticBody;
     def.position.Set(0.0f, 0.0f);
     b2Body* body = world->CreateBody(&def);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.friction = 0.2f;
-    fixture.density = 0.0f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 0x0001;
-    fixture.filter.maskBits = 0x0003;
-    fixture.filter.groupIndex = 1;
-    body->CreateFixture(&fixture);
+    // The map-geometry filter of the tile maps' walls.
+    FixtureDef fixture;
+    fixture.def.shape = &shape;
+    fixture.def.filter.maskBits = 0x0003;
+    fixture.def.filter.groupIndex = 1;
+    body->CreateFixture(&fixture.def);
     object->objBody = body;
 }
 
@@ -301,9 +302,14 @@ void TileMapCombineNode::showPotalMoveAreaName() {
 
 void TileMapCombineNode::checkAddPotalMoveAreaName(MAP_OBJ_NODE* object) {
     if (!object || object->objAreaLabel) return;
-    // The object's event (an NPC_POS or DIRECT_NPC_CLICK event whose first
-    // area move or boss-entry action names the target area) comes from the
-    // event engine; until it exists no object has one, and no label shows.
+    GameMsgEvent* events = GameMsgEvent::peekInstance();
+    ST_EVENT_DATA* event = events ? events->getOneStageEventData(object->objEventId) : nullptr;
+    if (!event || (event->trigger != NPC_POS && event->trigger != DIRECT_NPC_CLICK)) return;
+    for (const ST_EVENT_ACTION& action : event->actions) {
+        if (action.kind != kActionMoveArea && action.kind != kActionAskBossCombat) continue;
+        if (!action.texts.empty()) addPotalMoveAreaLabel(object, action.texts[0]);
+        return;
+    }
 }
 
 void TileMapCombineNode::addPotalMoveAreaLabel(MAP_OBJ_NODE* object, const std::string& targetMapId) {
@@ -398,18 +404,23 @@ void TileMapCombineNode::checkActBtnShowUnitInClickDist(std::vector<ACTION_BUTTO
     GameUnitB2DBodyNode* leader = getHeroLeaderB2DBodyNode();
     if (!leader) return;
     const eng::Vec2 at = leader->getPosition();
+    GameMsgEvent* events = GameMsgEvent::peekInstance();
     // NPC units (facing the leader, their quests and events) join here with
-    // the unit code; objects' events with the event engine.
+    // the unit code.
     for (MAP_OBJ_NODE& o : objectList) {
         eng::Node* node = objectNode(o);
         const float d = node ? node->getPosition().distance(at) : kNoNodeDistance;
         const bool near = d >= 0.0f && d < kNearDistance;
-        if (near && !o.objQuestIds.empty()) {
-            ACTION_BUTTON_SHOW_UNIT_INFO entry;
-            entry.kind = 2;
-            entry.object = &o;
-            entry.distance = d;
-            list.push_back(entry);
+        if (near && !o.objQuestIds.empty()) list.push_back({2, nullptr, &o, d, nullptr});
+        if (!near || o.objEventId.empty() || o.objEnabled != 1 || !events) continue;
+        ST_EVENT_DATA* event = events->getOneStageEventData(o.objEventId);
+        if (!event) continue;
+        if (event->trigger == NPC_POS || event->trigger == CHAR_POS) {
+            // Runs every frame while near and holding: scripts switch their
+            // own condition off.
+            events->checkNearEvent(o.objEventId);
+        } else if (event->trigger >= NPC_CLICK && event->trigger <= DIRECT_NPC_CLICK) {
+            if (events->checkStageEventCondition(event, nullptr)) list.push_back({3, nullptr, &o, d, event});
         }
     }
 }
