@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
 #include "core/TableCells.h"
 #include "eng/Action.h"
@@ -16,6 +17,8 @@
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
+#include "units/CombatUtils.h"
+#include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -36,6 +39,40 @@ constexpr int kActionAskBossCombat = 123;
 
 bool isSet(const std::string& s) {
     return !s.empty() && s != "-1";
+}
+
+/// Whether a character id is "chmon_cm<n>" with first <= n <= last.
+bool isNumberedUnit(const std::string& charId, int first, int last) {
+    static const std::string prefix = "chmon_cm";
+    if (charId.rfind(prefix, 0) != 0 || charId.size() == prefix.size()) return false;
+    int n = 0;
+    for (size_t i = prefix.size(); i < charId.size(); ++i) {
+        if (charId[i] < '0' || charId[i] > '9' || n > 1000) return false;
+        n = n * 10 + (charId[i] - '0');
+    }
+    return n >= first && n <= last;
+}
+
+bool isKeyGate(const std::string& charId) {
+    return isNumberedUnit(charId, 12, 16);
+}
+bool isElementGate(const std::string& charId) {
+    return isNumberedUnit(charId, 4, 11);
+}
+
+/// Walks the gates a gate action names: every gate of the kind for "ALL",
+/// else the first monsterList unit of that check id.
+template <class IsKind, class Apply>
+void forNamedGates(std::list<GameUnitB2DBodyNode*>& units, const std::string& target, IsKind isKind,
+                   Apply apply) {
+    for (GameUnitB2DBodyNode* unit : units) {
+        if (target == "ALL") {
+            if (isKind(unit->charId)) apply(unit);
+        } else if (unit->checkId == target) {
+            apply(unit);
+            return;
+        }
+    }
 }
 
 bool isPuzzlePortalKind(const std::string& kind) {
@@ -284,13 +321,19 @@ void TileMapCombineNode::changeMapObjectColor(MAP_OBJ_NODE* object) {
     if (object->objEnabled == 1) node->setColor(eng::Color3B(255, 255, 255));
 }
 
-void TileMapCombineNode::setKeyGateEnable(const std::string& /*state*/, const std::string& /*target*/) {
-    // The key gates' open state and colours come with the unit code.
+void TileMapCombineNode::setKeyGateEnable(const std::string& state, const std::string& target) {
+    const int value = state == "OFF" ? 0 : 1;
+    // The gate's colours are redrawn here once the unit's skeleton colours exist.
+    forNamedGates(monsterList, target, isKeyGate,
+                  [value](GameUnitB2DBodyNode* unit) { unit->gateState = value; });
 }
 
-void TileMapCombineNode::setElementGateAtkAvailable(const std::string& /*state*/,
-                                                    const std::string& /*target*/) {
-    // The element gates' attackable state, colours and hp bars come with the unit code.
+void TileMapCombineNode::setElementGateAtkAvailable(const std::string& state, const std::string& target) {
+    const int value = state == "OFF" ? HIT_STATUS_INVINCIBLE : HIT_STATUS_NORMAL;
+    // The gate's colours and hp bar follow here once the unit's skeleton
+    // colours and hp bar exist.
+    forNamedGates(monsterList, target, isElementGate,
+                  [value](GameUnitB2DBodyNode* unit) { unit->hitStatus = value; });
 }
 
 // ---- portal labels ----
@@ -349,8 +392,13 @@ int TileMapCombineNode::isGetObjectPoint(const std::string& name, eng::Vec2& out
 }
 
 int TileMapCombineNode::isGetObjectPointByEvtId(const std::string& eventId, eng::Vec2& out, bool& outFlag) {
-    // Units with events (their gate state as the flag) come first once the
-    // unit code gives them event ids.
+    for (GameUnitB2DBodyNode* unit : monsterList) {
+        if (unit->eventId == eventId) {
+            out = unit->getPosition();
+            outFlag = unit->gateState != 0;
+            return 1;
+        }
+    }
     for (const MAP_OBJ_NODE& o : objectList) {
         eng::Node* node = o.objSkeleton ? static_cast<eng::Node*>(o.objSkeleton) : o.objSprite;
         if (o.objEventId == eventId && node) {
@@ -362,12 +410,18 @@ int TileMapCombineNode::isGetObjectPointByEvtId(const std::string& eventId, eng:
     return 0;
 }
 
-GameUnitB2DBodyNode* TileMapCombineNode::getNpcUnitBodyNode(const std::string& /*charId*/) {
-    return nullptr;  // NPCs are told apart by their AI type, which comes with the unit code
+GameUnitB2DBodyNode* TileMapCombineNode::getNpcUnitBodyNode(const std::string& charId) {
+    for (GameUnitB2DBodyNode* unit : monsterList)
+        if (unit->aiType == AI_TYPE_NPC && unit->charId == charId) return unit;
+    return nullptr;
 }
 
-GameUnitB2DBodyNode* TileMapCombineNode::getNpcUnitBodyNodeByQuestId(const std::string& /*questId*/) {
-    return nullptr;  // the units' quest lists come with the unit code
+GameUnitB2DBodyNode* TileMapCombineNode::getNpcUnitBodyNodeByQuestId(const std::string& questId) {
+    for (GameUnitB2DBodyNode* unit : monsterList) {
+        const auto& ids = unit->npcQuestIds;
+        if (std::find(ids.begin(), ids.end(), questId) != ids.end()) return unit;
+    }
+    return nullptr;
 }
 
 MAP_OBJ_NODE* TileMapCombineNode::getNpcObjectNode(const std::string& id) {
@@ -381,15 +435,44 @@ MAP_OBJ_NODE* TileMapCombineNode::getNpcObjectNodeByQuestId(const std::string& q
 }
 
 void TileMapCombineNode::delQuestSymbolSprite(const std::string& questId) {
-    // Objects first; the units' quest marks come with the unit code.
-    MAP_OBJ_NODE* o = getNpcObjectNodeByQuestId(questId);
-    if (!o || !o->objQuestSymbol) return;
-    o->objQuestSymbol->removeFromParentAndCleanup(true);
-    o->objQuestSymbol = nullptr;
+    if (MAP_OBJ_NODE* o = getNpcObjectNodeByQuestId(questId)) {
+        if (o->objQuestSymbol) o->objQuestSymbol->removeFromParentAndCleanup(true);
+        o->objQuestSymbol = nullptr;
+        return;
+    }
+    if (GameUnitB2DBodyNode* unit = getNpcUnitBodyNodeByQuestId(questId)) {
+        if (unit->questSymbol) unit->questSymbol->removeFromParentAndCleanup(true);
+        unit->questSymbol = nullptr;
+    }
 }
 
-GameUnitB2DBodyNode* TileMapCombineNode::checkMonsterTouch(const SCREEN_TOUCH_INFO* /*tap*/) {
-    return nullptr;  // the monsters' touch boxes come with the unit code
+GameUnitB2DBodyNode* TileMapCombineNode::checkMonsterTouch(const eng::Vec2& touchEnd) {
+    const eng::Vec2 at = getCombineNodeTouchPos(touchEnd);
+    GameUnitB2DBodyNode* answer = nullptr;
+    std::vector<eng::Vec2> box;
+    std::vector<eng::Vec2> polygon;
+    for (GameUnitB2DBodyNode* unit : monsterList) {
+        const int state = unit->unitAiState();
+        if (unit->aiType == AI_TYPE_NPC || state == AI_STATE_DEAD || state == AI_STATE_REMOVED) continue;
+        if (unit->hitStatus != HIT_STATUS_NORMAL && unit->hitStatus != HIT_STATUS_DORMANT) continue;
+        if (unit->unitDirection < 0 ||
+            unit->unitDirection >= static_cast<int>(unit->directionSkeletons.size()))
+            continue;
+        eng::spine::SkeletonAnimation* skeleton = unit->directionSkeletons[unit->unitDirection].skeleton;
+        eng::spine::Slot* slot = skeleton ? skeleton->findSlot("touch_box") : nullptr;
+        if (!slot) continue;
+        box.clear();
+        getDefaultSkinBoundingboxPoint(skeleton, "touch_box", "touch_box", box);
+        // Box points are relative to the slot's bone (its place in skeleton space).
+        polygon.clear();
+        const eng::Vec2 origin = unit->getPosition();
+        for (const eng::Vec2& p : box) {
+            polygon.emplace_back(origin.x + (slot->bone->worldX + p.x) * skeleton->getScaleX(),
+                                 origin.y + (slot->bone->worldY + p.y) * skeleton->getScaleY());
+        }
+        if (posInPoly(at, polygon)) answer = unit;  // the last one holding the point
+    }
+    return answer;
 }
 
 void TileMapCombineNode::checkRunPullAction(eng::spine::SkeletonAnimation* /*skeleton*/,
@@ -405,8 +488,27 @@ void TileMapCombineNode::checkActBtnShowUnitInClickDist(std::vector<ACTION_BUTTO
     if (!leader) return;
     const eng::Vec2 at = leader->getPosition();
     GameMsgEvent* events = GameMsgEvent::peekInstance();
-    // NPC units (facing the leader, their quests and events) join here with
-    // the unit code.
+    for (GameUnitB2DBodyNode* unit : monsterList) {
+        if (unit->aiType != AI_TYPE_NPC) continue;
+        const float d = unit->getPosition().distance(at);
+        const bool near = d >= 0.0f && d < kNearDistance;
+        // Near NPCs other than "chmon_cm0" to "chmon_cm3" turn to the leader
+        // here once the unit's facings exist.
+        if (near && !unit->npcQuestIds.empty()) list.push_back({1, unit, nullptr, d, nullptr});
+        if (!near || unit->eventId.empty() || unit->gateState != 1 || !events) continue;
+        ST_EVENT_DATA* event = events->getOneStageEventData(unit->eventId);
+        if (!event) continue;
+        if (event->trigger == NPC_POS || event->trigger == CHAR_POS) {
+            events->checkNearEvent(unit->eventId);
+        } else if (event->trigger >= NPC_CLICK && event->trigger <= DIRECT_NPC_CLICK &&
+                   events->checkStageEventCondition(event, nullptr)) {
+            // One entry per unit: a later click event replaces the earlier one.
+            if (ACTION_BUTTON_SHOW_UNIT_INFO* entry = getOneActButtonUnitInfo(list, unit))
+                entry->event = event;
+            else
+                list.push_back({1, unit, nullptr, d, event});
+        }
+    }
     for (MAP_OBJ_NODE& o : objectList) {
         eng::Node* node = objectNode(o);
         const float d = node ? node->getPosition().distance(at) : kNoNodeDistance;

@@ -178,7 +178,11 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void setKeyPortalEnable(const std::string& state, const std::string& target);
     /// Disabled objects are tinted brown, enabled ones white.
     void changeMapObjectColor(MAP_OBJ_NODE* object);
-    /// The gates are units: their switches come with the unit code.
+    /// Gates: "OFF" closes (0), any other word opens (1); "ALL" every key
+    /// gate ("chmon_cm12" to "chmon_cm16") or element gate ("chmon_cm4" to
+    /// "chmon_cm11"), else the first monsterList unit of that check id.
+    /// Key gates take it as their gate state, element gates as whether they
+    /// can be attacked.
     void setKeyGateEnable(const std::string& state, const std::string& target);
     void setElementGateAtkAvailable(const std::string& state, const std::string& target);
     /// Portal labels: every object with an event gets the name of the area
@@ -194,15 +198,17 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     int isGetObjectPoint(const std::string& name, eng::Vec2& out);
     /// The same by event id; `outFlag` tells whether the target is enabled.
     int isGetObjectPointByEvtId(const std::string& eventId, eng::Vec2& out, bool& outFlag);
-    /// NPC units are found by the unit code's AI type; none until it exists.
+    /// The first NPC (AI type 12) of monsterList with that character id.
     GameUnitB2DBodyNode* getNpcUnitBodyNode(const std::string& charId);
     GameUnitB2DBodyNode* getNpcUnitBodyNodeByQuestId(const std::string& questId);
     MAP_OBJ_NODE* getNpcObjectNode(const std::string& id);
     MAP_OBJ_NODE* getNpcObjectNodeByQuestId(const std::string& questId);
     /// Removes the quest mark of the quest's giver.
     void delQuestSymbolSprite(const std::string& questId);
-    /// The unit a map tap selects (the unit code's touch boxes); none yet.
-    GameUnitB2DBodyNode* checkMonsterTouch(const SCREEN_TOUCH_INFO* tap);
+    /// The monster a tap ending at `touchEnd` (the map node's parent's
+    /// space) selects: the last attackable non-NPC unit whose "touch_box"
+    /// holds the point; none when no box does.
+    GameUnitB2DBodyNode* checkMonsterTouch(const eng::Vec2& touchEnd);
     /// The pull of an effect's "pull_box" (the unit AI carries it out).
     void checkRunPullAction(eng::spine::SkeletonAnimation* skeleton, GameUnitB2DBodyNode* centre,
                             bool onMonsters);

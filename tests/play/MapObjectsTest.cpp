@@ -13,6 +13,7 @@
 #include "support/EngineHarness.h"
 #include "support/GameDataScope.h"
 #include "units/CombatUtils.h"
+#include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -310,6 +311,116 @@ TEST_F(MapObjectsTest, LightFlashLastsThreeSeconds) {
     EXPECT_EQ(holder->getParent(), map);
     h.advance(0.2f);
     EXPECT_EQ(holder->getParent(), nullptr);
+}
+
+class MapUnitsTest : public MapObjectsTest {
+  protected:
+    GameUnitB2DBodyNode* monster(const std::string& charId, const std::string& checkId, eng::Vec2 at = {}) {
+        GameUnitB2DBodyNode* unit = GameUnitB2DBodyNode::create();
+        unit->charId = charId;
+        unit->checkId = checkId;
+        unit->unitType = UNIT_TYPE_MONSTER;
+        unit->setPosition(at);
+        map->addChild(unit);
+        map->monsterList.push_back(unit);
+        return unit;
+    }
+    GameUnitB2DBodyNode* npc(const std::string& charId, eng::Vec2 at) {
+        GameUnitB2DBodyNode* unit = monster(charId, charId, at);
+        unit->aiType = AI_TYPE_NPC;
+        return unit;
+    }
+    /// A touch box skeleton (-30..30 by -5..90 around the unit) on its facing.
+    void giveTouchBox(GameUnitB2DBodyNode* unit) {
+        eng::FileUtils::getInstance()->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/");
+        auto* skeleton = eng::spine::SkeletonAnimation::createWithFile("spine/unit.json", "spine/unit.atlas");
+        ASSERT_NE(skeleton, nullptr);
+        skeleton->updateWorldTransform();
+        unit->addChild(skeleton);
+        unit->directionSkeletons[unit->unitDirection].skeleton = skeleton;
+    }
+};
+
+TEST_F(MapUnitsTest, GatesOpenAndCloseByKindOrFirstCheckId) {
+    GameUnitB2DBodyNode* key1 = monster("chmon_cm12", "gate_a");
+    GameUnitB2DBodyNode* key2 = monster("chmon_cm16", "gate_b");
+    GameUnitB2DBodyNode* elem = monster("chmon_cm4", "gate_c");
+    GameUnitB2DBodyNode* elem2 = monster("chmon_cm11", "gate_c");
+    GameUnitB2DBodyNode* wolf = monster("chmon_cm17", "gate_d");
+    map->setKeyGateEnable("OFF", "ALL");
+    EXPECT_EQ(key1->gateState, 0);
+    EXPECT_EQ(key2->gateState, 0);
+    EXPECT_EQ(elem->gateState, 1);  // element gates are no key gates
+    EXPECT_EQ(wolf->gateState, 1);
+    map->setKeyGateEnable("ON", "gate_a");
+    EXPECT_EQ(key1->gateState, 1);
+    EXPECT_EQ(key2->gateState, 0);
+
+    map->setElementGateAtkAvailable("OFF", "ALL");
+    EXPECT_EQ(elem->hitStatus, 0);
+    EXPECT_EQ(elem2->hitStatus, 0);
+    EXPECT_EQ(key1->hitStatus, HIT_STATUS_NORMAL);
+    map->setElementGateAtkAvailable("Open", "gate_c");  // every word but "OFF" opens; the first only
+    EXPECT_EQ(elem->hitStatus, 1);
+    EXPECT_EQ(elem2->hitStatus, 0);
+
+    key2->eventId = "evt_gate";
+    eng::Vec2 at;
+    bool open = true;
+    ASSERT_EQ(map->isGetObjectPointByEvtId("evt_gate", at, open), 1);
+    EXPECT_FALSE(open);
+    ASSERT_EQ(map->isGetObjectPoint("gate_b", at), 1);
+}
+
+TEST_F(MapUnitsTest, NpcLookUpsAndTheirQuestMarks) {
+    GameUnitB2DBodyNode* smith = npc("chnpc_smith", {0, 0});
+    monster("chnpc_smith", "not_an_npc");
+    smith->npcQuestIds = {"mq_town_1"};
+    smith->questSymbol = eng::Sprite::create("res/obj/crate.png");
+    smith->addChild(smith->questSymbol);
+    EXPECT_EQ(map->getNpcUnitBodyNode("chnpc_smith"), smith);
+    EXPECT_EQ(map->getNpcUnitBodyNodeByQuestId("mq_town_1"), smith);
+    EXPECT_EQ(map->getNpcUnitBodyNodeByQuestId("mq_none"), nullptr);
+    map->delQuestSymbolSprite("mq_town_1");
+    EXPECT_EQ(smith->questSymbol, nullptr);
+}
+
+TEST_F(MapUnitsTest, NearNpcsOfferQuestsAndClickEventsInOneEntry) {
+    GameMsgEvent::getInstance()->loadEventScriptText(
+        scriptText({{"talk", "NPC_CLICK", "N", "EVENT_RUN_DIALOG,d"}}), &world);
+    leaderAt({0, 0});
+    GameUnitB2DBodyNode* near = npc("chnpc_a", {0, 99});
+    near->npcQuestIds = {"mq_town_1"};
+    near->eventId = "talk";
+    npc("chnpc_b", {0, -100})->npcQuestIds = {"mq_town_1"};
+    GameUnitB2DBodyNode* closed = npc("chnpc_c", {10, 0});
+    closed->eventId = "talk";
+    closed->gateState = 0;
+    std::vector<ACTION_BUTTON_SHOW_UNIT_INFO> list;
+    map->checkActBtnShowUnitInClickDist(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, 1);
+    EXPECT_EQ(list[0].unit, near);
+    ASSERT_NE(list[0].event, nullptr);  // the quest entry took the click event
+    EXPECT_EQ(list[0].event->id, "talk");
+}
+
+TEST_F(MapUnitsTest, TapSelectsTheLastMonsterWhoseTouchBoxHoldsIt) {
+    GameUnitB2DBodyNode* first = monster("chmon_wolf_b", "w1", {100, 100});
+    GameUnitB2DBodyNode* second = monster("chmon_wolf_b", "w2", {110, 100});
+    GameUnitB2DBodyNode* dead = monster("chmon_wolf_b", "w3", {105, 100});
+    GameUnitB2DBodyNode* talker = npc("chnpc_a", {105, 100});
+    GameUnitB2DBodyNode* guarded = monster("chmon_wolf_b", "w4", {105, 100});
+    for (GameUnitB2DBodyNode* u : {first, second, dead, talker, guarded}) giveTouchBox(u);
+    dead->aiNode->aiState = AI_STATE_DEAD;
+    guarded->hitStatus = HIT_STATUS_INVINCIBLE;
+    map->setPosition(eng::Vec2(0, 0));
+    map->setScale(1.0f);
+    EXPECT_EQ(map->checkMonsterTouch({105, 150}), second);  // both boxes hold it: the later one
+    EXPECT_EQ(map->checkMonsterTouch({75, 150}), first);
+    EXPECT_EQ(map->checkMonsterTouch({105, 300}), nullptr);
+    map->setScale(2.0f);  // taps come in the map's parent space
+    EXPECT_EQ(map->checkMonsterTouch({150, 300}), first);
 }
 
 TEST(CombatUtilsTest, DefaultSkinBoxesAndActionButtonEntries) {
