@@ -11,6 +11,7 @@
 #include "play/GamePlayScene.h"
 #include "play/LoadingLayer.h"
 #include "play/LoadingScene.h"
+#include "play/TileMapCombineNode.h"
 
 std::string hostSceneName(eng::Scene* scene) {
     if (!scene) return "(none)";
@@ -76,12 +77,14 @@ void PlayReporter::afterFrame(int frame) {
         lastPopups_ = play->getSubPopupCount();
         lastTitle_ = title;
     }
-    if (play->getPlayState() == PLAY_STATE_PLAYING && play->getSubPopupCount() == 0) ++playFrames_;
 }
 
 void PlayReporter::summary() const {
     GamePlayScene* play = GamePlayScene::getRunningPlayScene();
     if (!play) return;
-    std::printf("play: state %d, sub-popups %d, %d frames of play, play time %.3f s\n", play->getPlayState(),
-                play->getSubPopupCount(), playFrames_, play->getPlayTimeSeconds());
+    const TileMapCombineNode* map = play->getMapNode();
+    std::printf("play: area %s (%zu sub-maps), state %d, sub-popups %d, %d map ticks, play time %.3f s\n",
+                map ? map->mapId.c_str() : "(no map)", map ? map->subMapList.size() : size_t{0},
+                play->getPlayState(), play->getSubPopupCount(), play->mapTickCount(),
+                play->getPlayTimeSeconds());
 }

@@ -31,5 +31,4 @@ class PlayReporter {
     int lastState_ = -1;
     int lastPopups_ = -1;
     bool lastTitle_ = false;
-    int playFrames_ = 0;
 };

@@ -1,6 +1,13 @@
 #include "hud/GamePlayHUDLayer.h"
 
 #include "eng/ui/LayoutLoader.h"
+#include "hud/VirtualPadLayer.h"
+
+namespace {
+
+constexpr int kPadZ = 1;
+
+}  // namespace
 
 GamePlayHUDLayer* GamePlayHUDLayer::create() {
     return eng::createWithInit(new GamePlayHUDLayer());
@@ -12,6 +19,8 @@ bool GamePlayHUDLayer::init() {
     if (!root) return false;
     base_ = root->getChildByName("base");
     addChild(root);
+    pad_ = virtualPadLayer::create();
+    if (pad_) addChild(pad_, kPadZ);
     return true;
 }
 
@@ -50,4 +59,24 @@ void GamePlayHUDLayer::setPlayHUDHeroInfo(TileMapCombineNode* /*mapNode*/) {
 
 eng::Node* GamePlayHUDLayer::getMapButton() const {
     return base_ ? eng::findPath(base_, "top_panel/button_map") : nullptr;
+}
+
+void GamePlayHUDLayer::setActionButtonShow(bool show, const std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) {
+    if (!show) {
+        ++requests_.actionButtonHide;
+        actionTarget_.reset();
+        return;
+    }
+    if (!list || list->empty()) return;
+    const ACTION_BUTTON_SHOW_UNIT_INFO* nearest = &list->front();
+    for (const ACTION_BUTTON_SHOW_UNIT_INFO& entry : *list)
+        if (entry.distance < nearest->distance) nearest = &entry;
+    ++requests_.actionButtonShow;
+    actionTarget_ = *nearest;
+}
+
+void GamePlayHUDLayer::forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) {
+    if (!actionTarget_) return;
+    if ((object && actionTarget_->object == object) || (unit && actionTarget_->unit == unit))
+        actionTarget_.reset();
 }

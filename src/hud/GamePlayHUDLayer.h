@@ -5,13 +5,18 @@
 // pause layer grow inside it; until they exist the calls that would open
 // them are counted in `requests`, so the scene's road can be followed.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ScreenInputLock.h"
 #include "eng/Event.h"
 #include "eng/Scene.h"
 
+#include "play/MapRecords.h"
+
 class TileMapCombineNode;
+class virtualPadLayer;
 
 class GamePlayHUDLayer : public eng::Layer {
   public:
@@ -56,6 +61,18 @@ class GamePlayHUDLayer : public eng::Layer {
     /// Counted.
     void setPlayHUDHeroInfo(TileMapCombineNode* mapNode);
 
+    /// The action button: false hides it; true shows it for the nearest
+    /// target of the list (the first of equal ones); an empty list shows
+    /// nothing new. Until the button exists the target is only kept.
+    void setActionButtonShow(bool show, const std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list);
+    /// The target the action button shows, if any.
+    const std::optional<ACTION_BUTTON_SHOW_UNIT_INFO>& getActionButtonTarget() const { return actionTarget_; }
+    /// An object or unit left the map: the button lets go of it.
+    void forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit);
+
+    /// The virtual pad (z-order 1 in the HUD).
+    virtualPadLayer* getVirtualPad() const { return pad_; }
+
     /// The loaded layout's root panel ("base"), or null.
     eng::Node* getHudBase() const { return base_; }
     /// "top_panel/button_map" of the layout, or null.
@@ -68,6 +85,8 @@ class GamePlayHUDLayer : public eng::Layer {
 
   private:
     eng::Node* base_ = nullptr;
+    virtualPadLayer* pad_ = nullptr;
+    std::optional<ACTION_BUTTON_SHOW_UNIT_INFO> actionTarget_;
     ScreenInputLock inputLock_;
     Requests requests_;
 };

@@ -21,6 +21,8 @@
 #include "hud/ShortMessage.h"
 #include "play/LoadingLayer.h"
 #include "play/LoadingScene.h"
+#include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
 
 namespace {
 
@@ -136,15 +138,22 @@ void GamePlayScene::playDataLoaing(int step) {
             loadStepHudAndTitle();
             break;
         case 3:
+            loadStepMapNode();
+            break;
         case 4:
+            if (mapNode_) mapNode_->loadAllSubTileMapInof();
+            break;
         case 5:
+            if (mapNode_) mapNode_->loadAllSubTmxTileMap();
+            break;
         case 6:
-            // The map node and the area's map information, tile maps and
-            // decorations load here once the map node exists.
+            if (mapNode_) mapNode_->loadAllSubMapDecoObjdect();
             break;
         case 7:
+            if (mapNode_) mapNode_->loadAllHeroCharacter();
+            break;
         case 8:
-            // Heroes and monsters come with the units.
+            if (mapNode_) mapNode_->loadAllSubMapMonster();
             break;
         case 9:
             loadStepMusic();
@@ -172,6 +181,14 @@ void GamePlayScene::loadStepHudAndTitle() {
         showTitleLayer();
     }
     if (isArenaMap(GameProgress::getInstance()->currentMapId)) common->adDungeonMapId.clear();
+}
+
+void GamePlayScene::loadStepMapNode() {
+    if (!mapHolder_) return;
+    mapNode_ = TileMapCombineNode::create();
+    if (!mapNode_) return;
+    mapHolder_->addChild(mapNode_);
+    mapNode_->setScale(kMapScale);
 }
 
 void GamePlayScene::loadStepMusic() {
@@ -263,7 +280,10 @@ void GamePlayScene::tickPauseLayer(float /*dt*/) {
 void GamePlayScene::tickPlay(float dt) {
     if (playState_ != PLAY_STATE_PLAYING || subPopupCount_ != 0) return;
     if (hudLayer_) hudLayer_->frameTickUpdate(dt);
-    // The map tick runs here once the map node exists.
+    if (mapNode_) {
+        mapNode_->frameTickUpdate(this, dt);
+        ++mapTicks_;
+    }
     if (playTimeSeconds_ < kPlayMinute) playTimeSeconds_ += dt;
     if (playTimeSeconds_ >= kPlayMinute) {
         playTimeSeconds_ -= kPlayMinute;
@@ -492,8 +512,8 @@ void GamePlayScene::setGamePlaySceneBgColorBgImg(const std::string& colour, cons
 }
 
 void GamePlayScene::checkGameBackgroundMusic() {
-    // The area's own music key comes from the map node once it exists.
-    GameSound::getInstance()->setPlayBackgroundMusic(kDefaultMusicKey, true);
+    const bool own = mapNode_ && isSet(mapNode_->musicKey);
+    GameSound::getInstance()->setPlayBackgroundMusic(own ? mapNode_->musicKey : kDefaultMusicKey, true);
 }
 
 void GamePlayScene::moveArea(const std::string& mapId) {
@@ -509,15 +529,21 @@ void GamePlayScene::moveArea(const std::string& mapId) {
         return;
     }
     if (!isSet(entry)) return;
-    // The heroes move to the entry point of the loaded map once the map node
-    // exists; without it the area is loaded again.
-    goLoadingScene(false);
+    // The target lies in the loaded map file: the heroes walk over to its
+    // entry point, or the area is loaded again when the map lacks it.
+    const MAP_NICK_POINT_INFO* point = mapNode_ ? mapNode_->getOneMapNickPointInfo("", entry, 2) : nullptr;
+    TileMapNode* subMap = point ? mapNode_->getOneTileMapNode(point->mapName) : nullptr;
+    if (!point) {
+        goLoadingScene(false);
+        return;
+    }
+    mapNode_->changeAllHeroLocation(subMap, eng::Vec2(point->x, point->y), 0);
 }
 
-void GamePlayScene::initWaveInfo(const std::vector<WAVE_ONE_INFO>& waves) {
+void GamePlayScene::initWaveInfo(const ST_EVENT_ACTION& action) {
     initWavePlayInfo(&waveInfo_);
-    waveInfo_.waveCount = static_cast<int>(waves.size());
-    waveInfo_.waves = waves;
+    waveInfo_.waveCount = static_cast<int>(action.waves.size());
+    waveInfo_.waves = action.waves;
 }
 
 void GamePlayScene::showShortMessage(int kind, const std::string& text, int colour, float seconds,
@@ -527,6 +553,20 @@ void GamePlayScene::showShortMessage(int kind, const std::string& text, int colo
 
 void GamePlayScene::showQuestInfoMessage(const QUEST_INFO& /*quest*/) {
     // The quest progress notice opens here once the scene's popups exist.
+}
+
+// ---- the map's view of the scene ----
+
+virtualPadLayer* GamePlayScene::getVirtualPad() const {
+    return hudLayer_ ? hudLayer_->getVirtualPad() : nullptr;
+}
+
+void GamePlayScene::setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) {
+    if (hudLayer_) hudLayer_->setActionButtonShow(show, list);
+}
+
+void GamePlayScene::forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) {
+    if (hudLayer_) hudLayer_->forgetActionTarget(object, unit);
 }
 
 // ---- input ----

@@ -19,6 +19,8 @@
 #include "core/StoryState.h"
 #include "eng/Event.h"
 #include "eng/Scene.h"
+#include "events/EventRecords.h"
+#include "play/MapSceneServices.h"
 
 namespace eng {
 class Action;
@@ -34,12 +36,6 @@ class TitleLayer;
 
 enum PLAY_STATE { PLAY_STATE_LOADING = 0, PLAY_STATE_PLAYING = 1, PLAY_STATE_DEAD = 2 };
 
-/// One wave of wave play: its name and the event actions (JSON texts) it runs.
-struct WAVE_ONE_INFO {
-    std::string name;
-    std::vector<std::string> actions;
-};
-
 /// The wave-play record the map's wave play reads and advances.
 struct WAVE_PLAY_INFO {
     int startWave = 0;
@@ -49,13 +45,14 @@ struct WAVE_PLAY_INFO {
     int counters[4] = {};
     float timer = 0.f;
     std::vector<std::string> texts;
-    std::vector<WAVE_ONE_INFO> waves;
+    /// Each wave: its name and the event actions (JSON texts) it runs.
+    std::vector<ST_WAVE_INFO> waves;
 };
 
 /// Back to the reset state (indices 0 and -1, counters and timer 0, lists empty).
 void initWavePlayInfo(WAVE_PLAY_INFO* info);
 
-class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
+class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public MapSceneServices {
   public:
     static constexpr int kSceneTag = 1000000;
     static constexpr float kMapScale = 1.2f;
@@ -156,7 +153,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
     void checkNextEventDataNode(EmptyNode* node);
     /// The area's background: a colour layer, or else an image scaled to
     /// cover the window; "-1" or empty means none.
-    void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image);
+    void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image) override;
     eng::Node* getBackgroundNode() const { return background_; }
     /// The area's music, or "sdbgm_stg0", becomes the default music.
     void checkGameBackgroundMusic();
@@ -164,8 +161,8 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
     /// another map file, a move of the heroes to the entry point in the same
     /// file.
     void moveArea(const std::string& mapId);
-    /// Wave play: the record reset and filled with these waves.
-    void initWaveInfo(const std::vector<WAVE_ONE_INFO>& waves);
+    /// Wave play: the record reset and filled with the action's waves.
+    void initWaveInfo(const ST_EVENT_ACTION& action);
     WAVE_PLAY_INFO& getWaveInfo() { return waveInfo_; }
     int waveMode = 0;
 
@@ -175,6 +172,20 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
     bool isTitleLayerShown() const override { return titleLayer_ != nullptr; }
     /// The kill-quest progress notice comes with the scene's popups.
     void showQuestInfoMessage(const QUEST_INFO& quest) override;
+
+    // ---- MapSceneServices ----
+    GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }
+    /// The map sets the leader when it makes the leader's body.
+    void setLeaderUnit(GameUnitB2DBodyNode* unit) { leaderUnit_ = unit; }
+    GameUnitB2DBodyNode* getPetUnit() const { return petUnit_; }
+    void setPetUnit(GameUnitB2DBodyNode* unit) { petUnit_ = unit; }
+    const std::vector<int>& getHeldKeys() const override { return pressedKeys_; }
+    bool hasHudLayer() const override { return hudLayer_ != nullptr; }
+    virtualPadLayer* getVirtualPad() const override;
+    void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) override;
+    void forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) override;
+    /// Frames in which the map ticked.
+    int mapTickCount() const { return mapTicks_; }
 
     // ---- input (the handlers come with the scene's input) ----
     void onKeyPressed(eng::KeyCode code, eng::Event* event) override;
@@ -203,6 +214,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
 
   private:
     void loadStepHudAndTitle();
+    void loadStepMapNode();
     void loadStepMusic();
 
     eng::Size winSize_;
@@ -235,7 +247,10 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices {
 
     std::list<EVENT_FLAGE_DATA> playFlags_;  // stable addresses: quests link into it
     WAVE_PLAY_INFO waveInfo_;
-    std::vector<eng::KeyCode> pressedKeys_;
+    std::vector<int> pressedKeys_;
+    GameUnitB2DBodyNode* leaderUnit_ = nullptr;
+    GameUnitB2DBodyNode* petUnit_ = nullptr;
+    int mapTicks_ = 0;
     float deathCountdown_ = 0.f;
     ScreenInputLock inputLock_;
     float playTimeSeconds_ = 0.f;

@@ -24,6 +24,7 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "plat/WorkerThreads.h"
 #include "play/GamePlayScene.h"
+#include "play/TileMapCombineNode.h"
 
 namespace {
 
@@ -262,9 +263,10 @@ void LoadingLayer::frameTickUpdate(float /*dt*/) {
     } else if (const int step = loadStepAt(progress); step > 1) {
         if (scene) scene->playDataLoaing(step);
     } else if (progress == kEventProgress) {
-        // The map's start events and the portal labels come between the
-        // quest checks once the event engine and the map node exist.
+        // The map's start events run after the quest check once the event
+        // engine exists.
         if (QuestEventServices* events = questEventServices()) events->checkQuestCheckEvent();
+        if (scene && scene->getMapNode()) scene->getMapNode()->showPotalMoveAreaName();
         if (QuestEventServices* events = questEventServices()) events->checkRunQuestEvent();
     }
     if (progress == 100) finishLoading(scene);

@@ -96,6 +96,9 @@ struct MAP_OBJ_NODE {
     eng::Label* objAreaLabel = nullptr;
     eng::spine::SkeletonAnimation* objSkeleton = nullptr;
     std::vector<std::string> objQuestIds;
+    /// The lifetime timer of an object placed by an event, or none: it
+    /// removes this record (ids repeat) and goes with it.
+    eng::Node* objTimer = nullptr;
 };
 
 /// Resets a map object record.

@@ -25,6 +25,9 @@ class MapSceneServices {
     /// Hands the interaction targets near the leader to the HUD's action
     /// button (`show` false hides it; `list` may be null then).
     virtual void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) = 0;
+    /// An object or unit leaves the map: the action button lets go of it
+    /// when it is the button's target.
+    virtual void forgetActionTarget(const MAP_OBJ_NODE* /*object*/, const GameUnitB2DBodyNode* /*unit*/) {}
     /// The background colour name and image file of the area ("-1": none).
     virtual void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image) = 0;
 };

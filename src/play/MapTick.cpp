@@ -206,9 +206,6 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
     }
 }
 
-void TileMapCombineNode::checkActBtnShowUnitInClickDist(std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>& /*list*/) {
-}
-
 void TileMapCombineNode::check_map_drop_item_info(float /*dt*/) {}
 
 void TileMapCombineNode::checkAttackBullets(float /*dt*/) {}

@@ -142,6 +142,77 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void addBoneParticle(eng::spine::SkeletonAnimation* skeleton, eng::spine::Bone* bone, eng::Node* particle,
                          float seconds);
 
+    // ---- map objects, gates, portals and interaction targets (MapObjects.cpp) ----
+    /// Places one object for a map event: a skeleton (from the map-object
+    /// skeletons) or else a sprite, or an invisible record with neither;
+    /// optional static body and lifetime. Returns the placed record.
+    MAP_OBJ_NODE* addEvtOneObject(const std::string& id, const std::string& eventId,
+                                  const std::string& spriteFile, const eng::Vec2& anchor,
+                                  const eng::Vec2& position, float scale, bool topLayer,
+                                  const std::string& skeletonName, const std::string& animationName,
+                                  float lifetime, bool bodyFlag, const std::string& kind);
+    /// A static box body under the object's node, or at `position` for an
+    /// object without one.
+    void makeEvtOneObjectB2dBody(MAP_OBJ_NODE* object, const eng::Vec2& position);
+    /// Removes the first object with that id, or every one: nodes, body,
+    /// timer and record; the action button lets go of it.
+    void delMapObject(const std::string& id, bool all);
+    /// The end of an event object's lifetime: removes the record the timer
+    /// belongs to, then the timer.
+    void mapObjRemoveAction(eng::Node* timer);
+    int isMapSameObjectExist(const std::string& id, const eng::Vec2& point, bool byPosition);
+    /// A light flash at the point for three seconds.
+    void addLightAni(const eng::Vec2& point);
+    /// Opacity of the sprite, else the skeleton: alpha x 255 within 0..255.
+    void changeObjectAlpha(const std::string& id, float alpha);
+    void changeObjectRotation(const std::string& id, float degrees);
+    /// Sprite only; 1 flips that axis, nothing unflips.
+    void changeObjectFlipXY(const std::string& id, int flipX, int flipY);
+    /// object_data column 8 of the kind: 1 flips x, 2 y, 3 both.
+    void checkOneObjectFlip(const std::string& kind, const std::string& id);
+    /// The skeleton back to its setup pose, then `name` looped at once.
+    void changeObjectAnimation(const std::string& id, const std::string& name);
+    void deleteObjectEvent(const std::string& eventId);
+    /// "OFF" locks, any other word opens; "ALL" every puzzle portal and key,
+    /// else the first object of that id.
+    void setKeyPortalEnable(const std::string& state, const std::string& target);
+    /// Disabled objects are tinted brown, enabled ones white.
+    void changeMapObjectColor(MAP_OBJ_NODE* object);
+    /// Gates: "OFF" closes (0), any other word opens (1); "ALL" every key
+    /// gate ("chmon_cm12" to "chmon_cm16") or element gate ("chmon_cm4" to
+    /// "chmon_cm11"), else the first monsterList unit of that check id.
+    /// Key gates take it as their gate state, element gates as whether they
+    /// can be attacked.
+    void setKeyGateEnable(const std::string& state, const std::string& target);
+    void setElementGateAtkAvailable(const std::string& state, const std::string& target);
+    /// Portal labels: every object with an event gets the name of the area
+    /// its event leads to (once the event engine answers for the events).
+    void showPotalMoveAreaName();
+    void checkAddPotalMoveAreaName(MAP_OBJ_NODE* object);
+    /// The label of a portal to `targetMapId` (its localised map_data name)
+    /// on the object's sprite, else node, else skeleton; once per object,
+    /// none for an area without a map_data row.
+    void addPotalMoveAreaLabel(MAP_OBJ_NODE* object, const std::string& targetMapId);
+    /// The position of the monsterList unit with that check id, else of the
+    /// first object of that id with a skeleton or sprite; 1 when found.
+    int isGetObjectPoint(const std::string& name, eng::Vec2& out);
+    /// The same by event id; `outFlag` tells whether the target is enabled.
+    int isGetObjectPointByEvtId(const std::string& eventId, eng::Vec2& out, bool& outFlag);
+    /// The first NPC (AI type 12) of monsterList with that character id.
+    GameUnitB2DBodyNode* getNpcUnitBodyNode(const std::string& charId);
+    GameUnitB2DBodyNode* getNpcUnitBodyNodeByQuestId(const std::string& questId);
+    MAP_OBJ_NODE* getNpcObjectNode(const std::string& id);
+    MAP_OBJ_NODE* getNpcObjectNodeByQuestId(const std::string& questId);
+    /// Removes the quest mark of the quest's giver.
+    void delQuestSymbolSprite(const std::string& questId);
+    /// The monster a tap ending at `touchEnd` (the map node's parent's
+    /// space) selects: the last attackable non-NPC unit whose "touch_box"
+    /// holds the point; none when no box does.
+    GameUnitB2DBodyNode* checkMonsterTouch(const eng::Vec2& touchEnd);
+    /// The pull of an effect's "pull_box" (the unit AI carries it out).
+    void checkRunPullAction(eng::spine::SkeletonAnimation* skeleton, GameUnitB2DBodyNode* centre,
+                            bool onMonsters);
+
     // ---- fields ----
     b2World* world = nullptr;
     float mapTop = 0.0f, mapBottom = 0.0f, mapRight = 0.0f, mapLeft = 0.0f;
@@ -174,6 +245,9 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::function<void(const MAP_SPAWN_REQUEST&)> spawnObserver;
 
   private:
+    /// Removes one object: its nodes, timer and body; the action button
+    /// lets go of it. Returns the next record.
+    std::list<MAP_OBJ_NODE>::iterator eraseMapObject(std::list<MAP_OBJ_NODE>::iterator it);
     void clearBodyPointers();
     void syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge);
 };

@@ -284,18 +284,21 @@ TEST_F(GamePlaySceneTest, BackgroundColourWinsOverTheImageAndBadImagesAreSkipped
     }
 }
 
-TEST_F(GamePlaySceneTest, AreaMusicDefaultsAndArenaFieldsClearThePendingAdDungeon) {
+TEST_F(GamePlaySceneTest, AreaMusicAndArenaFieldsClearThePendingAdDungeon) {
     struct Case {
         const char* mapId;
         bool cleared;
+        const char* music;
     };
-    for (const Case& c : {Case{"field_arena_orc", true}, Case{"field_arena_nec", true},
-                          Case{"field_arena_hero", true}, Case{"map_field_1", false}}) {
+    for (const Case& c :
+         {Case{"field_arena_orc", true, "sdbgm_stg0"}, Case{"field_arena_nec", true, "sdbgm_stg0"},
+          Case{"field_arena_hero", true, "sdbgm_stg0"}, Case{"map_field_1", false, "sdbgm_field"}}) {
         GameProgress::getInstance()->setCurrentMapId(c.mapId);
         GameCommonInfo::getInstance()->adDungeonMapId = "dgn_ad_1";
         loadedScene();
         EXPECT_EQ(GameCommonInfo::getInstance()->adDungeonMapId.empty(), c.cleared) << c.mapId;
-        EXPECT_EQ(GameSound::getInstance()->getAreaMusicKey(), "sdbgm_stg0") << c.mapId;
+        // The area's own music, or the default one for an area without.
+        EXPECT_EQ(GameSound::getInstance()->getAreaMusicKey(), c.music) << c.mapId;
     }
 }
 
@@ -332,14 +335,16 @@ TEST_F(GamePlaySceneTest, WaveInfoResetsAndTakesTheWaves) {
     GamePlayScene* scene = loadedScene();
     scene->getWaveInfo().currentWave = 3;
     scene->getWaveInfo().texts = {"old"};
-    scene->initWaveInfo({{"wave_1", {"{\"a\":1}"}}, {"wave_2", {}}});
+    ST_EVENT_ACTION action;
+    action.waves = {{"wave_1", {"{\"a\":1}"}}, {"wave_2", {}}};
+    scene->initWaveInfo(action);
     const WAVE_PLAY_INFO& w = scene->getWaveInfo();
     EXPECT_EQ(w.waveCount, 2);
     EXPECT_EQ(w.currentWave, -1);
     EXPECT_TRUE(w.texts.empty());
     ASSERT_EQ(w.waves.size(), 2u);
     EXPECT_EQ(w.waves[0].name, "wave_1");
-    EXPECT_EQ(w.waves[0].actions, std::vector<std::string>{"{\"a\":1}"});
+    EXPECT_EQ(w.waves[0].entries, std::vector<std::string>{"{\"a\":1}"});
 }
 
 TEST_F(GamePlaySceneTest, SceneServesTheInventoryWhileItLives) {

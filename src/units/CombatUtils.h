@@ -1,0 +1,23 @@
+#pragma once
+// Small look-ups the map and the units share over their records.
+
+#include <string>
+#include <vector>
+
+#include "eng/Math.h"
+#include "play/MapRecords.h"
+
+namespace eng::spine {
+class SkeletonRenderer;
+}
+class GameUnitB2DBodyNode;
+
+/// The first interaction target of the list that is that unit, or none.
+ACTION_BUTTON_SHOW_UNIT_INFO* getOneActButtonUnitInfo(std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>& list,
+                                                      const GameUnitB2DBodyNode* unit);
+
+/// Appends the vertices of the bounding box `attachment` of `slot` in the
+/// skeleton data's default skin (attachment space, relative to the slot's
+/// bone); nothing without a name, a slot of that name or such a box.
+void getDefaultSkinBoundingboxPoint(const eng::spine::SkeletonRenderer* skeleton, const std::string& slot,
+                                    const std::string& attachment, std::vector<eng::Vec2>& points);
