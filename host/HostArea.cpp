@@ -7,14 +7,69 @@
 
 #include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
+#include "core/HeroBandInfo.h"
 #include "eng/Ref.h"
+#include "eng/Scene.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "plat/RandomDevice.h"
 #include "play/B2Physics.h"
+#include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
+#include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
+
+/// The scene the report's map hangs under: it keeps the leader and the pet
+/// the creators hand it, and offers no HUD.
+class ReportScene : public eng::Node, public MapSceneServices {
+  public:
+    GameUnitB2DBodyNode* getLeaderUnit() const override { return leader; }
+    void setLeaderUnit(GameUnitB2DBodyNode* unit) override { leader = unit; }
+    void setPetUnit(GameUnitB2DBodyNode* unit) override { pet = unit; }
+    const std::vector<int>& getHeldKeys() const override { return keys; }
+    bool hasHudLayer() const override { return false; }
+    virtualPadLayer* getVirtualPad() const override { return nullptr; }
+    void setActionButtonShow(bool, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>*) override {}
+    void setGamePlaySceneBgColorBgImg(const std::string&, const std::string&) override {}
+
+    GameUnitB2DBodyNode* leader = nullptr;
+    GameUnitB2DBodyNode* pet = nullptr;
+    std::vector<int> keys;
+};
+
+const char* bodyTypeName(const b2Body* body) {
+    if (!body) return "none";
+    switch (body->GetType()) {
+        case b2_staticBody:
+            return "static";
+        case b2_kinematicBody:
+            return "kinematic";
+        default:
+            return "dynamic";
+    }
+}
+
+/// The animation on the skeleton of the unit's facing, or "-".
+std::string currentAnimation(const GameUnitB2DBodyNode& unit) {
+    const eng::spine::SkeletonAnimation* sk = unit.directionSkeletons[unit.unitDirection & 7].skeleton;
+    const eng::spine::TrackEntry* entry = sk ? sk->getCurrent(0) : nullptr;
+    return entry && entry->animation ? entry->animation->name : "-";
+}
+
+void printUnits(const TileMapCombineNode& map) {
+    std::printf("units: %zu heroes, %zu on the monster list\n", map.heroList.size(), map.monsterList.size());
+    for (const auto* list : {&map.heroList, &map.monsterList}) {
+        for (const GameUnitB2DBodyNode* u : *list) {
+            std::printf(
+                "  [%d] kind %d side %d %s level %d hp %.0f/%.0f body %s at (%.0f, %.0f) facing %d %s\n",
+                u->unitSerial, u->unitType, u->unitSide, u->charId.c_str(), u->unitLevel, u->unitHp, u->maxHp,
+                bodyTypeName(u->body), u->getPositionX(), u->getPositionY(), u->unitDirection,
+                currentAnimation(*u).c_str());
+        }
+    }
+}
 
 void printBodies(const TileMapCombineNode& map) {
     int bodies = 0, polygons = 0, edges = 0, others = 0;
@@ -73,7 +128,19 @@ int runAreaReport(const HostOptions& options) {
         return 1;
     }
     GameProgress::getInstance()->currentMapId = options.area;
+    // A new game's band: the starting hero and the special pet.
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    if (band->heroes.empty()) {
+        band->addHeroToBand("chhero_heyni", 1);
+        band->addCashuToBand(nullptr);
+    }
+    eng::RefPtr<ReportScene> scene(new ReportScene());
+    scene->init();
+    scene->autorelease();
+    eng::Node* holder = eng::Node::create();
+    scene->addChild(holder);
     eng::RefPtr<TileMapCombineNode> map(TileMapCombineNode::create());
+    holder->addChild(map.get());
     map->spawnObserver = [](const MAP_SPAWN_REQUEST& r) {
         if (r.kind == 2) {
             std::printf("  monster %s at (%.0f, %.0f) on %s, check \"%s\", event \"%s\", hit status %d\n",
@@ -119,6 +186,7 @@ int runAreaReport(const HostOptions& options) {
     std::printf("spawns:\n");
     map->loadAllHeroCharacter();
     map->loadAllSubMapMonster();
+    printUnits(*map);
     printSamplePath(*map);
     return 0;
 }

@@ -16,6 +16,10 @@ class MapSceneServices {
 
     /// The leader the player steers, or none.
     virtual GameUnitB2DBodyNode* getLeaderUnit() const = 0;
+    /// The map made the leader's unit (the scene keeps a pointer to it).
+    virtual void setLeaderUnit(GameUnitB2DBodyNode* /*unit*/) {}
+    /// The map summoned the pet's unit, or none.
+    virtual void setPetUnit(GameUnitB2DBodyNode* /*unit*/) {}
     /// The key codes held down, in the order they went down.
     virtual const std::vector<int>& getHeldKeys() const = 0;
     /// Whether the HUD layer exists.

@@ -216,6 +216,16 @@ void TileMapCombineNode::loadAllSubMapDecoObjdect() {
 }
 
 void TileMapCombineNode::loadAllHeroCharacter() {
+    placeBandAtEntry();
+    loadAllScrollSummonCharacter();
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    if (band->summonedPetKey >= 0) {
+        if (ST_PET_UNIT_INFO* pet = band->getOnePetUnitByPetPk(band->summonedPetKey))
+            runPetUnitSummon(pet, false);
+    }
+}
+
+void TileMapCombineNode::placeBandAtEntry() {
     bool placed = false;
     for (TileMapNode* subMap : subMapList) {
         if (subMap->isPossibleAddHeroCharacter()) {

@@ -30,6 +30,7 @@ class TileMapNode;
 class GameUnitB2DBodyNode;
 class MapSceneServices;
 struct ST_HERO_INFO;
+struct ST_PET_UNIT_INFO;
 class AttackBullet;
 class DropItemNode;
 struct SCREEN_TOUCH_INFO;
@@ -104,6 +105,32 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     eng::spine::SkeletonRenderer* addSpineSkeletonRenderer(const std::string& skeletonFile,
                                                            const std::string& atlasFile,
                                                            const std::string& skin = std::string());
+
+    // ---- unit creators, summons, monster level (UnitCreators.cpp) ----
+    /// One band hero at a point of a sub-map (index 0 is the leader); none
+    /// without a char_data row for the hero.
+    GameUnitB2DBodyNode* addHeroUnit(TileMapNode* subMap, ST_HERO_INFO* hero, const eng::Vec2& point,
+                                     int index);
+    /// One monster of a "mon_spawn" object (the id goes through the nick names).
+    GameUnitB2DBodyNode* addMapMonsterUnit(TileMapNode* subMap, const std::string& charId,
+                                           const eng::Vec2& point, const std::string& checkId, int hitStatus,
+                                           const std::string& eventId);
+    /// A monster for a map event, a split or a monster's summon skill.
+    GameUnitB2DBodyNode* addEvtOneMonster(const std::string& charId, const std::string& checkId, int level,
+                                          int hitStatus, const eng::Vec2& point, TileMapNode* subMap,
+                                          GameUnitB2DBodyNode* summoner);
+    /// A hero-side unit for a map event, a summon or the pet.
+    GameUnitB2DBodyNode* addEvtOneHero(const std::string& charId, const std::string& checkId, int level,
+                                       int hitStatus, const eng::Vec2& point, TileMapNode* subMap,
+                                       GameUnitB2DBodyNode* summoner, ST_PET_UNIT_INFO* pet);
+    /// The level rule of monsters: the roll from level 10 on, then the arena
+    /// level or the difficulty bonus when `arenaAndDifficulty`.
+    int getMonsterLevel(int level, bool arenaAndDifficulty) const;
+    void loadAllScrollSummonCharacter();
+    /// Brings a pet of the band onto the map beside the leader.
+    void runPetUnitSummon(ST_PET_UNIT_INFO* pet, bool effect);
+    /// Sends the summoned pet away (the dead-unit pass removes it).
+    void removeSummonPetUnit();
 
     // ---- map tick ----
     /// The per-frame step of everything on the map: the twelve stages below,
@@ -248,9 +275,15 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// Removes one object: its nodes, timer and body; the action button
     /// lets go of it. Returns the next record.
     std::list<MAP_OBJ_NODE>::iterator eraseMapObject(std::list<MAP_OBJ_NODE>::iterator it);
+    /// Step 7's first part: the band on the first sub-map with a
+    /// "hero_spawn", then moved to (or placed at) the start point.
+    void placeBandAtEntry();
     void clearBodyPointers();
     void syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge);
 };
+
+/// 1 for the fifteen arena areas, else 0.
+int isArenaMap(const std::string& mapId);
 
 /// The element kind of an elemental feedback word: 0 to 10, -1 otherwise.
 int getSkillElementalFeedBackType(const std::string& word);

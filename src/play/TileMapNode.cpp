@@ -342,8 +342,7 @@ GameUnitB2DBodyNode* TileMapNode::addHeroB2BodyByTileMapFile(TileMapCombineNode*
         request.index = index;
         map->spawnObserver(request);
     }
-    // The band's units are made by the unit creators.
-    return nullptr;
+    return map->addHeroUnit(this, hero, point, index);
 }
 
 GameUnitB2DBodyNode* TileMapNode::addMonB2BodyByTileMapFile(TileMapCombineNode* map,
@@ -362,8 +361,7 @@ GameUnitB2DBodyNode* TileMapNode::addMonB2BodyByTileMapFile(TileMapCombineNode* 
         request.eventId = eventId;
         map->spawnObserver(request);
     }
-    // Monsters are made by the unit creators.
-    return nullptr;
+    return map->addMapMonsterUnit(this, charId, point, checkId, hitStatus, eventId);
 }
 
 eng::Vec2 TileMapNode::getMapTilePosition(int column, int row) const {

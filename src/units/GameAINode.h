@@ -37,6 +37,14 @@ class GameAINode : public eng::Node {
     /// Draws how long an idle unit waits: 0 for a boss, 5 to 10 s for a
     /// slow unit, 1 to 10 s for the others.
     void setIdleStayTime();
+    /// Plans a path to a map point on the unit's own sub-map and starts
+    /// walking it; false when the point is on no sub-map, on another one or
+    /// has no path.
+    bool checkMonTapWithPoint(const eng::Vec2& point);
+    /// The point, or else the first of its eight neighbours 30 pixels away
+    /// (in a shuffled order) with a path; the point moves there. True when a
+    /// path was made.
+    bool checkAvailableMonTapWithPoint(eng::Vec2& point);
 
     /// The unit this AI thinks for (its parent), not owned.
     GameUnitB2DBodyNode* unit = nullptr;

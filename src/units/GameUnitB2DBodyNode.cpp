@@ -14,6 +14,7 @@
 #include "eng/spine/SkeletonNodes.h"
 #include "play/B2Physics.h"
 #include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
 #include "play/TiledObjectBodyCreator.h"
 #include "units/AnimationEventNode.h"
 #include "units/GameAINode.h"
@@ -271,6 +272,67 @@ void GameUnitB2DBodyNode::animation_Move(float length) {
 
 void GameUnitB2DBodyNode::changeMoveDirectionAnimation(int direction) {
     unitDirection = direction;
+}
+
+// ---------------------------------------------------------------- summons
+
+// The cast summons up to its per-cast count plus the passive extra, while
+// the skill may summon and fewer than its maximum plus the extra came from
+// it in total (so a cast may reach that higher total: the gate of the AI
+// counts against the maximum alone). The final boss's guards go to one of
+// the map's points "SP0".."SP3" (or "SP0", "SP1") and shield the boss; a
+// guard whose point is missing stays where it was placed.
+void GameUnitB2DBodyNode::childUnitSummonRun() {
+    COMBAT_SKILL_INFO* skill = getRunningSkillInfo();
+    TileMapCombineNode* map = getMapNode();
+    if (!skill || !map || skill->patternType != SKILL_PATTERN_SUMMON) return;
+    if (skill->summonPerCast < 1) skill->summonPerCast = 1;
+    if (skill->summonMax < 1) skill->summonMax = 1;
+    const int extra = static_cast<int>(GameSkillNode::getPassiveSkillAddCount(skill));
+    skill->summonCooldown = skill->summonDelay;
+    int placed = 0;
+    while (placed < skill->summonPerCast + extra && skill->summonAvailable &&
+           skill->summonedCount < skill->summonMax + extra) {
+        eng::Vec2 offset;
+        if (skill->skillId == "skmcny_kf_3") {
+            const float rad = facingAngle * 3.14159265f / 180.0f;
+            offset = eng::Vec2(std::cos(rad) * 150.0f, std::sin(rad) * 150.0f);
+        } else {
+            const int dx = uniformRand(0, 100000) % 5;
+            const int sx = uniformRand(0, 100000) % 100 < 50 ? -1 : 1;
+            const int dy = uniformRand(0, 100000) % 5;
+            const int sy = uniformRand(0, 100000) % 100 < 50 ? -1 : 1;
+            offset = eng::Vec2(static_cast<float>(dx * sx), static_cast<float>(dy * sy));
+        }
+        GameUnitB2DBodyNode* minion = map->addEvtOneMonster(
+            skill->summonCharId, "-1", unitLevel, HIT_STATUS_NORMAL, getPosition() + offset, subMap, this);
+        if (!minion) break;
+        ++placed;
+        const char* suicide = skill->skillId == "skd_spore_bomb"       ? "skd_spore_suicide"
+                              : skill->skillId == "skd_spore_bomb_ice" ? "skd_spore_suicide_ice"
+                                                                       : nullptr;
+        if (suicide) {
+            if (COMBAT_SKILL_INFO* r = minion->getSelectedSkillInfo(suicide))
+                r->skillLevel = skill->skillLevel;
+        }
+        minion->summonedMinion = 1;
+        minion->summonedTimer = 0.0f;
+        minion->summonedValue = -1;
+        minion->summonerSerial = unitSerial;
+        ++skill->summonedCount;
+        if (charId == kFinalBossCharId &&
+            (skill->skillId == "skd_boss_ishugil_4" || skill->skillId == "skd_boss_ishugil_5")) {
+            const int count = skill->skillId == "skd_boss_ishugil_4" ? 4 : 2;
+            const std::string name = "SP" + std::to_string(uniformRand(0, 100000) % count);
+            if (const MAP_NICK_POINT_INFO* p = map->getOneMapNickPointInfo("", name, 2)) {
+                minion->setPosition(eng::Vec2(p->x, p->y));
+                minion->lastPosition = minion->getPosition();
+                if (minion->body) minion->body->SetTransform(toMetres(minion->getPosition()), 0.0f);
+            }
+            summonShield = 1;
+        }
+        if (skill->summonedCount >= skill->summonMax + extra) skill->summonAvailable = 0;
+    }
 }
 
 // ---------------------------------------------------------------- hooks

@@ -103,6 +103,11 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     void animation_Move_m() { animation_Move(50.0f); }
     void animation_Move_b() { animation_Move(100.0f); }
 
+    // ---- summons ----
+    /// Summons the minions of the running summon skill beside the unit
+    /// (see the notes in the source).
+    void childUnitSummonRun();
+
     // ---- facing ----
     /// Shows the skeleton of a facing; for now the facing is only stored.
     virtual void changeMoveDirectionAnimation(int direction);

@@ -21,6 +21,8 @@ namespace maptest {
 class FakeMapScene : public eng::Scene, public MapSceneServices {
   public:
     GameUnitB2DBodyNode* getLeaderUnit() const override { return leader; }
+    void setLeaderUnit(GameUnitB2DBodyNode* unit) override { leader = unit; }
+    void setPetUnit(GameUnitB2DBodyNode* unit) override { pet = unit; }
     const std::vector<int>& getHeldKeys() const override { return keys; }
     bool hasHudLayer() const override { return hud; }
     virtualPadLayer* getVirtualPad() const override { return pad; }
@@ -34,6 +36,7 @@ class FakeMapScene : public eng::Scene, public MapSceneServices {
     }
 
     GameUnitB2DBodyNode* leader = nullptr;
+    GameUnitB2DBodyNode* pet = nullptr;
     std::vector<int> keys;
     bool hud = true;
     virtualPadLayer* pad = nullptr;
