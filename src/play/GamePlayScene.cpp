@@ -30,7 +30,7 @@ constexpr int kReviewZ = 3;
 constexpr int kDelayNodeZ = -1;
 constexpr const char* kDefaultMusicKey = "sdbgm_stg0";
 
-bool isArenaMap(const std::string& id) {
+bool isArenaFieldMap(const std::string& id) {
     return id == "field_arena_orc" || id == "field_arena_nec" || id == "field_arena_hero";
 }
 
@@ -180,7 +180,7 @@ void GamePlayScene::loadStepHudAndTitle() {
         common->showTitleFlag = 0;
         showTitleLayer();
     }
-    if (isArenaMap(GameProgress::getInstance()->currentMapId)) common->adDungeonMapId.clear();
+    if (isArenaFieldMap(GameProgress::getInstance()->currentMapId)) common->adDungeonMapId.clear();
 }
 
 void GamePlayScene::loadStepMapNode() {
