@@ -15,6 +15,7 @@
 #include "core/HeroSkillRules.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
+#include "core/LocalSaveSet.h"
 #include "core/PlaySceneServices.h"
 #include "core/TableCells.h"
 #include "eng/Application.h"
@@ -84,11 +85,15 @@ void setFirstPlayLoadStages(std::shared_ptr<FirstPlayLoadStages> stages) {
 // ---- the play-data file ----
 
 std::string LoadingLayer::unreadablePlayDataPath() {
-    // The game writes only the ten slot names and their ".tmp-" partners.
+    // The game writes only the ten slot names, their ".tmp-" and ".saving"
+    // partners and the save set's commit record.
     return getSaveDataFilePath(LOCAL_DATA_PLAY_DATA) + ".unreadable";
 }
 
 void LoadingLayer::loadFirstLocalPlayData() {
+    // A save set left pending by a failed rename is finished first, so the
+    // test for a started game sees the files the reads will see.
+    finishPendingLocalSaveSet();
     const std::string path = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::exists(path, ec);

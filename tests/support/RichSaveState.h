@@ -58,21 +58,9 @@ inline int64_t addItem(const ST_ITEM& item) {
     return key;
 }
 
-/// The blocks of a play-data document, read in the first load's order.
+/// The blocks of a play-data document, read as the first load reads them.
 inline void loadPlayDataBlocks(const cJSON* doc) {
-    GameCommonInfo* common = GameCommonInfo::getInstance();
-    HeroBandInfo* band = HeroBandInfo::getInstance();
-    ItemInven::getInstance()->loadLocalInvenData(doc);
-    band->loadLocalHeroInfoData(doc);
-    band->loadLocalSummonUnitInfoData(doc);
-    band->loadLocalScrollUpgraeInfoData(doc);
-    band->loadLocalPetUnitInfoData(doc);
-    GameProgress::getInstance()->loadLocalPlayProgressInfoData(doc);
-    common->loadLocalPlayAchievementInfoData(doc);
-    common->loadLocalFreeGiftInfoData(doc);
-    common->loadLocalGachaInfoData(doc);
-    common->loadLocalUpgradeTrainEndRuneData(doc);
-    common->loadLocalMakeTtainEndItemData(doc);
+    GameProgress::getInstance()->loadPlayDataDocument(doc);
     setAllHeroEquipBaseSkill();
 }
 
