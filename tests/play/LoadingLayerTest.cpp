@@ -8,6 +8,8 @@
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
 #include "core/LocalDataFiles.h"
+#include "core/LocalSaveSet.h"
+#include "eng/FileUtils.h"
 #include "eng/ui/UI.h"
 #include "frontend/GameServicesGlue.h"
 #include "frontend/TitleLayer.h"
@@ -245,6 +247,28 @@ class PlayDataLoadTest : public PlayFixture {
         LoadingLayer::loadFirstLocalPlayData();
     }
 };
+
+TEST_F(PlayDataLoadTest, AFirstSaveLeftPendingLoadsAsThatSave) {
+    // The first save of a game whose renames did not happen: its play data
+    // wait beside their target under a commit record.
+    GameProgress* progress = GameProgress::getInstance();
+    HeroBandInfo::getInstance()->addHeroToBand(LoadingLayer::kStartingHeroId, 7);
+    progress->setCurrentMapId("map_field_1");
+    progress->setLastSavedMapId("map_field_1");
+    ASSERT_TRUE(progress->saveLocalPlayData());
+    const std::string path = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);
+    std::string name;
+    getSaveDataFilename(LOCAL_DATA_PLAY_DATA, name);
+    std::filesystem::rename(path, path + ".saving");
+    std::ofstream(eng::FileUtils::getInstance()->getWritablePath() + kLocalSaveSetRecordName)
+        << "save-set 1\n"
+        << name << ".saving " << name << "\nend\n";
+
+    loadFresh();
+    EXPECT_EQ(progress->currentMapId, "map_field_1");
+    EXPECT_EQ(HeroBandInfo::getInstance()->heroes.front().level, 7);
+    EXPECT_TRUE(playDataExists());
+}
 
 TEST_F(PlayDataLoadTest, NewGameSaveUnreadableFileAndSaveWithoutProgress) {
     // A save made on the field, and the same save without its progress block.
