@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/EncryptedDataFile.h"
 #include "core/JsonValue.h"
@@ -113,7 +114,16 @@ cJSON* readJsonLocalDataFile(int slot, LocalFileState* state) {
 }
 
 bool isLocalDataSlotHeld(int slot) {
-    return knownSlot(slot) && g_heldSlots[slot - 1];
+    if (!knownSlot(slot) || !g_heldSlots[slot - 1]) return false;
+    // Nothing is left to keep once the file has gone (moved aside by the
+    // loader, or removed): the hold ends with it.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(getSaveDataFilePath(slot), ec).type() ==
+        std::filesystem::file_type::not_found) {
+        g_heldSlots[slot - 1] = false;
+        return false;
+    }
+    return true;
 }
 
 int64_t getIntegerForKey(const char* key, int slot) {

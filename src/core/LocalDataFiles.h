@@ -69,9 +69,10 @@ cJSON* readJsonDataFile(const std::string& path, LocalFileState* state = nullptr
 /// Holds: a slot whose file was there but could not be read whole is put on
 /// hold, and no writer replaces that file while the hold lasts (the write
 /// answers false), because what the game holds in memory came from the
-/// defaults and not from the file. The next read of the slot that finds the
-/// file missing or reads it whole lifts the hold. A file that was read whole
-/// but holds nothing readable is no data and may be replaced.
+/// defaults and not from the file. The hold ends when the file is gone
+/// (moved aside or removed) or a later read of the slot reads it whole. A
+/// file that was read whole but holds nothing readable is no data and may be
+/// replaced.
 cJSON* readJsonLocalDataFile(int slot, LocalFileState* state = nullptr);
 
 /// Whether `slot` is on hold (above).

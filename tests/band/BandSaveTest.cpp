@@ -191,11 +191,11 @@ TEST_F(Save, AFileThereButUnreadableStopsTheSaveAndStaysAsItIs) {
                 EXPECT_EQ(readBytes(getSaveDataFilePath(other)), bytes) << other;
             }
         }
-        std::remove(path.c_str());
+        // Moved aside, it no longer stops the save.
+        std::filesystem::rename(path, path + ".aside");
+        EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
+        std::remove((path + ".aside").c_str());
     }
-    // Gone, it no longer stops the save once the files are read again.
-    reload();
-    EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
 }
 
 TEST_F(Save, DamagedFilesLoadDefaultsForThatFileOnly) {

@@ -138,10 +138,11 @@ TEST_F(LocalDataFiles, AFileThereButUnreadableIsNeverReplaced) {
             EXPECT_EQ(fs::symlink_status(path).type(), before.type());
             EXPECT_EQ(getIntegerForKey("a", slot), 0);
 
-            // Once it is gone, a read lifts the hold.
+            // Once it is gone, the hold ends.
             std::error_code ec;
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
             fs::remove(path);
+            EXPECT_FALSE(isLocalDataSlotHeld(slot));
             EXPECT_EQ(readJsonLocalDataFile(slot, &state), nullptr);
             EXPECT_EQ(state, LocalFileState::Missing);
             EXPECT_FALSE(isLocalDataSlotHeld(slot));

@@ -328,6 +328,16 @@ TEST_F(PlayDataLoadTest, ContainerWithTextThatDoesNotParseIsMovedAside) {
     EXPECT_TRUE(std::filesystem::exists(LoadingLayer::unreadablePlayDataPath()));
 }
 
+TEST_F(PlayDataLoadTest, AFileThatCannotBeReadIsMovedAsideAndTheNextSaveLands) {
+    // A folder where the file goes is there, but it cannot be read.
+    std::filesystem::create_directory(getSaveDataFilePath(LOCAL_DATA_PLAY_DATA));
+    loadFresh();
+    EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_prologue");
+    EXPECT_TRUE(std::filesystem::is_directory(LoadingLayer::unreadablePlayDataPath()));
+    EXPECT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    EXPECT_TRUE(playDataExists());
+}
+
 // The real worker on the real data: the hand-off the thread checker watches.
 TEST_F(LoadingLayerTest, RealWorkerHandsTheLoadedDataOver) {
     testsupport::GameDataScope::dropSingletons();
