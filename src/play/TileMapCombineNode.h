@@ -27,6 +27,7 @@
 #include "play/MapRecords.h"
 
 class TileMapNode;
+class GamePlayUtilNode;
 class GameUnitB2DBodyNode;
 class MapSceneServices;
 struct ST_HERO_INFO;
@@ -264,6 +265,8 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::list<SPINE_ANI_DATA> skeletonCache;
     std::array<std::string, 11> elementalFeedbackFiles;
     std::list<BONE_PARTICLE_INFO> boneParticleList;
+    /// The animation-name table of the area's characters (a child).
+    GamePlayUtilNode* utilNode = nullptr;
     eng::Node* debugDrawNode = nullptr;
     eng::Node* levelUpEffectNode = nullptr;
     eng::Node* debugLayer = nullptr;
