@@ -133,6 +133,23 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// Sends the summoned pet away (the dead-unit pass removes it).
     void removeSummonPetUnit();
 
+    // ---- unit event setters (UnitEventSetters.cpp) ----
+    /// Units of the monster list whose char id or check id is `name`.
+    int isMapSameMonsterExist(const std::string& name) const;
+    /// Units of the monster list with that check id that are not removed.
+    int isGetMonsterRemainNumberOneData(const std::string& checkId) const;
+    void getChangeHitStatusMonster(const std::string& checkId, int status);
+    void eventChangeMonsterAni(const std::string& checkId, const std::string& animation);
+    void eventChangeMonsterDirection(const std::string& checkId, const std::string& directionWord);
+    /// Removes the first matching monster-list unit, or every one: no kill counted.
+    void delMapMonster(const std::string& name, bool all);
+    /// Heroes that target the unit forget it.
+    void removekHeroTargetByDeadMonster(GameUnitB2DBodyNode* unit);
+    /// 1 full hit points, 2 full mana for every living hero-side unit.
+    void runRecoverHpMp(int kind);
+    /// Rebuilds the skeletons of monster-list units an event costume targets.
+    void checkEvtCostumeShowCharAni();
+
     // ---- map tick ----
     /// The per-frame step of everything on the map: the twelve stages below,
     /// in this order, each over the whole map. `scene` may be null (then the
