@@ -39,7 +39,7 @@ void waveMonsterSpawn(WAVE_PLAY_INFO& info, WaveEventServices& events) {
     info.running = 1;
     if (info.currentWave < 0 || info.currentWave >= static_cast<int>(info.waves.size())) return;
     std::vector<ST_EVENT_ACTION> actions;
-    for (const std::string& text : info.waves[static_cast<size_t>(info.currentWave)].actions) {
+    for (const std::string& text : info.waves[static_cast<size_t>(info.currentWave)].entries) {
         std::unique_ptr<cJSON, JsonDeleter> item(cJSON_Parse(text.c_str()));
         if (!item) continue;  // not JSON: skipped like an unknown statement
         ST_EVENT_ACTION action;

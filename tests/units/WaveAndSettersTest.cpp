@@ -47,8 +47,8 @@ class FakeWaveEngine : public WaveEventServices {
     int parses = 0, queues = 0, readies = 0, frame = 0;
 };
 
-WAVE_ONE_INFO wave(const std::string& name, std::vector<std::string> texts) {
-    return WAVE_ONE_INFO{name, std::move(texts)};
+ST_WAVE_INFO wave(const std::string& name, std::vector<std::string> texts) {
+    return ST_WAVE_INFO{name, std::move(texts)};
 }
 
 }  // namespace
