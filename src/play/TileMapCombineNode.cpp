@@ -24,6 +24,7 @@
 #include "play/SkeletonSkinMerge.h"
 #include "play/TileMapNode.h"
 #include "units/GameAINode.h"
+#include "units/GamePlayUtilNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 void initMapObject(MAP_OBJ_NODE* object) {
@@ -69,7 +70,8 @@ bool TileMapCombineNode::init() {
     skeletonCache.clear();
     boneParticleList.clear();
     if (!Node::init()) return false;
-    // The animation-name node comes with the damage code.
+    utilNode = GamePlayUtilNode::create();
+    if (utilNode) addChild(utilNode);
     elementalFeedbackFiles.fill("-1");
     loadSkillElementalFeedbackData();
     return true;

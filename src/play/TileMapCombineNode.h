@@ -27,6 +27,7 @@
 #include "play/MapRecords.h"
 
 class TileMapNode;
+class GamePlayUtilNode;
 class GameUnitB2DBodyNode;
 class MapSceneServices;
 struct ST_HERO_INFO;
@@ -131,6 +132,23 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void runPetUnitSummon(ST_PET_UNIT_INFO* pet, bool effect);
     /// Sends the summoned pet away (the dead-unit pass removes it).
     void removeSummonPetUnit();
+
+    // ---- unit event setters (UnitEventSetters.cpp) ----
+    /// Units of the monster list whose char id or check id is `name`.
+    int isMapSameMonsterExist(const std::string& name) const;
+    /// Units of the monster list with that check id that are not removed.
+    int isGetMonsterRemainNumberOneData(const std::string& checkId) const;
+    void getChangeHitStatusMonster(const std::string& checkId, int status);
+    void eventChangeMonsterAni(const std::string& checkId, const std::string& animation);
+    void eventChangeMonsterDirection(const std::string& checkId, const std::string& directionWord);
+    /// Removes the first matching monster-list unit, or every one: no kill counted.
+    void delMapMonster(const std::string& name, bool all);
+    /// Heroes that target the unit forget it.
+    void removekHeroTargetByDeadMonster(GameUnitB2DBodyNode* unit);
+    /// 1 full hit points, 2 full mana for every living hero-side unit.
+    void runRecoverHpMp(int kind);
+    /// Rebuilds the skeletons of monster-list units an event costume targets.
+    void checkEvtCostumeShowCharAni();
 
     // ---- map tick ----
     /// The per-frame step of everything on the map: the twelve stages below,
@@ -264,6 +282,8 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::list<SPINE_ANI_DATA> skeletonCache;
     std::array<std::string, 11> elementalFeedbackFiles;
     std::list<BONE_PARTICLE_INFO> boneParticleList;
+    /// The animation-name table of the area's characters (a child).
+    GamePlayUtilNode* utilNode = nullptr;
     eng::Node* debugDrawNode = nullptr;
     eng::Node* levelUpEffectNode = nullptr;
     eng::Node* debugLayer = nullptr;

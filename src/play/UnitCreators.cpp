@@ -109,6 +109,8 @@ GameUnitB2DBodyNode* TileMapCombineNode::addHeroUnit(TileMapNode* subMap, ST_HER
     unit->followTime = kHeroFollowTime;
     unit->homePosition = point;
     heroList.push_back(unit);
+    unit->setDirectionAnimation();
+    unit->makeHpProgressBar();
     return unit;
 }
 
@@ -144,6 +146,9 @@ GameUnitB2DBodyNode* TileMapCombineNode::addMapMonsterUnit(TileMapNode* subMap, 
     if (oneHpSwitchOn()) unit->setUnitHP(1.0f);
     unit->tameable = tableRow("tame_mon_data", charId) ? 1 : 0;
     monsterList.push_back(unit);
+    unit->setDirectionAnimation();
+    unit->makeHpProgressBar();
+    unit->checkShowHpBarByAtkAvailable();
     return unit;
 }
 
@@ -233,6 +238,10 @@ GameUnitB2DBodyNode* TileMapCombineNode::addEvtOneMonster(const std::string& spa
         monsterList.push_back(unit);
     }
     if (summoner) placeBesideSummoner(unit, summoner, point);
+    unit->setDirectionAnimation();
+    unit->makeHpProgressBar();
+    unit->changeAnimationColor();
+    unit->checkShowHpBarByAtkAvailable();
     return unit;
 }
 
@@ -281,6 +290,10 @@ GameUnitB2DBodyNode* TileMapCombineNode::addEvtOneHero(const std::string& spawnI
         monsterList.push_back(unit);
     }
     if (summoner) placeBesideSummoner(unit, summoner, point);
+    unit->setDirectionAnimation();
+    unit->makeHpProgressBar();
+    unit->changeAnimationColor();
+    unit->checkShowHpBarByAtkAvailable();
     return unit;
 }
 

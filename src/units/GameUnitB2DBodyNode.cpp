@@ -270,10 +270,6 @@ void GameUnitB2DBodyNode::animation_Move(float length) {
     pendingMoveLength = length;
 }
 
-void GameUnitB2DBodyNode::changeMoveDirectionAnimation(int direction) {
-    unitDirection = direction;
-}
-
 // ---------------------------------------------------------------- summons
 
 // The cast summons up to its per-cast count plus the passive extra, while

@@ -108,9 +108,45 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     /// (see the notes in the source).
     void childUnitSummonRun();
 
-    // ---- facing ----
-    /// Shows the skeleton of a facing; for now the facing is only stored.
+    // ---- skeletons, facings, costumes and colours (UnitSkeletons.cpp) ----
+    /// Shadow, one skeleton per facing (shared by file and skin) and costumes.
+    void setDirectionAnimation();
+    /// Rebuilds the skeletons after an equipment or costume change.
+    void changeEquipCostumeItemShowCharAni();
+    void getAnimationDataInfo();
+    eng::spine::SkeletonAnimation* getDirectionSkAnimation(const std::string& file,
+                                                           const std::string& skin) const;
+    void delDirectionSkAnimation(eng::spine::SkeletonAnimation* node);
+    /// The skeleton of the current facing, or none.
+    eng::spine::SkeletonAnimation* getPresentSkeleton() const;
+    /// Turns to a facing: only the mirror sign changes when it shares the skeleton.
     virtual void changeMoveDirectionAnimation(int direction);
+    /// Plays an animation on every skeleton; an empty name hides them all.
+    void changeUnitAnimation(const std::string& name, bool loop);
+    void changeAnimationSpeed(float scale);
+    void changeSlotImage(const std::string& slot, const std::string& image);
+    void initWeaponSlotImage();
+    void setBasicCostumeInfo(const std::vector<std::string>& itemIds);
+    /// Tint and aura by `hitStatus`; key gates by `gateState`.
+    void changeAnimationColor();
+    void changeAnimationColor2();
+    void changeUnbeatAniNode(bool on);
+    void showStayElementalFeedbackType(const std::string& effect);
+    void toggleBlendFlash();
+    void toggleBlendFlashEnd();
+    void hitWhiteFlashActionRun();
+    void hitTintActionRun();
+
+    // ---- hp bar and effects ----
+    void makeHpProgressBar();
+    void checkShowHpBarByAtkAvailable();
+    void changeHpBarGauge();
+    void addDesperateRevieAni();
+    void addMonsterSpawnLightAni();
+    void addRecoverHpMpParticle(int kind);
+    /// Top of the skeleton's default-skin "hit_box" polygon times its
+    /// vertical scale; 0 without a skeleton or polygon.
+    static float getPointHitBoxMaxY(eng::spine::SkeletonAnimation* skeleton);
     /// Refreshes the developer stat label (none is built in play).
     virtual void debugShowStatTTF() {}
     /// Moves the unit's barriers along (the barrier code fills it).
@@ -180,6 +216,10 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     unsigned char tamed = 0;
     eng::Node* debugAttackBox = nullptr;
     eng::Node* debugHitBox = nullptr;
+    eng::Sprite* shadow = nullptr;
+    eng::Node* stayEffect = nullptr;
+    /// Effect holders whose time is up are removed by their own actions.
+    std::string currentAnimationName;
 
   private:
     void createCircleBody(b2World* world);

@@ -39,9 +39,11 @@ class MapNodeTest : public ::testing::Test {
 TEST_F(MapNodeTest, StartValuesAndElementalFeedbackFiles) {
     EXPECT_EQ(map->mapLevel, 1);
     EXPECT_EQ(map->unitCounter, 0);
-    for (const std::string& file : map->elementalFeedbackFiles) EXPECT_EQ(file, "-1");
+    // The bundled table names the six stay effects (kinds 5 to 10) only.
+    for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(map->elementalFeedbackFiles[kind], "-1") << kind;
     ASSERT_TRUE(map->getSkillElementalFeedbackFileName(0));
-    EXPECT_EQ(*map->getSkillElementalFeedbackFileName(10), "-1");
+    EXPECT_EQ(*map->getSkillElementalFeedbackFileName(5), "stay_resist_normal.json");
+    EXPECT_EQ(*map->getSkillElementalFeedbackFileName(10), "stay_resist_poison.json");
     EXPECT_EQ(map->getSkillElementalFeedbackFileName(11), nullptr);
     EXPECT_EQ(map->getSkillElementalFeedbackFileName(-1), nullptr);
     struct Case {
