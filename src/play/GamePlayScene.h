@@ -176,9 +176,9 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     // ---- MapSceneServices ----
     GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }
     /// The map sets the leader when it makes the leader's body.
-    void setLeaderUnit(GameUnitB2DBodyNode* unit) { leaderUnit_ = unit; }
+    void setLeaderUnit(GameUnitB2DBodyNode* unit) override { leaderUnit_ = unit; }
     GameUnitB2DBodyNode* getPetUnit() const { return petUnit_; }
-    void setPetUnit(GameUnitB2DBodyNode* unit) { petUnit_ = unit; }
+    void setPetUnit(GameUnitB2DBodyNode* unit) override { petUnit_ = unit; }
     const std::vector<int>& getHeldKeys() const override { return pressedKeys_; }
     bool hasHudLayer() const override { return hudLayer_ != nullptr; }
     virtualPadLayer* getVirtualPad() const override;

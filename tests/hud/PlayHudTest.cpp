@@ -41,6 +41,28 @@ TEST_F(PlayHudTest, MenuVisibilityStartsTheInputLock) {
     EXPECT_EQ(hud->requests().areaNameMapId, "map_field_1");
 }
 
+TEST_F(PlayHudTest, ActionButtonKeepsTheNearestTargetUntilItLeaves) {
+    GamePlayHUDLayer* hud = GamePlayHUDLayer::create();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NE(hud->getVirtualPad(), nullptr);
+    MAP_OBJ_NODE a, b, c;
+    std::vector<ACTION_BUTTON_SHOW_UNIT_INFO> list = {
+        {2, nullptr, &a, 40.f, nullptr}, {3, nullptr, &b, 20.f, nullptr}, {2, nullptr, &c, 20.f, nullptr}};
+    hud->setActionButtonShow(true, &list);
+    ASSERT_TRUE(hud->getActionButtonTarget().has_value());
+    EXPECT_EQ(hud->getActionButtonTarget()->object, &b);  // the first of the nearest
+    std::vector<ACTION_BUTTON_SHOW_UNIT_INFO> none;
+    hud->setActionButtonShow(true, &none);  // nothing new
+    EXPECT_EQ(hud->getActionButtonTarget()->object, &b);
+    hud->forgetActionTarget(&a, nullptr);
+    EXPECT_TRUE(hud->getActionButtonTarget().has_value());
+    hud->forgetActionTarget(&b, nullptr);
+    EXPECT_FALSE(hud->getActionButtonTarget().has_value());
+    hud->setActionButtonShow(true, &list);
+    hud->setActionButtonShow(false, nullptr);
+    EXPECT_FALSE(hud->getActionButtonTarget().has_value());
+}
+
 TEST_F(PlayHudTest, ShortMessageByKindWithColourIconAndLifetime) {
     GameCommonInfo::getInstance()->setNodeMoveToHalfDiffHeight(40.f);
     struct Case {

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <filesystem>
 
+#include "core/EncryptedDataFile.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameStatistic.h"
+#include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
 #include "eng/Director.h"
@@ -12,6 +16,8 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "play/LoadingScene.h"
 #include "play/PlayFixture.h"
+#include "play/TileMapCombineNode.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
@@ -327,6 +333,51 @@ TEST_F(GamePlaySceneTest, MoveAreaReloadsForAnotherMapFileAndIgnoresUnknownIds) 
 
     scene->moveArea("map_field_1");
     EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_field_1");
+    h.step();
+    EXPECT_NE(h.scene()->getChildByTag<LoadingScene>(LoadingScene::kLayerTag), nullptr);
+}
+
+TEST_F(GamePlaySceneTest, MoveAreaInsideTheLoadedMapFile) {
+    // The shipped areas plus a fixture area of the dungeon's file without an
+    // entry point ("-1").
+    std::string table;
+    ASSERT_TRUE(getFileDataText(std::string(GAME_BINARY_DIR) + "/res/data/map_data.csv", table));
+    table += "map_dungeon_1_side,mapname_dungeon_1,map_dungeon_1.json,-1,pt_start\n";
+    std::filesystem::create_directories(data.folder.file("res/data"));
+    ASSERT_TRUE(localDataFileSave(data.folder.file("res/data/map_data.csv"), table));
+    eng::FileUtils::getInstance()->setSearchPaths({data.folder.path(), std::string(GAME_BINARY_DIR) + "/"});
+    GameFileDataInfo::destroyInstance();
+    GameFileDataInfo::getInstance()->allLoadFileData();
+
+    GameProgress* progress = GameProgress::getInstance();
+    progress->setCurrentMapId("map_dungeon_1");
+    ASSERT_TRUE(HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1));
+    GamePlayScene* scene = loadedScene();
+    ASSERT_NE(scene->getMapNode(), nullptr);
+    ASSERT_FALSE(scene->getMapNode()->heroList.empty());
+    const MAP_NICK_POINT_INFO* boss = scene->getMapNode()->getOneMapNickPointInfo("", "pt_boss", 2);
+    ASSERT_NE(boss, nullptr);
+    eng::Scene* running = h.scene();
+
+    // To the boss room: same file, its entry point is on the map.
+    scene->moveArea("map_dungeon_1_boss");
+    h.step();
+    EXPECT_EQ(h.scene(), running);
+    EXPECT_EQ(progress->currentMapId, "map_dungeon_1_boss");
+    // (The physics step of that frame nudges them by a hair.)
+    for (GameUnitB2DBodyNode* hero : scene->getMapNode()->heroList)
+        EXPECT_LT(hero->getPosition().distance(eng::Vec2(boss->x, boss->y)), 0.5f);
+    const eng::Vec2 bossRoom = scene->getMapNode()->heroList.front()->getPosition();
+    // "-1": the id changes, nobody moves.
+    scene->moveArea("map_dungeon_1_side");
+    h.step();
+    EXPECT_EQ(h.scene(), running);
+    EXPECT_EQ(progress->currentMapId, "map_dungeon_1_side");
+    EXPECT_LT(scene->getMapNode()->heroList.front()->getPosition().distance(bossRoom), 0.5f);
+    // Back to the dungeon: its cell 3 is the waypoint mark "w", no point of
+    // the map, so the area is loaded again.
+    scene->moveArea("map_dungeon_1");
+    EXPECT_EQ(progress->currentMapId, "map_dungeon_1");
     h.step();
     EXPECT_NE(h.scene()->getChildByTag<LoadingScene>(LoadingScene::kLayerTag), nullptr);
 }
