@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -161,8 +162,8 @@ class GameMsgEvent : public QuestEventServices {
     int idSerial = 0;
     EventMapServices* mapNode = nullptr;
 
-    /// Events of one trigger, by index into eventList, in list order.
-    const std::vector<size_t>& eventsOfTrigger(int trigger) const;
+    /// Events of one trigger, in list order (they stay put on append).
+    const std::vector<ST_EVENT_DATA*>& eventsOfTrigger(int trigger) const;
 
   private:
     GameMsgEvent();
@@ -192,8 +193,9 @@ class GameMsgEvent : public QuestEventServices {
     GameMsgEventReceivers receivers_;
     EventRunListener* listener_ = nullptr;
     std::unordered_map<std::string, size_t> idIndex_;
-    std::vector<size_t> triggerIndex_[kEventTriggerCount];
+    std::vector<ST_EVENT_DATA*> triggerIndex_[kEventTriggerCount];
     bool drainCapLogged_ = false;
+    std::optional<eng::Vec2> stepWalkLeader_;
 };
 
 /// The nine grid offsets of a spread spawn, (0, 0) first, then shuffled.
