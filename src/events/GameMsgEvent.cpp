@@ -193,6 +193,16 @@ int GameMsgEvent::setEventActionByFile2(const cJSON* item, ST_EVENT_ACTION* acti
     return parseEventAction(statementText(item, mode), *action, 2, parseContext(root)) ? 1 : 0;
 }
 
+bool GameMsgEvent::parseWaveEntry(const std::string& entry, ST_EVENT_ACTION* action) {
+    if (!action) return false;
+    cJSON* doc = cJSON_Parse(entry.c_str());
+    const std::string statement = statementText(doc, 2);
+    cJSON_Delete(doc);
+    if (statement == "N") return false;
+    const EventParseContext ctx = parseContext(nullptr);
+    return parseEventAction(statement, *action, 1, ctx) || parseEventAction(statement, *action, 2, ctx);
+}
+
 int getEventTriggerType(const std::string& word) {
     for (int i = 0; i < kEventTriggerCount; ++i)
         if (word == getEventTriggerWord(i)) return i;

@@ -128,6 +128,11 @@ class GameMsgEvent : public QuestEventServices {
     /// executed at once, nothing queued or marked.
     void checkMiniMapEvent();
 
+    /// One entry of a wave (a statement element printed back to JSON, as
+    /// wave-play actions store them) parsed into an action. Wave texts are
+    /// parsed after their script is gone, so they see no named lists.
+    bool parseWaveEntry(const std::string& entry, ST_EVENT_ACTION* action);
+
     // ---- actions ----
 
     /// Executes one action; always 1.
