@@ -21,7 +21,9 @@ std::string entryText(const cJSON* entry, const char* key) {
 }  // namespace
 
 GameMsgEvent::GameMsgEvent() {
-    setQuestEventServices(this);
+    // The quest changes of the data reach the engine; a stand-in that a
+    // test registered first stays.
+    if (!questEventServices()) setQuestEventServices(this);
 }
 
 GameMsgEvent::~GameMsgEvent() {
