@@ -1,5 +1,7 @@
 #include "play/PlaySceneEventReceivers.h"
 
+#include <algorithm>
+
 #include "eng/Sprite.h"
 #include "events/EventRecords.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -71,9 +73,7 @@ void PlaySceneEventReceivers::addNextEventDataNode(const std::string& id, float 
 
 void PlaySceneEventReceivers::startWavePlay(const ST_EVENT_ACTION& action) {
     scene_->waveMode = 1;
-    std::vector<WAVE_ONE_INFO> waves;
-    for (const ST_WAVE_INFO& w : action.waves) waves.push_back({w.name, w.entries});
-    scene_->initWaveInfo(waves);
+    scene_->initWaveInfo(action);
 }
 
 void PlaySceneEventReceivers::initWavePlayInfo() {
@@ -87,24 +87,71 @@ int PlaySceneEventReceivers::currentWaveIndex() const {
 bool PlaySceneEventReceivers::isMapSameObjectExist(const std::string& id, const eng::Vec2& position,
                                                    bool atPosition) {
     TileMapCombineNode* map = scene_->getMapNode();
-    if (!map) return false;
-    for (const MAP_OBJ_NODE& o : map->objectList) {
-        if (o.objId != id) continue;
-        if (!atPosition) return true;
-        const eng::Node* node = o.objNode ? o.objNode : o.objSprite;
-        if (node && node->getPosition() == position) return true;
-    }
-    return false;
+    return map && map->isMapSameObjectExist(id, position, atPosition) > 0;
+}
+
+void PlaySceneEventReceivers::addEvtOneObject(const EventObjectPlacement& o) {
+    TileMapCombineNode* map = scene_->getMapNode();
+    if (!map) return;
+    map->addEvtOneObject(o.id, o.eventId, o.image, o.anchor, o.position, o.scale, o.topLayer != 0, o.skeleton,
+                         o.animation, o.lifetime, o.body, o.kind);
+    if (o.light) map->addLightAni(o.position);
+}
+
+void PlaySceneEventReceivers::delMapObject(const std::string& id, bool effect) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->delMapObject(id, effect);
+}
+
+void PlaySceneEventReceivers::changeObjectAlpha(const std::string& id, float alpha) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->changeObjectAlpha(id, alpha);
+}
+
+void PlaySceneEventReceivers::changeObjectRotation(const std::string& id, float degrees) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->changeObjectRotation(id, degrees);
+}
+
+void PlaySceneEventReceivers::changeObjectFlipXY(const std::string& id, int flipX, int flipY) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->changeObjectFlipXY(id, flipX, flipY);
+}
+
+void PlaySceneEventReceivers::changeObjectAnimation(const std::string& id, const std::string& animation) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->changeObjectAnimation(id, animation);
+}
+
+void PlaySceneEventReceivers::deleteObjectEvent(const std::string& eventId) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->deleteObjectEvent(eventId);
+}
+
+void PlaySceneEventReceivers::setElementGateAtkAvailable(const std::string& state,
+                                                         const std::string& target) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->setElementGateAtkAvailable(state, target);
+}
+
+void PlaySceneEventReceivers::setKeyGateEnable(const std::string& state, const std::string& target) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->setKeyGateEnable(state, target);
+}
+
+void PlaySceneEventReceivers::setKeyPortalEnable(const std::string& state, const std::string& target) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->setKeyPortalEnable(state, target);
 }
 
 std::optional<eng::Vec2> PlaySceneEventReceivers::isGetObjectPoint(const std::string& id) {
     TileMapCombineNode* map = scene_->getMapNode();
-    if (!map) return std::nullopt;
-    for (const MAP_OBJ_NODE& o : map->objectList) {
-        const eng::Node* node = o.objNode ? o.objNode : o.objSprite;
-        if (o.objId == id && node) return node->getPosition();
-    }
-    return std::nullopt;
+    eng::Vec2 p;
+    if (!map || !map->isGetObjectPoint(id, p)) return std::nullopt;
+    return p;
+}
+
+bool PlaySceneEventReceivers::addNpcObjectQuest(const std::string& objectId, const std::string& questId,
+                                                const std::string& /*icon*/) {
+    // The quest symbol's sprite comes with the quest symbols.
+    TileMapCombineNode* map = scene_->getMapNode();
+    MAP_OBJ_NODE* object = map ? map->getNpcObjectNode(objectId) : nullptr;
+    if (!object) return false;
+    if (std::find(object->objQuestIds.begin(), object->objQuestIds.end(), questId) ==
+        object->objQuestIds.end())
+        object->objQuestIds.push_back(questId);
+    return true;
 }
 
 std::optional<eng::Size> PlaySceneEventReceivers::measureImage(const std::string& file) {
@@ -157,6 +204,16 @@ int PlaySceneEventReceivers::isMapSameMonsterExist(const std::string& id) const 
     for (const GameUnitB2DBodyNode* unit : map->monsterList)
         n += (unit->charId == id || unit->checkId == id) && aiStateOf(unit) != AI_STATE_REMOVED;
     return n;
+}
+
+bool PlaySceneEventReceivers::addNpcUnitQuest(const std::string& charId, const std::string& questId,
+                                              const std::string& /*icon*/) {
+    TileMapCombineNode* map = scene_->getMapNode();
+    GameUnitB2DBodyNode* unit = map ? map->getNpcUnitBodyNode(charId) : nullptr;
+    if (!unit) return false;
+    if (std::find(unit->npcQuestIds.begin(), unit->npcQuestIds.end(), questId) == unit->npcQuestIds.end())
+        unit->npcQuestIds.push_back(questId);
+    return true;
 }
 
 void PlaySceneEventReceivers::showMessage(int layout, const std::string& text, int colour, float seconds,

@@ -1,6 +1,6 @@
 #pragma once
-// The play scene, its map's units and its HUD as the map events reach them.
-// What the scene, the map objects, the unit creators and the HUD screens
+// The play scene, its map's objects and units and its HUD as the map events
+// reach them. What the unit creators, the quest symbols and the HUD screens
 // do not offer yet does nothing here; the camera and popups, the dialogue
 // layer and the drops are handed to the engine as absent.
 
@@ -36,20 +36,19 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     void initWavePlayInfo() override;
     int currentWaveIndex() const override;
     bool isMapSameObjectExist(const std::string& id, const eng::Vec2& position, bool atPosition) override;
-    void addEvtOneObject(const EventObjectPlacement&) override {}
-    void delMapObject(const std::string&, bool) override {}
-    void changeObjectAlpha(const std::string&, float) override {}
-    void changeObjectRotation(const std::string&, float) override {}
-    void changeObjectFlipXY(const std::string&, int, int) override {}
-    void changeObjectAnimation(const std::string&, const std::string&) override {}
-    void deleteObjectEvent(const std::string&) override {}
-    void setElementGateAtkAvailable(const std::string&, const std::string&) override {}
-    void setKeyGateEnable(const std::string&, const std::string&) override {}
-    void setKeyPortalEnable(const std::string&, const std::string&) override {}
+    void addEvtOneObject(const EventObjectPlacement& object) override;
+    void delMapObject(const std::string& id, bool effect) override;
+    void changeObjectAlpha(const std::string& id, float alpha) override;
+    void changeObjectRotation(const std::string& id, float degrees) override;
+    void changeObjectFlipXY(const std::string& id, int flipX, int flipY) override;
+    void changeObjectAnimation(const std::string& id, const std::string& animation) override;
+    void deleteObjectEvent(const std::string& eventId) override;
+    void setElementGateAtkAvailable(const std::string& state, const std::string& target) override;
+    void setKeyGateEnable(const std::string& state, const std::string& target) override;
+    void setKeyPortalEnable(const std::string& state, const std::string& target) override;
     std::optional<eng::Vec2> isGetObjectPoint(const std::string& id) override;
-    bool addNpcObjectQuest(const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
+    bool addNpcObjectQuest(const std::string& objectId, const std::string& questId,
+                           const std::string& icon) override;
     std::optional<eng::Size> measureImage(const std::string& file) override;
 
     // ---- units ----
@@ -69,9 +68,8 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     void runDialogAllCharacterChangeIdleState() override {}
     void changeHeroAnimation(const std::string&) override {}
     void resetHeroAnimation() override {}
-    bool addNpcUnitQuest(const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
+    bool addNpcUnitQuest(const std::string& charId, const std::string& questId,
+                         const std::string& icon) override;
 
     // ---- HUD ----
     void showMessage(int layout, const std::string& text, int colour, float seconds, const std::string& icon,

@@ -81,3 +81,25 @@ TEST_F(PlaySceneEvents, TheEngineEndsWithTheScene) {
     h.step();
     EXPECT_EQ(GameMsgEvent::peekInstance(), nullptr);
 }
+
+TEST_F(PlaySceneEvents, ObjectsGoOnTheScenesMap) {
+    GamePlayScene* scene = sceneWithScript("{\"events\":[]}");
+    PlaySceneEventReceivers* r = scene->eventReceivers();
+    TileMapCombineNode* sceneMap = scene->getMapNode();
+    ASSERT_NE(sceneMap, nullptr);
+    EventObjectPlacement o;
+    o.id = "sign_1";
+    o.image = "res/control/party_arrow_green.png";  // an object shows by its image
+    o.skeleton = "-1";
+    o.position = {40, 50};
+    o.kind = "obj_sign";
+    r->addEvtOneObject(o);
+    EXPECT_TRUE(r->isMapSameObjectExist("sign_1", {40, 50}, true));
+    EXPECT_FALSE(r->isMapSameObjectExist("sign_1", {41, 50}, true));
+    EXPECT_EQ(r->isGetObjectPoint("sign_1").value_or(eng::Vec2(-1, -1)), eng::Vec2(40, 50));
+    EXPECT_TRUE(r->addNpcObjectQuest("sign_1", "q_a", ""));
+    EXPECT_TRUE(r->addNpcObjectQuest("sign_1", "q_a", ""));
+    EXPECT_EQ(sceneMap->getMapObjectInfo("sign_1")->objQuestIds.size(), 1u);
+    r->delMapObject("sign_1", true);
+    EXPECT_FALSE(r->isMapSameObjectExist("sign_1", {}, false));
+}
