@@ -2,6 +2,7 @@
 // The records of one map event: its conditions, its actions, the waves an
 // action starts, and what a trigger hands to the condition test.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct ST_EVENT_CONDITION {
     std::string target;  // unit, character, item or dialogue id
     std::string questId;
     std::vector<std::vector<eng::Vec2>> areas;  // map rectangles of the position conditions
+    /// Bounding boxes of `areas` (min x, min y, max x, max y), kept beside
+    /// them so a point outside a box skips its polygon test; empty when the
+    /// areas were set without them.
+    std::vector<std::array<float, 4>> areaBounds;
 };
 
 /// One wave of a wave-play action: the named list it came from and its

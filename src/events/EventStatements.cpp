@@ -17,6 +17,7 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,15 @@ enum class Special {
     WaveInit,    // named lists of wave statements
     TargetInit,  // named list of target names
     NotRemain,   // resets its flag at parse time
+};
+
+using Tokens = std::vector<std::string_view>;
+void tokenizeViews(std::string_view text, Tokens& tokens);
+
+struct RowSlots {
+    RowSlots() { byCount.fill(-1); }
+    std::array<int, 9> byCount;  // by token count, 1 to 8
+    int anyCount = -1;           // a keyword taken with most counts
 };
 
 struct ActionRow {
@@ -303,20 +313,24 @@ struct CompiledAction {
 
 struct Tables {
     std::vector<CompiledAction> actions;
-    std::unordered_map<std::string, size_t> actionIndex;  // keyword + '\x1f' + count
-    std::unordered_map<std::string, size_t> resetFlagIndex;
+    // Row index by keyword (the table's own literals) and token count.
+    std::unordered_map<std::string_view, RowSlots> actionIndex;
     std::vector<const ConditionRow*> conditionRows;
-    std::unordered_map<std::string, size_t> conditionIndex;
+    std::unordered_map<std::string_view, RowSlots> conditionIndex;
     EventActionNeeds needs[kEventCodeCount];
     bool conditionCode[kEventCodeCount] = {};
     std::vector<EventStatementRow> rows;
 };
 
-std::string rowKey(std::string_view keyword, size_t tokens) {
-    std::string key(keyword);
-    key.push_back('\x1f');
-    key += std::to_string(tokens);
-    return key;
+/// The row of a keyword at a token count, or -1.
+int findRow(const std::unordered_map<std::string_view, RowSlots>& index, std::string_view keyword,
+            size_t count) {
+    const auto it = index.find(keyword);
+    if (it == index.end()) return -1;
+    if (count < it->second.byCount.size() && it->second.byCount[count] >= 0) return it->second.byCount[count];
+    // The flag reset takes every count but 1 and 7.
+    if (it->second.anyCount >= 0 && count != 1 && count != 7) return it->second.anyCount;
+    return -1;
 }
 
 const Tables& tables() {
@@ -349,18 +363,19 @@ const Tables& tables() {
             have.ints = std::max(have.ints, n.ints);
             have.reals = std::max(have.reals, n.reals);
             const size_t index = t.actions.size();
+            RowSlots& slots = t.actionIndex[row.keyword];
             if (row.tokens < 0)
-                t.resetFlagIndex.emplace(row.keyword, index);
+                slots.anyCount = static_cast<int>(index);
             else
-                t.actionIndex.emplace(rowKey(row.keyword, static_cast<size_t>(row.tokens)), index);
+                slots.byCount[static_cast<size_t>(row.tokens)] = static_cast<int>(index);
             t.actions.push_back(std::move(c));
             t.rows.push_back({row.keyword, row.tokens, row.code, row.parser});
         }
         // The text-only message kind that no statement writes.
         t.needs[36] = {2, 0, 0};
         for (const ConditionRow& row : kConditionRows) {
-            t.conditionIndex.emplace(rowKey(row.keyword, static_cast<size_t>(row.tokens)),
-                                     t.conditionRows.size());
+            t.conditionIndex[row.keyword].byCount[static_cast<size_t>(row.tokens)] =
+                static_cast<int>(t.conditionRows.size());
             t.conditionRows.push_back(&row);
             t.conditionCode[row.code] = true;
             t.rows.push_back({row.keyword, row.tokens, row.code, 0});
@@ -372,17 +387,17 @@ const Tables& tables() {
     return t;
 }
 
-int toInt(const std::string& s) {
-    return eventStatementInt(s);
+int toInt(std::string_view s) {
+    return eventStatementInt(std::string(s));
 }
 
-float toReal(const std::string& s) {
-    return eventStatementReal(s);
+float toReal(std::string_view s) {
+    return eventStatementReal(std::string(s));
 }
 
-std::string resolveNick(const EventParseContext& ctx, const std::string& text) {
-    std::string out = text;
-    if (ctx.map) ctx.map->getMapNameByMapNick(text, out);
+std::string resolveNick(const EventParseContext& ctx, std::string_view text) {
+    std::string out(text);
+    if (ctx.map) ctx.map->getMapNameByMapNick(std::string(text), out);
     return out;
 }
 
@@ -397,9 +412,9 @@ const char* valueText(const cJSON* element) {
     return cJSON_IsString(v) && v->valuestring ? v->valuestring : nullptr;
 }
 
-void parseWaveInit(const std::vector<std::string>& tok, ST_EVENT_ACTION& out, const EventParseContext& ctx) {
+void parseWaveInit(const Tokens& tok, ST_EVENT_ACTION& out, const EventParseContext& ctx) {
     out.waves.clear();
-    const cJSON* list = namedList(ctx, tok[1]);
+    const cJSON* list = namedList(ctx, std::string(tok[1]));
     if (!list) return;
     const cJSON* element = nullptr;
     cJSON_ArrayForEach(element, list) {
@@ -420,10 +435,9 @@ void parseWaveInit(const std::vector<std::string>& tok, ST_EVENT_ACTION& out, co
     }
 }
 
-void parseTargetInit(const std::vector<std::string>& tok, ST_EVENT_ACTION& out,
-                     const EventParseContext& ctx) {
+void parseTargetInit(const Tokens& tok, ST_EVENT_ACTION& out, const EventParseContext& ctx) {
     out.names.clear();
-    const cJSON* list = namedList(ctx, tok[1]);
+    const cJSON* list = namedList(ctx, std::string(tok[1]));
     if (!list) return;
     const cJSON* element = nullptr;
     cJSON_ArrayForEach(element, list) {
@@ -434,7 +448,7 @@ void parseTargetInit(const std::vector<std::string>& tok, ST_EVENT_ACTION& out,
 
 // A one-token keyword "ELE_NOR_...", "ELE_NIG_..." or "ELE_HEL_..." whose
 // ending names no element: only the difficulty word is stored.
-bool parseElementPrefix(const std::string& keyword, ST_EVENT_ACTION& out) {
+bool parseElementPrefix(std::string_view keyword, ST_EVENT_ACTION& out) {
     static const struct {
         const char* prefix;
         const char* difficulty;
@@ -463,7 +477,15 @@ float eventStatementReal(const std::string& text) {
 }
 
 std::vector<std::string> tokenizeStatement(std::string_view text) {
-    std::vector<std::string> tokens;
+    Tokens views;
+    tokenizeViews(text, views);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+namespace {
+
+void tokenizeViews(std::string_view text, Tokens& tokens) {
+    tokens.clear();
     const size_t nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
     text = text.substr(0, std::min(text.size(), kStatementMaxChars));
@@ -471,11 +493,12 @@ std::vector<std::string> tokenizeStatement(std::string_view text) {
     while (start <= text.size()) {
         size_t end = text.find(',', start);
         if (end == std::string_view::npos) end = text.size();
-        if (end > start) tokens.emplace_back(text.substr(start, end - start));
+        if (end > start) tokens.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return tokens;
 }
+
+}  // namespace
 
 std::string statementText(const cJSON* item, int mode) {
     const cJSON* source = mode == 2 ? cJSON_GetObjectItem(item, "value") : item;
@@ -484,12 +507,12 @@ std::string statementText(const cJSON* item, int mode) {
 }
 
 void parseEventCondition(std::string_view text, ST_EVENT_CONDITION& out, const EventParseContext& ctx) {
-    const std::vector<std::string> tok = tokenizeStatement(text);
+    thread_local Tokens tok;
+    tokenizeViews(text, tok);
     if (tok.empty()) return;
-    const Tables& t = tables();
-    const auto it = t.conditionIndex.find(rowKey(tok[0], tok.size()));
-    if (it == t.conditionIndex.end()) return;
-    const ConditionRow& row = kConditionRows[it->second];
+    const int found = findRow(tables().conditionIndex, tok[0], tok.size());
+    if (found < 0) return;
+    const ConditionRow& row = kConditionRows[found];
     const char* p = row.layout;
     while (*p) {
         while (*p == ' ') ++p;
@@ -504,7 +527,7 @@ void parseEventCondition(std::string_view text, ST_EVENT_CONDITION& out, const E
             continue;
         }
         const size_t index = static_cast<size_t>(*p++ - '0');
-        const std::string& arg = tok[index];
+        const std::string_view arg = tok[index];
         switch (kind) {
             case 'n':
                 out.name = arg;
@@ -522,19 +545,19 @@ void parseEventCondition(std::string_view text, ST_EVENT_CONDITION& out, const E
                 out.questId = resolveNick(ctx, arg);
                 break;
             case 'o':
-                setConditionOperator(arg, out);
+                setConditionOperator(std::string(arg), out);
                 break;
             case 'v':
                 out.value = toInt(arg);
                 break;
             case 's':
-                out.value = getQuestStatusType(arg);
+                out.value = getQuestStatusType(std::string(arg));
                 break;
             case 'b':
                 out.value = arg == "true" ? 1 : 0;
                 break;
             case 'd':
-                out.value = getGamePlayDifficulty(arg);
+                out.value = getGamePlayDifficulty(std::string(arg));
                 break;
             default:
                 break;
@@ -545,16 +568,12 @@ void parseEventCondition(std::string_view text, ST_EVENT_CONDITION& out, const E
 }
 
 bool parseEventAction(std::string_view text, ST_EVENT_ACTION& out, int parser, const EventParseContext& ctx) {
-    const std::vector<std::string> tok = tokenizeStatement(text);
+    thread_local Tokens tok;
+    tokenizeViews(text, tok);
     if (tok.empty()) return false;
     const Tables& t = tables();
-    const CompiledAction* found = nullptr;
-    if (auto it = t.actionIndex.find(rowKey(tok[0], tok.size())); it != t.actionIndex.end()) {
-        found = &t.actions[it->second];
-    } else if (tok.size() != 1 && tok.size() != 7) {
-        if (auto r = t.resetFlagIndex.find(tok[0]); r != t.resetFlagIndex.end())
-            found = &t.actions[r->second];
-    }
+    const int index = findRow(t.actionIndex, tok[0], tok.size());
+    const CompiledAction* found = index >= 0 ? &t.actions[static_cast<size_t>(index)] : nullptr;
     if (!found) {
         if (parser == 1 && tok.size() == 1) return parseElementPrefix(tok[0], out);
         return false;
@@ -575,13 +594,16 @@ bool parseEventAction(std::string_view text, ST_EVENT_ACTION& out, int parser, c
     out.texts.clear();
     out.ints.clear();
     out.reals.clear();
+    const EventActionNeeds& need = t.needs[row.code];
+    out.texts.reserve(static_cast<size_t>(need.texts));
+    out.ints.reserve(static_cast<size_t>(need.ints));
+    out.reals.reserve(static_cast<size_t>(need.reals));
     for (const Op& op : found->ops) {
-        const std::string empty;
-        const std::string& arg =
-            op.index < static_cast<int>(tok.size()) ? tok[static_cast<size_t>(op.index)] : empty;
+        const std::string_view arg =
+            op.index < static_cast<int>(tok.size()) ? tok[static_cast<size_t>(op.index)] : std::string_view();
         switch (op.kind) {
             case 'T':
-                out.texts.push_back(arg);
+                out.texts.emplace_back(arg);
                 break;
             case 'N':
                 out.texts.push_back(resolveNick(ctx, arg));
@@ -601,11 +623,11 @@ bool parseEventAction(std::string_view text, ST_EVENT_ACTION& out, int parser, c
                 out.reals.push_back(static_cast<float>(toInt(arg)));
                 break;
             case 'Q':
-                out.ints.push_back(getQuestStatusType(arg));
+                out.ints.push_back(getQuestStatusType(std::string(arg)));
                 break;
             case 'L': {
                 const int level = ctx.map ? ctx.map->getMapLevel() : 0;
-                out.texts.push_back(arg != "-1" ? arg
+                out.texts.push_back(arg != "-1" ? std::string(arg)
                                     : level > 0 ? std::to_string(level)
                                                 : std::string("10"));
                 break;
@@ -628,7 +650,7 @@ bool parseEventAction(std::string_view text, ST_EVENT_ACTION& out, int parser, c
     }
     switch (row.special) {
         case Special::Nick:
-            if (ctx.map) ctx.map->addMapNameSetting(tok[2], tok[1]);
+            if (ctx.map) ctx.map->addMapNameSetting(std::string(tok[2]), std::string(tok[1]));
             break;
         case Special::RandomBox: {
             out.texts.erase(std::remove_if(out.texts.begin() + 1, out.texts.end(),

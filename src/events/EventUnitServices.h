@@ -35,6 +35,9 @@ class EventUnitServices {
 
     /// The leader; false when there is none.
     virtual bool getLeaderInfo(EventLeaderInfo& out) const = 0;
+    /// Where the leader stands; false when there is none (the step areas
+    /// read only this).
+    virtual bool getLeaderPosition(eng::Vec2& out) const = 0;
     /// Whether a unit of the map's hero list has that character id.
     virtual bool hasPartyHero(const std::string& charId) const = 0;
     /// Units of the monster list with that check id that are not removed.

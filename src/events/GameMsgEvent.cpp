@@ -3,6 +3,8 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
+
 #include "core/EncryptedDataFile.h"
 #include "eng/FileUtils.h"
 #include "eng/ResourceName.h"
@@ -19,7 +21,9 @@ std::string entryText(const cJSON* entry, const char* key) {
 }  // namespace
 
 GameMsgEvent::GameMsgEvent() {
-    setQuestEventServices(this);
+    // The quest changes of the data reach the engine; a stand-in that a
+    // test registered first stays.
+    if (!questEventServices()) setQuestEventServices(this);
 }
 
 GameMsgEvent::~GameMsgEvent() {
@@ -121,14 +125,15 @@ void GameMsgEvent::loadScriptRoot(const cJSON* root) {
 
 void GameMsgEvent::appendEvent(ST_EVENT_DATA event) {
     const size_t index = eventList.size();
-    idIndex_.emplace(event.id, index);  // the first event of an id stays
-    if (event.trigger >= 0 && event.trigger < kEventTriggerCount)
-        triggerIndex_[event.trigger].push_back(index);
     eventList.push_back(std::move(event));
+    ST_EVENT_DATA& added = eventList.back();
+    idIndex_.emplace(added.id, index);  // the first event of an id stays
+    if (added.trigger >= 0 && added.trigger < kEventTriggerCount)
+        triggerIndex_[added.trigger].push_back(&added);
 }
 
-const std::vector<size_t>& GameMsgEvent::eventsOfTrigger(int trigger) const {
-    static const std::vector<size_t> kNone;
+const std::vector<ST_EVENT_DATA*>& GameMsgEvent::eventsOfTrigger(int trigger) const {
+    static const std::vector<ST_EVENT_DATA*> kNone;
     return trigger >= 0 && trigger < kEventTriggerCount ? triggerIndex_[trigger] : kNone;
 }
 
@@ -159,6 +164,16 @@ bool GameMsgEvent::addEventAreaCondition(const std::string& eventId, int kind,
     ST_EVENT_CONDITION c;
     c.kind = kind;
     c.areas.push_back(polygon);
+    if (!polygon.empty()) {
+        std::array<float, 4> box = {polygon[0].x, polygon[0].y, polygon[0].x, polygon[0].y};
+        for (const eng::Vec2& p : polygon) {
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x);
+            box[3] = std::max(box[3], p.y);
+        }
+        c.areaBounds.push_back(box);
+    }
     event->conditions.push_back(std::move(c));
     return true;
 }
@@ -178,6 +193,16 @@ int GameMsgEvent::setEventActionByFile2(const cJSON* item, ST_EVENT_ACTION* acti
                                         const cJSON* root) {
     if (!action) return 0;
     return parseEventAction(statementText(item, mode), *action, 2, parseContext(root)) ? 1 : 0;
+}
+
+bool GameMsgEvent::parseWaveEntry(const std::string& entry, ST_EVENT_ACTION* action) {
+    if (!action) return false;
+    cJSON* doc = cJSON_Parse(entry.c_str());
+    const std::string statement = statementText(doc, 2);
+    cJSON_Delete(doc);
+    if (statement == "N") return false;
+    const EventParseContext ctx = parseContext(nullptr);
+    return parseEventAction(statement, *action, 1, ctx) || parseEventAction(statement, *action, 2, ctx);
 }
 
 int getEventTriggerType(const std::string& word) {

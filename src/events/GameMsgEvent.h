@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -127,6 +128,11 @@ class GameMsgEvent : public QuestEventServices {
     /// executed at once, nothing queued or marked.
     void checkMiniMapEvent();
 
+    /// One entry of a wave (a statement element printed back to JSON, as
+    /// wave-play actions store them) parsed into an action. Wave texts are
+    /// parsed after their script is gone, so they see no named lists.
+    bool parseWaveEntry(const std::string& entry, ST_EVENT_ACTION* action);
+
     // ---- actions ----
 
     /// Executes one action; always 1.
@@ -161,8 +167,8 @@ class GameMsgEvent : public QuestEventServices {
     int idSerial = 0;
     EventMapServices* mapNode = nullptr;
 
-    /// Events of one trigger, by index into eventList, in list order.
-    const std::vector<size_t>& eventsOfTrigger(int trigger) const;
+    /// Events of one trigger, in list order (they stay put on append).
+    const std::vector<ST_EVENT_DATA*>& eventsOfTrigger(int trigger) const;
 
   private:
     GameMsgEvent();
@@ -192,8 +198,9 @@ class GameMsgEvent : public QuestEventServices {
     GameMsgEventReceivers receivers_;
     EventRunListener* listener_ = nullptr;
     std::unordered_map<std::string, size_t> idIndex_;
-    std::vector<size_t> triggerIndex_[kEventTriggerCount];
+    std::vector<ST_EVENT_DATA*> triggerIndex_[kEventTriggerCount];
     bool drainCapLogged_ = false;
+    std::optional<eng::Vec2> stepWalkLeader_;
 };
 
 /// The nine grid offsets of a spread spawn, (0, 0) first, then shuffled.

@@ -25,9 +25,15 @@ int GameMsgEvent::isQuestActiveOneData(const std::string& questId) {
 
 namespace {
 
-bool insideEvery(const eng::Vec2& p, const std::vector<std::vector<eng::Vec2>>& areas) {
-    for (const auto& poly : areas)
-        if (!posInPoly(p, poly)) return false;
+bool insideEvery(const eng::Vec2& p, const ST_EVENT_CONDITION& c) {
+    const bool boxed = c.areaBounds.size() == c.areas.size();
+    for (size_t i = 0; i < c.areas.size(); ++i) {
+        if (boxed) {
+            const auto& b = c.areaBounds[i];
+            if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) return false;
+        }
+        if (!posInPoly(p, c.areas[i])) return false;
+    }
     return true;
 }
 
@@ -48,24 +54,30 @@ bool GameMsgEvent::checkOneCondition(ST_EVENT_CONDITION& c, const CHECK_EVT_DATA
     testable = true;
     EventSceneServices* scene = receivers_.scene;
     EventUnitServices* units = receivers_.units;
-    EventLeaderInfo leader;
-    const bool hasLeader = units && units->getLeaderInfo(leader);
     switch (c.kind) {
         case COND_EVENT_FLAG:
         case COND_SEQ: {
             const EVENT_FLAGE_DATA* f = scene ? scene->isGetEventFlageArrayOneData(c.name) : nullptr;
             return f && checkConditionOperator(c.op, c.value, f->value);
         }
-        case COND_LEADER:
-            if (!hasLeader) break;
+        case COND_LEADER: {
+            EventLeaderInfo leader;
+            if (!units || !units->getLeaderInfo(leader)) break;
             return checkConditionOperator(c.op, c.target, leader.charId);
+        }
         case COND_PARTY:
             return checkPartyConditionOperator(c.op, c.target);
-        case COND_STEP_AREA:
-            if (!hasLeader) break;
-            return insideEvery(leader.position, c.areas);
+        case COND_STEP_AREA: {
+            // A stepping walk reads the leader once for all its events.
+            eng::Vec2 p;
+            if (stepWalkLeader_)
+                p = *stepWalkLeader_;
+            else if (!units || !units->getLeaderPosition(p))
+                break;
+            return insideEvery(p, c);
+        }
         case COND_TOUCH_AREA:
-            return data && insideEvery(eng::Vec2(data->x, data->y), c.areas);
+            return data && insideEvery(eng::Vec2(data->x, data->y), c);
         case COND_MONSTER_KILL:
             if (c.mode == 1) {
                 // The no-monster-remains latch: holds once, then its flag is 1.
@@ -105,7 +117,8 @@ bool GameMsgEvent::checkOneCondition(ST_EVENT_CONDITION& c, const CHECK_EVT_DATA
         case COND_DIF_HELL:
             return checkConditionOperator(c.op, c.value, GameProgress::getInstance()->difficulty);
         case COND_LEVEL: {
-            if (!hasLeader) return false;
+            EventLeaderInfo leader;
+            if (!units || !units->getLeaderInfo(leader)) return false;
             const int difficulty = GameProgress::getInstance()->difficulty;
             const long long stored =
                 static_cast<long long>(c.value) + (difficulty == DIFFICULTY_NIGHTMARE ? 100
@@ -133,6 +146,22 @@ bool GameMsgEvent::checkOneCondition(ST_EVENT_CONDITION& c, const CHECK_EVT_DATA
 std::vector<ST_EVENT_ACTION>* GameMsgEvent::checkStageEventCondition(ST_EVENT_DATA* event,
                                                                      const CHECK_EVT_DATA* data) {
     if (!event || !mapNode) return nullptr;
+    // Conditions without side effects commute, so unless the event holds a
+    // no-monster-remains latch the cheap area tests go first: most frames
+    // the leader stands outside most areas, and a failed test decides.
+    bool latch = false;
+    bool areas = false;
+    for (const auto& c : event->conditions) {
+        latch |= c.kind == COND_MONSTER_KILL && c.mode == 1;
+        areas |= c.kind == COND_STEP_AREA || c.kind == COND_TOUCH_AREA;
+    }
+    if (areas && !latch) {
+        for (auto& c : event->conditions) {
+            if (c.kind != COND_STEP_AREA && c.kind != COND_TOUCH_AREA) continue;
+            bool testable = true;
+            if (!checkOneCondition(c, data, testable) && testable) return nullptr;
+        }
+    }
     size_t counted = 0;
     for (auto& c : event->conditions) {
         bool testable = true;
@@ -244,10 +273,10 @@ void GameMsgEvent::queueEvent(ST_EVENT_DATA& event, std::vector<ST_EVENT_ACTION>
 void GameMsgEvent::raiseTrigger(int trigger, const CHECK_EVT_DATA* data, bool needConditions, bool atOnce,
                                 const char* onlyId) {
     if (eventList.empty()) return;
-    const std::vector<size_t>& list = eventsOfTrigger(trigger);
+    const std::vector<ST_EVENT_DATA*>& list = eventsOfTrigger(trigger);
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        ST_EVENT_DATA& event = eventList[list[i]];
+        ST_EVENT_DATA& event = *list[i];
         if (needConditions && event.conditions.empty()) continue;
         if (onlyId && event.id != onlyId) continue;
         if (auto* actions = checkStageEventCondition(&event, data)) queueEvent(event, *actions, atOnce);
@@ -255,7 +284,11 @@ void GameMsgEvent::raiseTrigger(int trigger, const CHECK_EVT_DATA* data, bool ne
 }
 
 void GameMsgEvent::heroLeaderStepPosStageEventActionCheck(float /*dt*/) {
+    // The walk only tests and queues, so the leader stays where it is.
+    eng::Vec2 leader;
+    if (receivers_.units && receivers_.units->getLeaderPosition(leader)) stepWalkLeader_ = leader;
     raiseTrigger(STEP_POS, nullptr, true, false);
+    stepWalkLeader_.reset();
 }
 
 int GameMsgEvent::checkTouchPosEventTrage(const eng::Vec2& mapPoint) {
@@ -263,10 +296,10 @@ int GameMsgEvent::checkTouchPosEventTrage(const eng::Vec2& mapPoint) {
     CHECK_EVT_DATA data;
     data.x = mapPoint.x;
     data.y = mapPoint.y;
-    const std::vector<size_t>& list = eventsOfTrigger(TOUCH_POS);
+    const std::vector<ST_EVENT_DATA*>& list = eventsOfTrigger(TOUCH_POS);
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        ST_EVENT_DATA& event = eventList[list[i]];
+        ST_EVENT_DATA& event = *list[i];
         if (event.conditions.empty()) continue;
         if (auto* actions = checkStageEventCondition(&event, &data)) {
             queueEvent(event, *actions, false);
@@ -369,10 +402,10 @@ void GameMsgEvent::checkRunSequenceEvent() {
 
 void GameMsgEvent::checkMiniMapEvent() {
     if (eventList.empty()) return;
-    const std::vector<size_t>& list = eventsOfTrigger(MINIMAP);
+    const std::vector<ST_EVENT_DATA*>& list = eventsOfTrigger(MINIMAP);
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        ST_EVENT_DATA& event = eventList[list[i]];
+        ST_EVENT_DATA& event = *list[i];
         auto* actions = checkStageEventCondition(&event, nullptr);
         if (!actions) continue;
         if (listener_) listener_->eventRun(event);

@@ -4,6 +4,7 @@
 #include "core/GameProgress.h"
 #include "core/GameSound.h"
 #include "eng/ui/UI.h"
+#include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "plat/GameServices.h"
@@ -108,10 +109,12 @@ void TitleLayer::pressPlayButton(eng::Ref* /*sender*/, eng::ui::Widget::TouchEve
     sound->gamePlayBackgroundMusic();
     GamePlayHUDLayer* hud = scene->getHudLayer();
     if (hud) hud->showHudMenu();
-    // In the tutorial the event engine runs its opening sequence
-    // ("evt_set_seq_1") here once it exists; outside it the area banner greets
-    // the player (and the shop's new-item alert shows once the shop exists).
-    if (!GameProgress::getInstance()->tutorialFlag && hud) {
+    // In the tutorial the event engine runs its opening sequence; outside it
+    // the area banner greets the player (and the shop's new-item alert shows
+    // once the shop exists).
+    if (GameProgress::getInstance()->tutorialFlag) {
+        if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkRunCallEvent("evt_set_seq_1");
+    } else if (hud) {
         hud->startAreaNameAni(GameProgress::getInstance()->currentMapId);
     }
     scene->setPlayState(PLAY_STATE_PLAYING);

@@ -13,6 +13,7 @@
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/Sprite.h"
+#include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
 #include "frontend/ReviewNode.h"
 #include "frontend/TitleLayer.h"
@@ -21,6 +22,7 @@
 #include "hud/ShortMessage.h"
 #include "play/LoadingLayer.h"
 #include "play/LoadingScene.h"
+#include "play/PlaySceneEventReceivers.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
 
@@ -59,13 +61,15 @@ GamePlayScene* GamePlayScene::getRunningPlayScene() {
     return running ? running->getChildByTag<GamePlayScene>(kSceneTag) : nullptr;
 }
 
+GamePlayScene::GamePlayScene() = default;
+
 GamePlayScene::~GamePlayScene() {
     // A worker still loading runs load step 1 on this scene: it must end first.
     if (loadingLayer_) loadingLayer_->waitForWorker();
     if (touchListener_)
         eng::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_);
-    // The event engine goes with the scene once it exists, so every loading
-    // starts a fresh one.
+    // The event engine goes with the scene, so every loading starts a fresh one.
+    GameMsgEvent::destroyInstance();
     if (ItemInven::hasInstance() && ItemInven::getInstance()->getPlayScene() == this)
         ItemInven::getInstance()->setPlayScene(nullptr);
     // Quests point at their kill flags; the play-scope ones die here.
@@ -175,6 +179,9 @@ void GamePlayScene::loadStepHudAndTitle() {
         addChild(hudLayer_, kHudZ);
         hudLayer_->hideHudMenu();
     }
+    // The area's event engine reaches the scene, its units and its HUD
+    // from here on; the map node binds itself when it reads the script.
+    GameMsgEvent::getInstance()->setReceivers(eventReceivers()->receivers());
     GameCommonInfo* common = GameCommonInfo::getInstance();
     if (common->showTitleFlag) {
         common->showTitleFlag = 0;
@@ -238,7 +245,7 @@ void GamePlayScene::tickMapTaps() {
 }
 
 void GamePlayScene::tickEventActions() {
-    // The event engine runs its queued actions here once it exists.
+    if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->gmMsgEventAction();
 }
 
 void GamePlayScene::tickHudLocks(float dt) {
@@ -440,7 +447,7 @@ void GamePlayScene::setEventSequenceArrayOneData(const std::string& name, int va
     EVENT_FLAGE_DATA* f = getOneEventFlageData(name);
     if (!f) return;
     f->value = value;
-    // The event engine runs its sequence events here once it exists.
+    if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkRunSequenceEvent();
 }
 
 void GamePlayScene::resetPlayEventFlageArrayData() {
@@ -468,6 +475,11 @@ void GamePlayScene::checkQuestInfoEvtFlageDataLink() {
 
 // ---- services ----
 
+PlaySceneEventReceivers* GamePlayScene::eventReceivers() {
+    if (!eventReceivers_) eventReceivers_ = std::make_unique<PlaySceneEventReceivers>(this);
+    return eventReceivers_.get();
+}
+
 EmptyNode* GamePlayScene::addNextEventDataNode(const std::string& name, float delay) {
     EmptyNode* node = EmptyNode::create();
     if (!node) return nullptr;
@@ -482,7 +494,7 @@ EmptyNode* GamePlayScene::addNextEventDataNode(const std::string& name, float de
 
 void GamePlayScene::checkNextEventDataNode(EmptyNode* node) {
     if (!node) return;
-    // The event engine runs the event node->nameString here once it exists.
+    if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkRunCallEvent(node->nameString);
     node->removeFromParent();
 }
 

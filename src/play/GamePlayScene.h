@@ -11,6 +11,7 @@
 // Other code finds it as the running scene's child with the tag 1000000.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Touch;
 class EmptyNode;
 class GamePlayHUDLayer;
 class LoadingLayer;
+class PlaySceneEventReceivers;
 class ReviewNode;
 class TileMapCombineNode;
 class TitleLayer;
@@ -165,6 +167,8 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     void initWaveInfo(const ST_EVENT_ACTION& action);
     WAVE_PLAY_INFO& getWaveInfo() { return waveInfo_; }
     int waveMode = 0;
+    /// The scene, its units and its HUD as the map events reach them.
+    PlaySceneEventReceivers* eventReceivers();
 
     // ---- GamePlaySceneServices ----
     void showShortMessage(int kind, const std::string& text, int colour, float seconds,
@@ -195,7 +199,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     void onTouchEnded(eng::Touch* touch, eng::Event* event);
 
   protected:
-    GamePlayScene() = default;
+    GamePlayScene();
 
     // The thirteen steps of the tick, in their order.
     virtual void tickAutoPause();
@@ -245,6 +249,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     eng::Action* colorAction_ = nullptr;
     eng::EventListenerTouchOneByOne* touchListener_ = nullptr;
 
+    std::unique_ptr<PlaySceneEventReceivers> eventReceivers_;
     std::list<EVENT_FLAGE_DATA> playFlags_;  // stable addresses: quests link into it
     WAVE_PLAY_INFO waveInfo_;
     std::vector<int> pressedKeys_;

@@ -20,6 +20,7 @@
 #include "core/TableCells.h"
 #include "eng/Application.h"
 #include "eng/ui/UI.h"
+#include "events/GameMsgEvent.h"
 #include "frontend/GameServicesGlue.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "plat/WorkerThreads.h"
@@ -263,9 +264,10 @@ void LoadingLayer::frameTickUpdate(float /*dt*/) {
     } else if (const int step = loadStepAt(progress); step > 1) {
         if (scene) scene->playDataLoaing(step);
     } else if (progress == kEventProgress) {
-        // The map's start events run after the quest check once the event
-        // engine exists.
+        // The quest check, the map's start events and portal labels, then
+        // the events that wait on quest states.
         if (QuestEventServices* events = questEventServices()) events->checkQuestCheckEvent();
+        if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkMapStartEvent();
         if (scene && scene->getMapNode()) scene->getMapNode()->showPotalMoveAreaName();
         if (QuestEventServices* events = questEventServices()) events->checkRunQuestEvent();
     }

@@ -7,6 +7,7 @@
 #include "core/PetSummonInfo.h"
 #include "core/UnitVocab.h"
 #include "eng/spine/SkeletonNodes.h"
+#include "events/GameMsgEvent.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
@@ -196,8 +197,8 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
                 std::vector<ACTION_BUTTON_SHOW_UNIT_INFO> targets;
                 checkActBtnShowUnitInClickDist(targets);
                 scene->setActionButtonShow(!targets.empty(), &targets);
-                // The leader's step areas are checked here by the event engine
-                // once it exists.
+                if (GameMsgEvent* events = GameMsgEvent::peekInstance())
+                    events->heroLeaderStepPosStageEventActionCheck(dt);
             }
         }
         if (unit->mapAnchorNode) unit->mapAnchorNode->setPosition(unit->getPosition());

@@ -19,7 +19,9 @@
 #include "eng/ResourceName.h"
 #include "eng/Sprite.h"
 #include "eng/spine/SkeletonNodes.h"
+#include "events/GameMsgEvent.h"
 #include "play/B2Physics.h"
+#include "play/MapEventServices.h"
 #include "play/MapSceneServices.h"
 #include "play/SkeletonSkinMerge.h"
 #include "play/TileMapNode.h"
@@ -78,6 +80,10 @@ bool TileMapCombineNode::init() {
 }
 
 TileMapCombineNode::~TileMapCombineNode() {
+    // The event engine outlives no map it reads, but must not keep pointing here.
+    if (GameMsgEvent* events = GameMsgEvent::peekInstance();
+        events && events->mapNode == eventServices_.get())
+        events->mapNode = nullptr;
     // The world goes first and takes every body with it; nothing that
     // survives it may still point at a body.
     clearBodyPointers();
@@ -154,8 +160,9 @@ void TileMapCombineNode::loadAllSubTileMapInof() {
     cJSON_GetObjectItemValue(info, "level", mapLevel);
     cJSON_GetObjectItemValue(info, "event", eventFileName);
     cJSON_GetObjectItemValue(info, "sound", musicKey);
-    // The area's event script is read here once the event engine exists;
-    // until then no event is loaded and no event-area condition is added.
+    // The area's event script, read before the sub-maps add their event
+    // areas to its events.
+    GameMsgEvent::getInstance()->loadEventFileData(eventFileName, eventServices());
 
     std::string bgColour, bgImage;
     cJSON_GetObjectItemValue(info, "bgcolor", bgColour);
@@ -268,6 +275,11 @@ GameUnitB2DBodyNode* TileMapCombineNode::getHeroLeaderB2DBodyNode() const {
         if (unit->unitType == UNIT_TYPE_LEADER) return unit;
     }
     return nullptr;
+}
+
+EventMapServices* TileMapCombineNode::eventServices() {
+    if (!eventServices_) eventServices_ = std::make_unique<TileMapEventServices>(this);
+    return eventServices_.get();
 }
 
 void TileMapCombineNode::addMapNameSetting(const std::string& mapName, const std::string& nickName) {

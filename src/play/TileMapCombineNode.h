@@ -24,6 +24,7 @@
 #include <box2d/box2d.h>
 
 #include "eng/Node.h"
+#include "events/EventMapServices.h"
 #include "play/MapRecords.h"
 
 class TileMapNode;
@@ -288,6 +289,10 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     eng::Node* levelUpEffectNode = nullptr;
     eng::Node* debugLayer = nullptr;
 
+    /// This map as the map events reach it (bound to the event engine when
+    /// the area's script is read).
+    EventMapServices* eventServices();
+
     /// Watches every unit placement the loader asks for; empty by default.
     std::function<void(const MAP_SPAWN_REQUEST&)> spawnObserver;
 
@@ -298,6 +303,7 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// Step 7's first part: the band on the first sub-map with a
     /// "hero_spawn", then moved to (or placed at) the start point.
     void placeBandAtEntry();
+    std::unique_ptr<EventMapServices> eventServices_;
     void clearBodyPointers();
     void syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge);
 };

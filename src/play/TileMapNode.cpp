@@ -14,6 +14,7 @@
 #include "eng/Sprite.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "eng/tmx/TMXTiledMap.h"
+#include "events/GameMsgEvent.h"
 #include "play/B2Physics.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TiledObjectBodyCreator.h"
@@ -150,8 +151,19 @@ void TileMapNode::getMapEvetnInfo() {
         if (text(object, "name") != "event") continue;
         const std::string type = text(object, "type");
         if (type == "STEP_POS" || type == "TOUCH_POS") {
-            // Event-area conditions go to the area's loaded events; until the
-            // event engine exists no event is loaded, so none is added.
+            // The rectangle's corners in map space become one area condition
+            // of the event it names (when the script has that event).
+            const eng::Vec2 o = objectPoint(object);
+            float w = valueAt(object, "width").asFloat();
+            float h = valueAt(object, "height").asFloat();
+            if (!std::isfinite(w)) w = 0.0f;
+            if (!std::isfinite(h)) h = 0.0f;
+            const std::vector<eng::Vec2> polygon = {
+                objectMapPoint(o), objectMapPoint(eng::Vec2(o.x, o.y + h)),
+                objectMapPoint(eng::Vec2(o.x + w, o.y + h)), objectMapPoint(eng::Vec2(o.x + w, o.y))};
+            if (GameMsgEvent* events = GameMsgEvent::peekInstance())
+                events->addEventAreaCondition(text(object, "event_id"),
+                                              type == "STEP_POS" ? COND_STEP_AREA : COND_TOUCH_AREA, polygon);
             continue;
         }
         if (type == "NPC_CLICK") {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "core/EncryptedDataFile.h"
 #include "eng/FileUtils.h"
@@ -171,4 +173,33 @@ TEST(LoaderFile, ReadsTheNamedScriptAndRefusesUnsafeNames) {
     EXPECT_EQ(engine->mapNode, &world);
     GameMsgEvent::destroyInstance();
     eng::FileUtils::destroyInstance();
+}
+
+// The fixture script holds every keyword, condition form and trigger; all
+// of them load.
+TEST_F(Loader, TheFixtureScriptHoldsEveryForm) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/fixtures/events/every_form.json");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    world.addMapNameSetting("res_1", "nk_1");
+    load(text.str());
+    std::set<int> actionCodes, conditionForms, triggers;
+    for (const auto& e : engine->eventList) {
+        triggers.insert(e.trigger);
+        for (const auto& a : e.actions) {
+            actionCodes.insert(a.kind);
+            EXPECT_TRUE(eventActionArgumentsFit(a)) << e.id;
+        }
+        for (const auto& c : e.conditions) conditionForms.insert(c.kind * 2 + c.mode);
+    }
+    for (const EventStatementRow& row : eventStatementRows()) {
+        if (row.parser == 0)
+            EXPECT_TRUE(conditionForms.count(row.code * 2) || conditionForms.count(row.code * 2 + 1))
+                << row.keyword;
+        else
+            EXPECT_TRUE(actionCodes.count(row.code)) << row.keyword;
+    }
+    EXPECT_EQ(triggers.size(), static_cast<size_t>(kEventTriggerCount) + 1);  // and -1
+    EXPECT_NE(engine->getOneStageEventData("evt_ad_mode_out"), nullptr);
 }

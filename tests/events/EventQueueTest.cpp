@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "events/EventRunPrinter.h"
 #include "events/RecordingEventWorld.h"
 #include "events/ScriptText.h"
 
@@ -236,4 +237,40 @@ TEST_F(Queue, NothingRunsWithoutAMapNode) {
     engine->gmMsgEventAction();
     EXPECT_TRUE(world.calls.empty());
     EXPECT_EQ(engine->runQueue.size(), 1u);
+}
+
+TEST_F(Queue, TheRunPrinterNamesEventsAndActions) {
+    std::vector<std::string> lines;
+    EventRunPrinter printer([&](const std::string& line) { lines.push_back(line); });
+    engine->setRunListener(&printer);
+    load({{"evt_set_seq_1", "SEQ_TRIGGER", "N", "N", "N", "acts"},
+          {"odd", "SOMETHING", "N", "EVENT_RUN_DIALOG,d"}},
+         {{"acts", {"EVENT_SPAWN_MONSTER_L,chmon_a,5,field,pt_a,c1", "EVENT_NEXT_EVENT,odd,0.5"}}});
+    engine->checkRunSequenceEvent();
+    engine->gmMsgEventAction();
+    engine->checkRunCallEvent("odd");
+    engine->gmMsgEventAction();
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "event evt_set_seq_1 SEQ_TRIGGER", "action EVENT_SPAWN_MONSTER_L chmon_a,field,pt_a,c1,5",
+                  "action EVENT_NEXT_EVENT odd,0.5", "event odd -1", "action EVENT_RUN_DIALOG d"}));
+    engine->setRunListener(nullptr);
+}
+
+TEST_F(Queue, WaveEntriesParseWithoutTheScript) {
+    load({{"w", "ETC_TRIGGER", "N", "EVENT_WAVE_INIT,waves"}},
+         {{"waves", {"wave_1"}},
+          {"wave_1", {"EVENT_SPAWN_MONSTER_L,chmon_a,5,field,pt_a,c1", "EVENT_WAVE_INIT,waves"}}});
+    const auto& waves = engine->getOneStageEventData("w")->actions[0].waves;
+    ASSERT_EQ(waves.size(), 1u);
+    ASSERT_EQ(waves[0].entries.size(), 2u);
+    ST_EVENT_ACTION a;
+    ASSERT_TRUE(engine->parseWaveEntry(waves[0].entries[0], &a));
+    EXPECT_EQ(a.kind, 9);
+    // The script is gone: a nested wave start finds no lists.
+    ST_EVENT_ACTION nested;
+    ASSERT_TRUE(engine->parseWaveEntry(waves[0].entries[1], &nested));
+    EXPECT_TRUE(nested.waves.empty());
+    EXPECT_FALSE(engine->parseWaveEntry("not json", &a));
+    EXPECT_FALSE(engine->parseWaveEntry("{\"value\":7}", &a));
 }

@@ -203,6 +203,11 @@ class RecordingEventWorld : public EventMapServices,
         out = *leader;
         return true;
     }
+    bool getLeaderPosition(eng::Vec2& out) const override {
+        if (!leader) return false;
+        out = leader->position;
+        return true;
+    }
     bool hasPartyHero(const std::string& id) const override { return party.count(id) > 0; }
     int isGetMonsterRemainNumberOneData(const std::string& id) const override {
         const auto it = remaining.find(id);
