@@ -25,19 +25,7 @@ class UnitCreators : public UnitsTest {
     }
 
     /// Loads the area (load steps 4 to 8) with a new game's band.
-    void loadArea(const std::string& mapId) {
-        GameProgress::getInstance()->currentMapId = mapId;
-        HeroBandInfo* band = HeroBandInfo::getInstance();
-        band->addHeroToBand("chhero_heyni", 1);
-        band->addCashuToBand(nullptr);
-        map = TileMapCombineNode::create();
-        holder->addChild(map);
-        map->loadAllSubTileMapInof();
-        map->loadAllSubTmxTileMap();
-        map->loadAllSubMapDecoObjdect();
-        map->loadAllHeroCharacter();
-        map->loadAllSubMapMonster();
-    }
+    void loadArea(const std::string& mapId) { map = loadBundledArea(holder, mapId, true); }
 
     /// A device whose next draws give these percent rolls in order.
     static std::shared_ptr<plat::SequenceRandomDevice> rolls(const std::vector<int>& values) {

@@ -20,6 +20,7 @@
 #include "eng/FileUtils.h"
 #include "plat/Clock.h"
 #include "plat/RandomDevice.h"
+#include "play/TileMapCombineNode.h"
 #include "support/TempFolder.h"
 #include "units/UnitCombatInfo.h"
 
@@ -66,6 +67,24 @@ class UnitsTest : public ::testing::Test {
     std::shared_ptr<plat::ManualClock> clock = std::make_shared<plat::ManualClock>(1800000000);
     plat::ScopedClock clockScope{clock};
 };
+
+/// A bundled area loaded into a fresh map node under `holder` (the load
+/// steps 4 to 8) for a band of the starting hero, with the special pet when
+/// `withPet`.
+inline TileMapCombineNode* loadBundledArea(eng::Node* holder, const std::string& mapId, bool withPet) {
+    GameProgress::getInstance()->currentMapId = mapId;
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    band->addHeroToBand("chhero_heyni", 1);
+    if (withPet) band->addCashuToBand(nullptr);
+    TileMapCombineNode* map = TileMapCombineNode::create();
+    holder->addChild(map);
+    map->loadAllSubTileMapInof();
+    map->loadAllSubTmxTileMap();
+    map->loadAllSubMapDecoObjdect();
+    map->loadAllHeroCharacter();
+    map->loadAllSubMapMonster();
+    return map;
+}
 
 /// A device seed whose first percent roll (uniformRand(0, 100000) % modulo)
 /// is `value`.

@@ -127,15 +127,7 @@ class UnitSetters : public UnitsTest {
         scene->autorelease();
         eng::Node* holder = eng::Node::create();
         scene->addChild(holder);
-        GameProgress::getInstance()->currentMapId = "map_field_1";
-        HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1);
-        map = TileMapCombineNode::create();
-        holder->addChild(map);
-        map->loadAllSubTileMapInof();
-        map->loadAllSubTmxTileMap();
-        map->loadAllSubMapDecoObjdect();
-        map->loadAllHeroCharacter();
-        map->loadAllSubMapMonster();
+        map = loadBundledArea(holder, "map_field_1", false);
         sub = map->subMapList.front();
     }
     GameUnitB2DBodyNode* spawn(const char* id, const char* checkId, int status) {
