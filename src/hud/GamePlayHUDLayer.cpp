@@ -1,7 +1,10 @@
 #include "hud/GamePlayHUDLayer.h"
 
+#include "units/GameUnitB2DBodyNode.h"
+
 #include "eng/ui/LayoutLoader.h"
 #include "hud/VirtualPadLayer.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
@@ -55,6 +58,26 @@ void GamePlayHUDLayer::startAreaNameAni(const std::string& mapId) {
 
 void GamePlayHUDLayer::setPlayHUDHeroInfo(TileMapCombineNode* /*mapNode*/) {
     ++requests_.heroInfo;
+}
+
+void GamePlayHUDLayer::setHUDLeaderLevel(const GameUnitB2DBodyNode* unit) {
+    if (unit && unit->unitType == UNIT_TYPE_LEADER) ++requests_.leaderLevel;
+}
+
+void GamePlayHUDLayer::setHUDLeaderGaugeBar(const GameUnitB2DBodyNode* unit, int kind) {
+    if (unit && unit->unitType == UNIT_TYPE_LEADER && kind >= 0 && kind <= 2) ++requests_.leaderGauge[kind];
+}
+
+void GamePlayHUDLayer::showHudPetRedBoxAction(int on) {
+    requests_.petRedBox = on ? 1 : 0;
+}
+
+void GamePlayHUDLayer::showSkillMasterUnlockPopup() {
+    ++requests_.skillUnlockPopup;
+}
+
+void GamePlayHUDLayer::showHudSummonUnitIcon() {
+    ++requests_.summonIcons;
 }
 
 eng::Node* GamePlayHUDLayer::getMapButton() const {

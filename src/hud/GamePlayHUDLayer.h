@@ -30,6 +30,13 @@ class GamePlayHUDLayer : public eng::Layer {
         int heroInfo = 0;
         int actionButtonShow = 0;
         int actionButtonHide = 0;
+        // The leader's panel, the pet box, the unlock notice and the summon
+        // icons, as the units ask for them.
+        int leaderLevel = 0;
+        int leaderGauge[3] = {};  // hit points, mana, experience
+        int petRedBox = -1;       // the last on (1) or off (0) asked; -1 never
+        int skillUnlockPopup = 0;
+        int summonIcons = 0;
     };
 
     static GamePlayHUDLayer* create();
@@ -60,6 +67,13 @@ class GamePlayHUDLayer : public eng::Layer {
     void startAreaNameAni(const std::string& mapId);
     /// Counted.
     void setPlayHUDHeroInfo(TileMapCombineNode* mapNode);
+    /// Counted for the leader (kind 2) only; gauge kinds 0 to 2.
+    void setHUDLeaderLevel(const GameUnitB2DBodyNode* unit);
+    void setHUDLeaderGaugeBar(const GameUnitB2DBodyNode* unit, int kind);
+    /// The pet box's warning frame on (1) or off (0); the last one is kept.
+    void showHudPetRedBoxAction(int on);
+    void showSkillMasterUnlockPopup();
+    void showHudSummonUnitIcon();
 
     /// The action button: false hides it; true shows it for the nearest
     /// target of the list (the first of equal ones); an empty list shows

@@ -12,6 +12,8 @@
 #include "core/PetStatCalc.h"
 #include "core/PetSummonInfo.h"
 #include "core/TableCells.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "play/GamePlayScene.h"
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
@@ -310,6 +312,10 @@ void TileMapCombineNode::loadAllScrollSummonCharacter() {
         unit->summonInfo = &record;
         unit->unitHp = record.hp;
         unit->unitMp = record.mp;
+        unit->changeHpBarGauge();
+    }
+    if (auto* playScene = dynamic_cast<GamePlayScene*>(scene)) {
+        if (GamePlayHUDLayer* hud = playScene->getHudLayer()) hud->showHudSummonUnitIcon();
     }
 }
 

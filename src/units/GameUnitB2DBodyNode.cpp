@@ -12,7 +12,9 @@
 #include "eng/Action.h"
 #include "eng/Sprite.h"
 #include "eng/spine/SkeletonNodes.h"
+#include "hud/GamePlayHUDLayer.h"
 #include "play/B2Physics.h"
+#include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
 #include "play/TiledObjectBodyCreator.h"
@@ -347,6 +349,35 @@ void GameUnitB2DBodyNode::drawAiIdleStayTime() {
 
 COMBAT_SKILL_INFO* GameUnitB2DBodyNode::getRunningSkillInfo() {
     return skillNode ? skillNode->runningSkill : nullptr;
+}
+
+namespace {
+
+GamePlayHUDLayer* unitHud(const GameUnitB2DBodyNode* unit) {
+    TileMapCombineNode* map = unit->getMapNode();
+    auto* scene = map ? dynamic_cast<GamePlayScene*>(map->getGamePlayScene()) : nullptr;
+    return scene ? scene->getHudLayer() : nullptr;
+}
+
+}  // namespace
+
+void GameUnitB2DBodyNode::onLeaderStatChanged() {
+    if (GamePlayHUDLayer* hud = unitHud(this)) {
+        hud->setHUDLeaderLevel(this);
+        for (int kind = 0; kind < 3; ++kind) hud->setHUDLeaderGaugeBar(this, kind);
+    }
+}
+
+void GameUnitB2DBodyNode::onLeaderGaugeChanged(int kind) {
+    if (GamePlayHUDLayer* hud = unitHud(this)) hud->setHUDLeaderGaugeBar(this, kind);
+}
+
+void GameUnitB2DBodyNode::onPetHpWarning(bool on) {
+    if (GamePlayHUDLayer* hud = unitHud(this)) hud->showHudPetRedBoxAction(on ? 1 : 0);
+}
+
+void GameUnitB2DBodyNode::onSkillUnlockNotice() {
+    if (GamePlayHUDLayer* hud = unitHud(this)) hud->showSkillMasterUnlockPopup();
 }
 
 float calcBuffDebuffApplyValue(int attribute, const GameUnitB2DBodyNode* unit) {

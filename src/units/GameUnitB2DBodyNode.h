@@ -157,6 +157,11 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     void setAiEliteCounter(int count) override;
     void drawAiIdleStayTime() override;
     COMBAT_SKILL_INFO* getRunningSkillInfo() override;
+    /// The HUD of the play scene the unit's map hangs in.
+    void onLeaderStatChanged() override;
+    void onLeaderGaugeChanged(int kind) override;
+    void onPetHpWarning(bool on) override;
+    void onSkillUnlockNotice() override;
 
     // ---- fields ----
     float unitSize = 1.0f;
