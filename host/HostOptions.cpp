@@ -58,6 +58,16 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             }
         } else if (a == "--area") {
             if (!value(options.area)) return false;
+        } else if (a == "--call-event") {
+            std::string v;
+            if (!value(v)) return false;
+            const size_t at = v.rfind('@');
+            int n = 0;
+            if (at == std::string::npos || at == 0 || !parseCount(v.substr(at + 1), n)) {
+                error = "--call-event takes ID@FRAME, e.g. evt_set_seq_1@120";
+                return false;
+            }
+            options.callEvents.emplace_back(v.substr(0, at), n);
         } else if (a == "--tables") {
             options.tablesOnly = true;
         } else if (a == "--frame") {
@@ -106,7 +116,7 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--play-at N] [--seed S] [--realtime] [--area ID]\n"
+        "                 [--play-at N] [--call-event ID@N] [--seed S] [--realtime] [--area ID]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -117,6 +127,8 @@ void printHostUsage() {
         "  --background N    send the app to the background before frame N\n"
         "  --foreground N    bring the app back to the foreground before frame N\n"
         "  --play-at N       touch the title's Play before frame N (default: as soon as it takes touches)\n"
+        "  --call-event ID@N call the map event ID by its id before frame N (repeatable); the\n"
+        "                    events and actions that run are printed\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"

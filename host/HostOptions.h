@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct HostOptions {
     std::string resDir;       // the res folder the game reads
@@ -21,6 +23,9 @@ struct HostOptions {
     bool seeded = false;    // --seed S: deterministic random device and clock
     unsigned long long seed = 0;
     bool realtime = false;  // --realtime: sleep 1/60 s per frame
+
+    // --call-event ID@N: call the map event ID by its id before frame N.
+    std::vector<std::pair<std::string, int>> callEvents;
 
     // --area ID: load one bundled area into a map node and print it.
     std::string area;

@@ -24,6 +24,8 @@
 #include "eng/FileUtils.h"
 #include "eng/GLView.h"
 #include "eng/Scene.h"
+#include "events/EventRunPrinter.h"
+#include "events/GameMsgEvent.h"
 #include "plat/Clock.h"
 #include "plat/PluginLog.h"
 #include "plat/RandomDevice.h"
@@ -193,7 +195,23 @@ int runStartupRoad(const HostOptions& options) {
     PlayReporter play(options.playAt);
     bool wasRunning = true;
     int frameRun = 0;
+    // Every event engine of the run prints the events and actions it runs.
+    int eventFrame = 0;
+    EventRunPrinter eventPrinter(
+        [&](const std::string& line) { std::printf("frame %d: %s\n", eventFrame, line.c_str()); });
+    GameMsgEvent::setDefaultRunListener(&eventPrinter);
     for (int frame = 1; frame <= options.frames; ++frame) {
+        eventFrame = frame;
+        for (const auto& [id, at] : options.callEvents) {
+            if (at != frame) continue;
+            GameMsgEvent* events = GameMsgEvent::peekInstance();
+            if (!events || !events->getOneStageEventData(id)) {
+                std::printf("frame %d: no map event %s\n", frame, id.c_str());
+                continue;
+            }
+            std::printf("frame %d: call map event %s\n", frame, id.c_str());
+            events->checkRunCallEvent(id);
+        }
         if (frame == options.backgroundAt) {
             std::printf("frame %d: enter background\n", frame);
             eng::AppDriver::enterBackground();
@@ -229,6 +247,8 @@ int runStartupRoad(const HostOptions& options) {
     }
 
     play.summary();
+    GameMsgEvent::setDefaultRunListener(nullptr);
+    if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->setRunListener(nullptr);
 
     // Chance draws go through the platform's device: with a seed they repeat.
     std::printf("random: percent rolls");

@@ -12,6 +12,7 @@
 namespace {
 
 GameMsgEvent* g_instance = nullptr;
+EventRunListener* g_defaultListener = nullptr;
 
 // A statement key of an event entry: missing or not a text reads "N".
 std::string entryText(const cJSON* entry, const char* key) {
@@ -20,7 +21,11 @@ std::string entryText(const cJSON* entry, const char* key) {
 
 }  // namespace
 
-GameMsgEvent::GameMsgEvent() {
+void GameMsgEvent::setDefaultRunListener(EventRunListener* listener) {
+    g_defaultListener = listener;
+}
+
+GameMsgEvent::GameMsgEvent() : listener_(g_defaultListener) {
     // The quest changes of the data reach the engine; a stand-in that a
     // test registered first stays.
     if (!questEventServices()) setQuestEventServices(this);

@@ -46,6 +46,9 @@ class GameMsgEvent : public QuestEventServices {
     void setReceivers(const GameMsgEventReceivers& receivers) { receivers_ = receivers; }
     const GameMsgEventReceivers& receivers() const { return receivers_; }
     void setRunListener(EventRunListener* listener) { listener_ = listener; }
+    /// The listener every engine made from now on starts with (the host's
+    /// printer); null for none.
+    static void setDefaultRunListener(EventRunListener* listener);
 
     // ---- script and records ----
 

@@ -7,6 +7,7 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
@@ -178,6 +179,44 @@ bool PlaySceneEventReceivers::getLeaderPosition(eng::Vec2& out) const {
     if (!leader) return false;
     out = leader->getPosition();
     return true;
+}
+
+namespace {
+
+// What the action does to a unit it placed at once. The fall-in drop and the
+// spawn light come with the unit AI and effects.
+void applySpawn(GameUnitB2DBodyNode* unit, const EventUnitSpawn& s) {
+    if (!unit) return;
+    if (!s.eventId.empty()) unit->eventId = s.eventId;
+    if (s.hiddenStay >= 0 && unit->aiNode) {
+        unit->setVisible(false);
+        unit->aiNode->hidden = true;
+        unit->aiNode->idleStayTime = s.hiddenStay;
+    }
+    if (s.unitType) {
+        unit->unitType = s.unitType;
+        unit->unitHp = 1.0f;
+        unit->maxHp = 1.0f;
+    }
+}
+
+}  // namespace
+
+void PlaySceneEventReceivers::addEvtOneMonster(const EventUnitSpawn& s) {
+    TileMapCombineNode* map = scene_->getMapNode();
+    TileMapNode* subMap = map ? map->getOneTileMapNode(s.subMap) : nullptr;
+    if (!subMap) return;
+    applySpawn(map->addEvtOneMonster(s.charId, s.checkId, s.level, s.hitStatus, s.position, subMap, nullptr),
+               s);
+}
+
+void PlaySceneEventReceivers::addEvtOneHero(const EventUnitSpawn& s) {
+    TileMapCombineNode* map = scene_->getMapNode();
+    TileMapNode* subMap = map ? map->getOneTileMapNode(s.subMap) : nullptr;
+    if (!subMap) return;
+    applySpawn(
+        map->addEvtOneHero(s.charId, s.checkId, s.level, s.hitStatus, s.position, subMap, nullptr, nullptr),
+        s);
 }
 
 bool PlaySceneEventReceivers::hasPartyHero(const std::string& charId) const {

@@ -57,8 +57,8 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     bool hasPartyHero(const std::string& charId) const override;
     int isGetMonsterRemainNumberOneData(const std::string& checkId) const override;
     int isMapSameMonsterExist(const std::string& id) const override;
-    void addEvtOneMonster(const EventUnitSpawn&) override {}
-    void addEvtOneHero(const EventUnitSpawn&) override {}
+    void addEvtOneMonster(const EventUnitSpawn& spawn) override;
+    void addEvtOneHero(const EventUnitSpawn& spawn) override;
     void delMapMonster(const std::string&, bool) override {}
     void getChangeHitStatusMonster(const std::string&, int) override {}
     void eventChangeMonsterAni(const std::string&, const std::string&) override {}
