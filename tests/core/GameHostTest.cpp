@@ -52,3 +52,15 @@ TEST(GameHost, PrintsABundledArea) {
     EXPECT_EQ(runHost("--area map_nowhere", out), 1);
     EXPECT_NE(out.find("no map_data row"), std::string::npos) << out;
 }
+
+TEST(GameHost, ListsTheUnitsOfAnAreaTheSameForASeed) {
+    std::string first, second;
+    ASSERT_EQ(runHost("--area map_dungeon_1 --seed 3", first), 0) << first;
+    ASSERT_EQ(runHost("--area map_dungeon_1 --seed 3", second), 0) << second;
+    EXPECT_EQ(first, second);
+    for (const char* expected : {"units: 2 heroes, 8 on the monster list",
+                                 "[1] kind 2 side 1 chhero_heyni level 1", "kind 6 side 1 chhero_cashu",
+                                 "chobj_gate", "body static", "kind 8 side 2 chmon_dmlord", " stand\n"}) {
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    }
+}
