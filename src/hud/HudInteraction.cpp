@@ -100,10 +100,10 @@ void GamePlayHUDLayer::setActionButtonShow(bool show, const std::vector<ACTION_B
         }
     }
     if (!nearest) return;
+    actionTarget_ = *nearest;
     const int type = checkActButtonType(*nearest);
     if (type < 0) return;
     ++requests_.actionButtonShow;
-    actionTarget_ = *nearest;
     if (type == 1)
         setActionButtonQuestInfo(*nearest);
     else
