@@ -472,6 +472,7 @@ void GamePlayHUDLayer::removeWaveInfoPopUpNode() {
 }
 
 void GamePlayHUDLayer::showSkillMasterUnlockPopup() {
+    ++requests_.skillUnlockPopup;
     removeSkillUnlockPopupNode();
     GameCommonInfo* common = GameCommonInfo::getInstance();
     if (common->unlockNoticeList.empty()) return;

@@ -239,6 +239,8 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void lowerSubPopup(bool& raised);
     eng::Node* newPopupNode(const char* layout);
     void bindTouchEnded(eng::Node* node, void (GamePlayHUDLayer::*handler)());
+    /// The summon portraits without counting the request.
+    void drawSummonIcons();
     void initSlot(int index, eng::Node* panel, eng::Node* directPanel, int boxIndex);
     void fillLabelForQuest(int status);
     void hideActionButton();

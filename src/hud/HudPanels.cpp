@@ -103,13 +103,17 @@ void GamePlayHUDLayer::setHUDLeaderUnitIcon(GameUnitB2DBodyNode* unit) {
 }
 
 void GamePlayHUDLayer::setHUDLeaderLevel(GameUnitB2DBodyNode* unit) {
-    if (!isLeader(unit) || !partyPanel_) return;
+    if (!isLeader(unit)) return;
+    ++requests_.leaderLevel;
+    if (!partyPanel_) return;
     setLabel(partyPanel_, "level_panel/number_level", format("%d", unit->unitLevel));
 }
 
 // A maximum of 0 or less shows an empty gauge.
 void GamePlayHUDLayer::setHUDLeaderGaugeBar(GameUnitB2DBodyNode* unit, int which) {
-    if (!isLeader(unit) || which < 0 || which > 2 || !gauges_[which]) return;
+    if (!isLeader(unit) || which < 0 || which > 2) return;
+    ++requests_.leaderGauge[which];
+    if (!gauges_[which]) return;
     const float values[3][2] = {
         {unit->unitHp, unit->maxHp}, {unit->unitMp, unit->maxMp}, {unit->unitExp, unit->maxExp}};
     const float r = values[which][1] > 0.f ? values[which][0] / values[which][1] : 0.f;
@@ -247,6 +251,11 @@ void GamePlayHUDLayer::removeFocuslineEffectNode() {
 void GamePlayHUDLayer::checkScreenEffAniNode() {}
 
 void GamePlayHUDLayer::showHudSummonUnitIcon() {
+    ++requests_.summonIcons;
+    drawSummonIcons();
+}
+
+void GamePlayHUDLayer::drawSummonIcons() {
     eng::Node* spawn = partyPanel_ ? partyPanel_->getChildByName("spawn_panel") : nullptr;
     if (!spawn) return;
     HeroBandInfo* band = HeroBandInfo::getInstance();
@@ -344,6 +353,7 @@ void GamePlayHUDLayer::showHudPetUnitIcon() {
 }
 
 void GamePlayHUDLayer::showHudPetRedBoxAction(int on) {
+    requests_.petRedBox = on ? 1 : 0;
     eng::Node* red = partyPanel_ ? eng::findPath(partyPanel_, "box_pet/redbox") : nullptr;
     if (!red) return;
     if (on == 1 && !red->isVisible()) {
@@ -358,7 +368,7 @@ void GamePlayHUDLayer::setPlayHUDHeroInfo(TileMapCombineNode* mapNode) {
     ++requests_.heroInfo;
     if (summonIcons_) summonIcons_->removeFromParent();
     summonIcons_ = nullptr;
-    showHudSummonUnitIcon();
+    drawSummonIcons();
     showHudPetUnitIcon();
     if (eng::Node* spawn = partyPanel_ ? partyPanel_->getChildByName("spawn_panel") : nullptr) {
         for (const char* n : {"s_0", "s_1"})

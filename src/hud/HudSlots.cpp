@@ -408,6 +408,7 @@ bool GamePlayHUDLayer::pressItemSlot(int index) {
             const bool used = usePotionItem(index, item);
             setHUDLeaderGaugeBar(leader, 0);
             setHUDLeaderGaugeBar(leader, 1);
+            leader->changeHpBarGauge();
             // an unused potion still starts its cool-down
             setHUDPotionButtonCoolTime(index, 2.0f);
             return used;
@@ -471,6 +472,7 @@ bool GamePlayHUDLayer::usePotionItem(int index, ST_ITEM* item) {
     for (const auto& [petId, amount] : kPetHeals) {
         if (id != petId || !pet) continue;
         pet->addUnitHP(amount);
+        pet->changeHpBarGauge();
         showHudPetUnitIcon();
         used = true;
     }
@@ -485,6 +487,7 @@ bool GamePlayHUDLayer::usePotionItem(int index, ST_ITEM* item) {
             if (revived) {
                 revived->setUnitHP(revived->maxHp / 2.f);
                 revived->setUnitMP(revived->maxMp);
+                revived->changeHpBarGauge();
                 showHudPetUnitIcon();
                 used = true;
             } else {
