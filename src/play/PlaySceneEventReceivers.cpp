@@ -257,10 +257,7 @@ bool PlaySceneEventReceivers::addNpcUnitQuest(const std::string& charId, const s
 
 void PlaySceneEventReceivers::showMessage(int layout, const std::string& text, int colour, float seconds,
                                           const std::string& icon, bool cardPortrait) {
-    // Card portraits show once the short message knows them; the icon comes
-    // from the item icons until then.
-    (void)cardPortrait;
-    scene_->showShortMessage(layout, text, colour, seconds, icon, false);
+    scene_->showShortMessage(layout, text, colour, seconds, icon, cardPortrait);
 }
 
 void PlaySceneEventReceivers::startAreaNameAni(const std::string& nameKey) {
@@ -279,4 +276,44 @@ void PlaySceneEventReceivers::setVisible(bool visible) {
         hud->showHudMenu();
     else
         hud->hideHudMenu();
+}
+
+// The HUD's screens and notices, when the HUD exists.
+
+void PlaySceneEventReceivers::showEventCommonMsgPopup(const std::string& layout, const std::string& titleKey,
+                                                      const std::string& textKey) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer())
+        hud->showEventCommonMsgPopup(layout, titleKey, textKey);
+}
+
+void PlaySceneEventReceivers::setActionButtonShow(bool show) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->setActionButtonShow(show, nullptr);
+}
+
+void PlaySceneEventReceivers::showWayPointListPopup(const std::string& mapId) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showWayPointListPopup(mapId);
+}
+
+void PlaySceneEventReceivers::showWaveInfoPopUp() {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showWaveInfoPopUp();
+}
+
+void PlaySceneEventReceivers::showPopupShopNode(int type) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showPopupShopNode(type);
+}
+
+void PlaySceneEventReceivers::showCutsceneCover(bool on) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showCutsceneCover(on);
+}
+
+void PlaySceneEventReceivers::showEvtCoverNode(int kind) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showEvtCoverNode(kind);
+}
+
+void PlaySceneEventReceivers::showEvtHelpPopup(const std::string& name, int value) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showEvtHelpPopup(name, value);
+}
+
+void PlaySceneEventReceivers::showTargetInfo(const std::vector<std::string>& names, const std::string& text) {
+    if (GamePlayHUDLayer* hud = scene_->getHudLayer()) hud->showTargetInfo(names, text);
 }

@@ -75,17 +75,18 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     void showMessage(int layout, const std::string& text, int colour, float seconds, const std::string& icon,
                      bool cardPortrait) override;
     void startAreaNameAni(const std::string& nameKey) override;
-    void showEventCommonMsgPopup(const std::string&, const std::string&, const std::string&) override {}
+    void showEventCommonMsgPopup(const std::string& layout, const std::string& titleKey,
+                                 const std::string& textKey) override;
     bool isVisible() const override;
     void setVisible(bool visible) override;
-    void setActionButtonShow(bool) override {}
-    void showWayPointListPopup(const std::string&) override {}
-    void showWaveInfoPopUp() override {}
-    void showPopupShopNode(int) override {}
-    void showCutsceneCover(bool) override {}
-    void showEvtCoverNode(int) override {}
-    void showEvtHelpPopup(const std::string&, int) override {}
-    void showTargetInfo(const std::vector<std::string>&, const std::string&) override {}
+    void setActionButtonShow(bool show) override;
+    void showWayPointListPopup(const std::string& mapId) override;
+    void showWaveInfoPopUp() override;
+    void showPopupShopNode(int type) override;
+    void showCutsceneCover(bool on) override;
+    void showEvtCoverNode(int kind) override;
+    void showEvtHelpPopup(const std::string& name, int value) override;
+    void showTargetInfo(const std::vector<std::string>& names, const std::string& text) override;
 
   private:
     GamePlayScene* scene_;

@@ -266,6 +266,10 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::string mapId;
     std::string eventFileName;
     std::string musicKey;
+    /// Every hero and monster drops its pending move paths (a screen that
+    /// stops play opens).
+    void checkCharacterAllMovePosDel();
+
     std::string startPointName;
     int mapLevel = 1;
     int unitCounter = 0;

@@ -25,7 +25,7 @@ TEST_F(PlayHudTest, MenuVisibilityStartsTheInputLock) {
     h.runScene()->addChild(hud);
     ASSERT_NE(hud->getHudBase(), nullptr);
     ASSERT_NE(hud->getMapButton(), nullptr);
-    EXPECT_TRUE(hud->isInputReady());
+    EXPECT_FALSE(hud->isInputReady());  // no button acts before the first lock has run out
     for (bool show : {false, true}) {
         show ? hud->showHudMenu() : hud->hideHudMenu();
         EXPECT_EQ(hud->isHudMenuShown(), show);
@@ -39,6 +39,17 @@ TEST_F(PlayHudTest, MenuVisibilityStartsTheInputLock) {
     hud->startAreaNameAni("map_field_1");
     EXPECT_EQ(hud->requests().areaName, 1);
     EXPECT_EQ(hud->requests().areaNameMapId, "map_field_1");
+    eng::Node* panel = eng::findPath(hud->getTopPanel(), "area_name_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(eng::findPath<eng::ui::Text>(panel, "area_name")->getString(), "Meadow Field");
+    EXPECT_FLOAT_EQ(panel->getScaleY(), 0.f);
+    h.advance(0.5f);
+    EXPECT_FLOAT_EQ(panel->getScaleY(), 1.f);
+    h.advance(2.3f);
+    EXPECT_FALSE(panel->isVisible());  // grown, kept, shrunk and hidden
+    hud->startAreaNameAni("no_such_map");
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(PlayHudTest, ActionButtonKeepsTheNearestTargetUntilItLeaves) {

@@ -1,0 +1,142 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GameCommonInfo.h"
+#include "eng/Director.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "hud/HudScreenStandIn.h"
+#include "play/PlayFixture.h"
+
+namespace {
+
+class HudScreensTest : public PlayFixture {
+  protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        scene = loadedScene();
+        ASSERT_NE(scene, nullptr);
+        hud = scene->getHudLayer();
+        ASSERT_NE(hud, nullptr);
+        hud->showHudMenu();
+        ASSERT_EQ(scene->getSubPopupCount(), 0);
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->resume();
+        PlayFixture::TearDown();
+    }
+    GamePlayScene* scene = nullptr;
+    GamePlayHUDLayer* hud = nullptr;
+};
+
+TEST_F(HudScreensTest, EachHolderLowersTheCountOnlyWhenItRaisedIt) {
+    using Step = std::function<void(GamePlayHUDLayer*)>;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"shop over the hero menu, shop closed",
+         {[](auto* h) { h->showHudHeroBaseLayer(0); }, [](auto* h) { h->showHudShopNode(1, 0); },
+          [](auto* h) { h->removeHudShopNode(); }},
+         1},
+        {"shop opened twice",
+         {[](auto* h) { h->showHudShopNode(1, 0); }, [](auto* h) { h->showHudShopNode(1, 2); }},
+         1},
+        {"closers of screens never opened",
+         {[](auto* h) { h->showHudHeroBaseLayer(0); }, [](auto* h) { h->removePopupShopNode(); },
+          [](auto* h) { h->removeHudShopNode(); }, [](auto* h) { h->removePauseLayer(); },
+          [](auto* h) { h->removeCheatNode(); }, [](auto* h) { h->removePopupNode(); }},
+         1},
+        {"wave announcement under the hero menu",
+         {[](auto* h) { h->showHudHeroBaseLayer(0); }, [](auto* h) { h->showWaveInfoPopUp(); },
+          [](auto* h) { h->removeWaveInfoPopUpNode(); }},
+         1},
+        {"event help overlay goes on beneath",
+         {[](auto* h) { h->showEvtHelpPopup("ui_cutscene_cover.csb", 0); }},
+         0},
+        {"event help overlay closed under the hero menu",
+         {[](auto* h) { h->showHudHeroBaseLayer(4); },
+          [](auto* h) { h->showEvtHelpPopup("ui_cutscene_cover.csb", 0); },
+          [](auto* h) { h->removePopupNode(); }},
+         1},
+        {"event message popup",
+         {[](auto* h) { h->showEventCommonMsgPopup("popup_common_message", "", "Gold"); }},
+         1},
+        {"pause over the hero menu",
+         {[](auto* h) { h->showHudHeroBaseLayer(0); }, [](auto* h) { h->showPauseLayer(); }},
+         2},
+        {"map shop of an unknown kind", {[](auto* h) { h->showPopupShopNode(9); }}, 0},
+        {"map shop replaced",
+         {[](auto* h) { h->showPopupShopNode(4); }, [](auto* h) { h->showPopupShopNode(1); }},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step& step : c.steps) step(hud);
+        EXPECT_EQ(scene->getSubPopupCount(), c.count);
+        // close everything: the count goes back to 0, never below
+        hud->removeHudShopNode();
+        hud->removePauseLayer();
+        hud->removeHeroBaseLayer();
+        hud->removePopupShopNode();
+        hud->removePopupNode();
+        hud->removeWaveInfoPopUpNode();
+        EXPECT_EQ(scene->getSubPopupCount(), 0);
+    }
+    EXPECT_EQ(hud->getPopupShop(), nullptr);
+    hud->showPopupShopNode(9);
+    EXPECT_EQ(hud->getPopupShop(), nullptr);  // nothing is created
+}
+
+TEST_F(HudScreensTest, PauseStopsTheDirectorAndHeroMenuOpensAtItsTab) {
+    hud->showPauseLayer();
+    ASSERT_NE(hud->getPauseLayer(), nullptr);
+    EXPECT_TRUE(eng::Director::getInstance()->isPaused());
+    hud->removePauseLayer();
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    hud->showHudHeroBaseLayer(4);
+    ASSERT_NE(hud->getHeroMenu(), nullptr);
+    EXPECT_EQ(hud->getHeroMenu()->page(), 4);
+}
+
+TEST_F(HudScreensTest, BackKeyClosesTheFirstOpenScreenInItsOrder) {
+    hud->showPopupShopNode(3);
+    hud->showEventCommonMsgPopup("popup_common_message", "", "Gold");
+    hud->showHudHeroBaseLayer(0);
+    hud->showPauseLayer();
+    hud->showCheatNode(0);
+    hud->showHudShopNode(1, 0);
+    auto back = [&] { return hud->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr); };
+    struct Expect {
+        const char* closes;
+        std::function<bool()> open;
+    };
+    const std::vector<Expect> order = {
+        {"HUD shop", [&] { return hud->getHudShop() != nullptr; }},
+        {"cheat node", [&] { return hud->getCheatNode() != nullptr; }},
+        {"pause menu", [&] { return hud->getPauseLayer() != nullptr; }},
+        {"hero menu", [&] { return hud->getHeroMenu() != nullptr; }},
+        {"popup node", [&] { return hud->getPopupNode() != nullptr; }},
+        {"map shop", [&] { return hud->getPopupShop() != nullptr; }},
+    };
+    for (const Expect& e : order) {
+        SCOPED_TRACE(e.closes);
+        ASSERT_TRUE(e.open());
+        EXPECT_TRUE(back());
+        EXPECT_FALSE(e.open());
+    }
+    EXPECT_EQ(scene->getSubPopupCount(), 0);
+    EXPECT_FALSE(back());  // nothing open: the play scene decides
+
+    hud->showWaveInfoPopUp();
+    hud->showHudHeroBaseLayer(0);
+    EXPECT_TRUE(back());  // the wave announcement swallows the key
+    EXPECT_NE(hud->getHeroMenu(), nullptr);
+    hud->hideHudMenu();
+    EXPECT_FALSE(back());  // a hidden HUD takes no back key
+    EXPECT_FALSE(hud->checkOnKeyReleased(eng::KeyCode::KEY_A, nullptr));
+}
+
+}  // namespace
