@@ -9,6 +9,7 @@
 #include "core/GameFileDataInfo.h"
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
+#include "eng/DrawNode.h"
 #include "eng/Label.h"
 #include "eng/ResourceName.h"
 #include "eng/Sprite.h"
@@ -164,6 +165,14 @@ void TileMapNode::getMapEvetnInfo() {
             if (GameMsgEvent* events = GameMsgEvent::peekInstance())
                 events->addEventAreaCondition(text(object, "event_id"),
                                               type == "STEP_POS" ? COND_STEP_AREA : COND_TOUCH_AREA, polygon);
+            // The outline goes to the developer drawing slot when there is one.
+            if (map->debugDrawNode) {
+                eng::DrawNode* outline = eng::DrawNode::create();
+                outline->setLineWidth(2.0f);
+                outline->drawPoly(polygon.data(), static_cast<unsigned>(polygon.size()), true,
+                                  eng::Color4B(255, 0, 0, 255));
+                map->debugNodeAddDrawNode(outline);
+            }
             continue;
         }
         if (type == "NPC_CLICK") {

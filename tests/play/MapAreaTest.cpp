@@ -15,6 +15,7 @@
 #include "eng/Sprite.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "eng/tmx/TMXTiledMap.h"
+#include "events/GameMsgEvent.h"
 #include "plat/RandomDevice.h"
 #include "play/MapTestSupport.h"
 #include "play/TileMapNode.h"
@@ -34,10 +35,17 @@ class MapAreaTest : public ::testing::Test {
         std::filesystem::create_directories(overlay + "res/map");
         eng::FileUtils::getInstance()->setSearchPaths({overlay, std::string(GAME_BINARY_DIR) + "/"});
     }
-    void TearDown() override { GameProgress::getInstance()->currentMapId = "map_prologue"; }
+    void TearDown() override {
+        GameProgress::getInstance()->currentMapId = "map_prologue";
+        GameMsgEvent::destroyInstance();
+    }
 
     void writeParts(const std::string& file, const std::string& json) {
         ASSERT_TRUE(localDataFileSave(overlay + "res/mjson/" + file, json));
+    }
+    void writeEvents(const std::string& file, const std::string& json) {
+        std::filesystem::create_directories(overlay + "res/mevent");
+        ASSERT_TRUE(localDataFileSave(overlay + "res/mevent/" + file, json));
     }
     void writeFile(const std::string& rel, const std::string& text) {
         std::ofstream(overlay + rel, std::ios::binary) << text;
@@ -341,4 +349,39 @@ TEST_F(MapAreaTest, TheShippedVillageHasTwoSubMapsWithWallsAndGrids) {
     }
     EXPECT_TRUE(map->getOneMapNickPointInfo("", "pt_start", 2));
     EXPECT_FALSE(map->objectList.empty());
+}
+
+TEST_F(MapAreaTest, EventAreasBecomeConditionsOfTheAreasEvents) {
+    writeParts("map_field_1.json", R"({"info": [{"event": "evt_fixture.json",
+        "mapinfo": [{"id": "fix_e.tmx", "x": 10, "y": 20}]}]})");
+    writeEvents("evt_fixture.json", R"({"events": [
+        {"id": "evt_step", "trigger": "STEP_POS", "condition": "N", "result": "EVENT_RUN_DIALOG,d"},
+        {"id": "evt_touch", "trigger": "TOUCH_POS", "condition": "N", "result": "EVENT_RUN_DIALOG,d"}]})");
+    const std::string info =
+        "  <object name=\"event\" type=\"STEP_POS\" x=\"0\" y=\"224\" width=\"32\" height=\"32\"><properties>"
+        "<property name=\"event_id\" value=\"evt_step\"/></properties></object>\n"
+        "  <object name=\"event\" type=\"STEP_POS\" x=\"64\" y=\"64\" width=\"32\" height=\"32\"><properties>"
+        "<property name=\"event_id\" value=\"evt_step\"/></properties></object>\n"
+        "  <object name=\"event\" type=\"TOUCH_POS\" x=\"96\" y=\"96\" width=\"16\" "
+        "height=\"16\"><properties>"
+        "<property name=\"event_id\" value=\"evt_touch\"/></properties></object>\n"
+        "  <object name=\"event\" type=\"STEP_POS\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"><properties>"
+        "<property name=\"event_id\" value=\"evt_gone\"/></properties></object>\n";
+    writeFile("res/map/fix_e.tmx", isoTmx(8, group("info_object", info)));
+    load("map_field_1");
+    GameMsgEvent* events = GameMsgEvent::peekInstance();
+    ASSERT_TRUE(events);
+    ST_EVENT_DATA* step = events->getOneStageEventData("evt_step");
+    ST_EVENT_DATA* touch = events->getOneStageEventData("evt_touch");
+    ASSERT_TRUE(step && touch);
+    ASSERT_EQ(step->conditions.size(), 2u);  // one per area object
+    EXPECT_EQ(step->conditions[0].kind, 31);
+    ASSERT_EQ(touch->conditions.size(), 1u);
+    EXPECT_EQ(touch->conditions[0].kind, 33);
+    // The first rectangle: reader (0, 0) to (32, 32), corners in the order
+    // (x, y), (x, y + h), (x + w, y + h), (x + w, y), moved by the sub-map.
+    const std::vector<eng::Vec2> expected = {{10, 148}, {42, 164}, {74, 148}, {42, 132}};
+    ASSERT_EQ(step->conditions[0].areas.size(), 1u);
+    EXPECT_EQ(step->conditions[0].areas[0], expected);
+    EXPECT_EQ(events->getOneStageEventData("evt_gone"), nullptr);
 }
