@@ -1,11 +1,18 @@
 #include "play/AStarPathNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 constexpr float kCell = 30.0f;
+// Column and row steps of the nine neighbour slots (slot 4 is the cell itself).
+constexpr int kDx[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr int kDy[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
 constexpr int kMarkLimit = 1000000;
+// The list mark of a blocked cell; search marks are always positive.
+constexpr int kBlockedMark = -1;
 }  // namespace
 
 AStarPathNode::AStarPathNode() = default;
@@ -32,20 +39,21 @@ void AStarPathNode::delWalkAbility2dArray() {
     std::vector<std::vector<AStarNode>>().swap(walkAbility);
 }
 void AStarPathNode::delOpenXOpenY() {
+    std::vector<int>().swap(openCell_);
     std::vector<int>().swap(openX_);
     std::vector<int>().swap(openY_);
     std::vector<int>().swap(heapPos_);
 }
 void AStarPathNode::delWhichList() {
-    std::vector<int>().swap(whichList_);
-    std::vector<int>().swap(itemOfCell_);
+    std::vector<CellState>().swap(cells_);
+    std::vector<int>().swap(itemOf_);
     std::vector<int>().swap(touched_);
+    std::vector<unsigned char>().swap(blocked_);
+    flatReady_ = false;
 }
-void AStarPathNode::delGcostArray() {
-    std::vector<int>().swap(gCost_);
-}
+void AStarPathNode::delGcostArray() {}  // the costs live in the cell states
 void AStarPathNode::delOpenList() {
-    std::vector<int>().swap(openList_);
+    std::vector<AStarHeapEntry>().swap(heap_);
 }
 void AStarPathNode::delFcostArray() {
     std::vector<int>().swap(fCost_);
@@ -54,8 +62,7 @@ void AStarPathNode::delHcostArray() {
     std::vector<int>().swap(hCost_);
 }
 void AStarPathNode::delParentXParentY() {
-    std::vector<int>().swap(parentX_);
-    std::vector<int>().swap(parentY_);
+    std::vector<int>().swap(parentOf_);
 }
 void AStarPathNode::delPathBank() {
     for (auto& bank : pathBank) std::vector<int>().swap(bank);
@@ -85,19 +92,26 @@ void AStarPathNode::initWalkAbility2dArray(int c, int r, const eng::Vec2& origin
             cell.blocked = 0;
         }
     }
+    stride_ = cols + 2;
+    // The visiting order of the neighbours: rows from below to above, and in
+    // each row columns from left to right (index 4 is the cell itself).
+    for (int dy = -1, k = 0; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) neighbour_[k++] = dy * stride_ + dx;
+    }
     const size_t items = static_cast<size_t>(cols) * rows + 2;
-    const size_t cells = static_cast<size_t>(cols + 1) * (rows + 1);
+    const size_t cells = static_cast<size_t>(cols + 2) * (rows + 2);
+    openCell_.assign(items, 0);
     openX_.assign(items, 0);
     openY_.assign(items, 0);
     heapPos_.assign(items, 0);
-    openList_.assign(items, 0);
+    heap_.assign(items, AStarHeapEntry{});
     fCost_.assign(items, 0);
     hCost_.assign(items, 0);
-    whichList_.assign(cells, 0);
-    parentX_.assign(cells, 0);
-    parentY_.assign(cells, 0);
-    gCost_.assign(cells, 0);
-    itemOfCell_.assign(cells, 0);
+    cells_.assign(cells, CellState{});
+    parentOf_.assign(cells, 0);
+    itemOf_.assign(cells, 0);
+    blocked_.assign(cells, 1);
+    flatReady_ = false;
     touched_.clear();
     touched_.reserve(cells);
     lastItemCount_ = 0;
@@ -108,8 +122,16 @@ void AStarPathNode::initWalkAbility2dArray(int c, int r, const eng::Vec2& origin
     pathBank.assign(banks, std::vector<int>(4, 0));
 }
 
+void AStarPathNode::syncBlocked() {
+    for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y < rows; ++y) blocked_[flat(x, y)] = walkAbility[x][y].blocked ? 1 : 0;
+    }
+    for (size_t c = 0; c < cells_.size(); ++c) cells_[c].which = blocked_[c] ? kBlockedMark : 0;
+    flatReady_ = true;
+}
+
 void AStarPathNode::initGcostArray() {
-    std::fill(gCost_.begin(), gCost_.end(), 0);
+    for (CellState& c : cells_) c.g = 0;
 }
 
 bool AStarPathNode::cellInside(float px, float py, int& cx, int& cy) const {
@@ -132,37 +154,52 @@ void AStarPathNode::resetBanks() {
     }
 }
 
-void AStarPathNode::swapHeap(int a, int b) {
-    std::swap(openList_[a], openList_[b]);
-    heapPos_[openList_[a]] = a;
-    heapPos_[openList_[b]] = b;
-}
+// Heap moves shift entries into a hole instead of swapping pairs: the same
+// positions result, with one write per level.
+namespace {
 
-void AStarPathNode::sinkTop(int count) {
+/// Sinks `e` from position 1 of a heap of `count` entries. Ties move the
+/// entry down, and between equal children the right one wins.
+inline void sinkFromTop(AStarHeapEntry* heap, int* pos, int count, AStarHeapEntry e) {
     int u = 1;
     for (;;) {
+        const int l = 2 * u;
         int v = u;
-        if (2 * u + 1 <= count) {
-            if (fCost_[openList_[u]] >= fCost_[openList_[2 * u]]) v = 2 * u;
-            if (fCost_[openList_[v]] >= fCost_[openList_[2 * u + 1]]) v = 2 * u + 1;
-        } else if (2 * u <= count) {
-            if (fCost_[openList_[u]] >= fCost_[openList_[2 * u]]) v = 2 * u;
+        if (l + 1 <= count) {
+            int fv = e.f;
+            if (e.f >= heap[l].f) {
+                v = l;
+                fv = heap[l].f;
+            }
+            if (fv >= heap[l + 1].f) v = l + 1;
+        } else if (l <= count) {
+            if (e.f >= heap[l].f) v = l;
         }
-        if (v == u) return;
-        swapHeap(u, v);
+        if (v == u) break;
+        heap[u] = heap[v];
+        pos[heap[u].item] = u;
         u = v;
     }
+    heap[u] = e;
+    pos[e.item] = u;
 }
 
-void AStarPathNode::rise(int pos, bool strict) {
-    while (pos != 1) {
-        const int f = fCost_[openList_[pos]];
-        const int fp = fCost_[openList_[pos / 2]];
-        if (strict ? !(f < fp) : !(f <= fp)) break;
-        swapHeap(pos, pos / 2);
-        pos /= 2;
+/// Raises `e` from position `at`: while its F is at most (`strict`: below)
+/// its parent's, the two change places.
+template <bool Strict>
+inline void riseFrom(AStarHeapEntry* heap, int* pos, int at, AStarHeapEntry e) {
+    while (at != 1) {
+        const AStarHeapEntry parent = heap[at >> 1];
+        if (Strict ? !(e.f < parent.f) : !(e.f <= parent.f)) break;
+        heap[at] = parent;
+        pos[parent.item] = at;
+        at >>= 1;
     }
+    heap[at] = e;
+    pos[e.item] = at;
 }
+
+}  // namespace
 
 int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Vec2& target) {
     if (cols <= 0 || rows <= 0 || bank < 0 || bank > pathBankMax) return ASTAR_OUTSIDE_OR_BLOCKED;
@@ -172,116 +209,138 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
     }
     if (sx == tx && sy == ty) return ASTAR_SAME_CELL;
     if (walkAbility[tx][ty].blocked) return ASTAR_OUTSIDE_OR_BLOCKED;
+    if (!flatReady_) syncBlocked();
 
     if (closedMark > kMarkLimit) {
-        std::fill(whichList_.begin(), whichList_.end(), 0);
+        for (size_t c = 0; c < cells_.size(); ++c) cells_[c].which = blocked_[c] ? kBlockedMark : 0;
         closedMark = 10;
     }
-    // Clear what the previous search touched: open items up to its last item
-    // number, and the marks, parents and costs of the cells it reached.
-    for (int i = 0; i <= lastItemCount_ + 1 && i < static_cast<int>(openList_.size()); ++i) {
-        openList_[i] = openX_[i] = openY_[i] = fCost_[i] = hCost_[i] = heapPos_[i] = 0;
-    }
+    // Clear what the previous search touched: its open items and the marks,
+    // parents and costs of the cells it reached.
+    const int clearItems = std::min(lastItemCount_ + 2, static_cast<int>(heap_.size()));
+    std::fill_n(heap_.begin(), clearItems, AStarHeapEntry{});
+    std::fill_n(openCell_.begin(), clearItems, 0);
+    std::fill_n(openX_.begin(), clearItems, 0);
+    std::fill_n(openY_.begin(), clearItems, 0);
+    std::fill_n(fCost_.begin(), clearItems, 0);
+    std::fill_n(hCost_.begin(), clearItems, 0);
+    std::fill_n(heapPos_.begin(), clearItems, 0);
     resetBanks();
+    CellState* cell = cells_.data();
+    int* parentOf = parentOf_.data();
+    int* itemOf = itemOf_.data();
     for (int c : touched_) {
-        whichList_[c] = 0;
-        parentX_[c] = 0;
-        parentY_[c] = 0;
-        gCost_[c] = 0;
-        itemOfCell_[c] = 0;
+        cell[c] = CellState{blocked_[c] ? kBlockedMark : 0, 0};
+        parentOf[c] = itemOf[c] = 0;
     }
-    touched_.clear();
+    // The cells this search marks, written through a cursor into room made
+    // for every cell (each cell is marked at most once).
+    touched_.resize(cells_.size());
+    int* touchedEnd = touched_.data();
 
     closedMark += 2;
-    const int openMark = closedMark - 1;
-    const int startIdx = cellIndex(sx, sy);
-    gCost_[startIdx] = 0;
+    const int closed = closedMark;
+    const int open = closedMark - 1;
+    const unsigned char* blocked = blocked_.data();
+    AStarHeapEntry* heap = heap_.data();
+    int* openCell = openCell_.data();
+    int* openX = openX_.data();
+    int* openY = openY_.data();
+    int* f = fCost_.data();
+    int* h = hCost_.data();
+    int* heapPos = heapPos_.data();
+
+    const int startIdx = flat(sx, sy);
+    const int targetIdx = flat(tx, ty);
     int count = 1;
     int items = 0;
-    openList_[1] = 1;
-    heapPos_[1] = 1;
-    openX_[1] = sx;
-    openY_[1] = sy;
-    const int targetIdx = cellIndex(tx, ty);
+    const int stride = stride_;
+    *touchedEnd++ = startIdx;
+    heap[1] = AStarHeapEntry{0, 1};
+    heapPos[1] = 1;
+    openCell[1] = startIdx;
+    openX[1] = sx;
+    openY[1] = sy;
     bool found = false;
-    int maxItem = 1;
 
     for (;;) {
-        const int top = openList_[1];
-        const int px = openX_[top];
-        const int py = openY_[top];
-        const int pIdx = cellIndex(px, py);
-        if (whichList_[pIdx] == 0) touched_.push_back(pIdx);
-        whichList_[pIdx] = closedMark;
-        openList_[1] = openList_[count];
-        heapPos_[openList_[1]] = 1;
+        const int top = heap[1].item;
+        const int p = openCell[top];
+        const int px = openX[top];
+        const int py = openY[top];
+        cell[p].which = closed;
         --count;
-        sinkTop(count);
+        if (count > 0) sinkFromTop(heap, heapPos, count, heap[count + 1]);
 
-        const int pg = gCost_[pIdx];
-        for (int y = py - 1; y <= py + 1; ++y) {
-            if (y < 0 || y >= rows) continue;
-            for (int x = px - 1; x <= px + 1; ++x) {
-                if (x < 0 || x >= cols) continue;
-                const int idx = cellIndex(x, y);
-                if (whichList_[idx] == closedMark) continue;
-                if (walkAbility[x][y].blocked) continue;
-                const bool diagonal = x != px && y != py;
-                if (diagonal && (walkAbility[px][y].blocked || walkAbility[x][py].blocked)) continue;
-                const int step = diagonal ? 14 : 10;
-                if (whichList_[idx] != openMark) {
-                    ++count;
-                    ++items;
-                    if (items > maxItem) maxItem = items;
-                    openList_[count] = items;
-                    heapPos_[items] = count;
-                    openX_[items] = x;
-                    openY_[items] = y;
-                    gCost_[idx] = pg + step;
-                    hCost_[items] = 10 * (std::abs(x - tx) + std::abs(y - ty));
-                    fCost_[items] = gCost_[idx] + hCost_[items];
-                    parentX_[idx] = px;
-                    parentY_[idx] = py;
-                    itemOfCell_[idx] = items;
-                    rise(count, false);
-                    if (whichList_[idx] == 0) touched_.push_back(idx);
-                    whichList_[idx] = openMark;
-                } else if (pg + step < gCost_[idx]) {
-                    parentX_[idx] = px;
-                    parentY_[idx] = py;
-                    gCost_[idx] = pg + step;
-                    const int item = itemOfCell_[idx];
-                    fCost_[item] = gCost_[idx] + hCost_[item];
-                    rise(heapPos_[item], true);
-                }
+        const int pg = cell[p].g;
+        // One neighbour slot, resolved at compile time: K = 3 (dy + 1) + dx + 1.
+        auto visit = [&](auto slot) {
+            constexpr int K = decltype(slot)::value;
+            constexpr int dx = kDx[K], dy = kDy[K];
+            constexpr bool diagonal = dx != 0 && dy != 0;
+            const int idx = p + dy * stride + dx;
+            CellState& n = cell[idx];
+            // Blocked cells carry a mark of their own; a blocked start cell
+            // is closed like any other.
+            if (n.which == closed || n.which == kBlockedMark) return;
+            // Both side neighbours of a diagonal step must be open: no
+            // cutting of corners.
+            if (diagonal && (blocked[p + dy * stride] || blocked[p + dx])) return;
+            const int cost = pg + (diagonal ? 14 : 10);
+            if (n.which != open) {
+                ++count;
+                ++items;
+                const int x = px + dx;
+                const int y = py + dy;
+                openCell[items] = idx;
+                openX[items] = x;
+                openY[items] = y;
+                n.g = cost;
+                h[items] = 10 * (std::abs(x - tx) + std::abs(y - ty));
+                f[items] = cost + h[items];
+                riseFrom<false>(heap, heapPos, count, AStarHeapEntry{f[items], items});
+                parentOf[idx] = p;
+                itemOf[idx] = items;
+                *touchedEnd++ = idx;  // a new cell: never marked in this search
+                n.which = open;
+            } else if (cost < n.g) {
+                parentOf[idx] = p;
+                n.g = cost;
+                const int item = itemOf[idx];
+                f[item] = cost + h[item];
+                riseFrom<true>(heap, heapPos, heapPos[item], AStarHeapEntry{f[item], item});
             }
-        }
-        if (whichList_[targetIdx] == openMark) {
+        };
+        // Rows from below to above, columns from left to right; slot 4 is
+        // the cell itself (closed).
+        visit(std::integral_constant<int, 0>{});
+        visit(std::integral_constant<int, 1>{});
+        visit(std::integral_constant<int, 2>{});
+        visit(std::integral_constant<int, 3>{});
+        visit(std::integral_constant<int, 5>{});
+        visit(std::integral_constant<int, 6>{});
+        visit(std::integral_constant<int, 7>{});
+        visit(std::integral_constant<int, 8>{});
+        if (cell[targetIdx].which == open) {
             found = true;
             break;
         }
         if (count == 0) break;
     }
-    lastItemCount_ = maxItem;
+    touched_.resize(static_cast<size_t>(touchedEnd - touched_.data()));
+    lastItemCount_ = items;
     if (!found) return ASTAR_NO_PATH;
 
     int length = 0;
-    for (int x = tx, y = ty; x != sx || y != sy;) {
-        const int idx = cellIndex(x, y);
-        x = parentX_[idx];
-        y = parentY_[idx];
-        ++length;
-    }
+    for (int c = targetIdx; c != startIdx; c = parentOf[c]) ++length;
     pathLength[bank] = length;
     std::vector<int>& path = pathBank[bank];
     path.assign(static_cast<size_t>(length) * 2, 0);
-    int x = tx, y = ty;
+    int c = targetIdx;
     for (int i = length - 1; i >= 0; --i) {
-        path[i * 2] = x;
-        path[i * 2 + 1] = y;
-        const int idx = cellIndex(x, y);
-        x = parentX_[idx];
-        y = parentY_[idx];
+        path[i * 2] = c % stride_ - 1;
+        path[i * 2 + 1] = c / stride_ - 1;
+        c = parentOf[c];
     }
     return ASTAR_FOUND;
 }

@@ -5,10 +5,16 @@
 // banks. The search stops as soon as the target cell is put on the open
 // list, so the path found need not be the shortest.
 //
-// Speed: every array is made once per grid. A search resets only what the
+// Speed: every array is made once per grid, flat, with a blocked border so
+// the neighbour loop needs no bounds tests. A search resets only what the
 // previous search touched, and each open item remembers its heap position
 // so a cheaper parent is found without scanning the heap. Both give exactly
 // the results of a full clear and a scan (each open cell has one item).
+//
+// Blocked cells: the owner marks them after setting up the grid and before
+// the first search (setBlocked, or walkAbility[x][y].blocked directly). The
+// search reads the marks of walkAbility into its flat copy on the first
+// search after set-up; setBlocked keeps the copy current after that.
 
 #include <vector>
 
@@ -29,6 +35,13 @@ enum ASTAR_RESULT {
     ASTAR_FOUND = 1,
     ASTAR_NO_PATH = 2,
     ASTAR_SAME_CELL = 3,
+};
+
+/// One position of the open list's heap: the item's total cost beside its
+/// number, so the heap compares without leaving its own array.
+struct AStarHeapEntry {
+    int f = 0;
+    int item = 0;
 };
 
 class AStarPathNode {
@@ -52,7 +65,13 @@ class AStarPathNode {
     void initGcostArray();
 
     bool isBlocked(int x, int y) const { return walkAbility[x][y].blocked != 0; }
-    void setBlocked(int x, int y, bool blocked) { walkAbility[x][y].blocked = blocked ? 1 : 0; }
+    void setBlocked(int x, int y, bool blocked) {
+        walkAbility[x][y].blocked = blocked ? 1 : 0;
+        if (flatReady_) {
+            blocked_[flat(x, y)] = blocked ? 1 : 0;
+            cells_[flat(x, y)].which = blocked ? -1 : 0;
+        }
+    }
 
     void delWalkAbility2dArray();
     void delOpenXOpenY();
@@ -81,22 +100,31 @@ class AStarPathNode {
     std::vector<std::vector<int>> pathBank;
 
   private:
-    int cellIndex(int x, int y) const { return x * (rows + 1) + y; }
+    /// Index of cell (x, y) in the padded flat arrays (a border of one cell).
+    int flat(int x, int y) const { return (y + 1) * stride_ + (x + 1); }
     void releaseAll();
     void resetBanks();
+    void syncBlocked();
     bool cellInside(float px, float py, int& cx, int& cy) const;
-    void sinkTop(int count);
-    void rise(int pos, bool strict);
-    void swapHeap(int a, int b);
 
-    std::vector<int> whichList_;
-    std::vector<int> gCost_;
-    std::vector<int> openList_;
-    std::vector<int> openX_, openY_;
-    std::vector<int> fCost_, hCost_;
-    std::vector<int> heapPos_;  // heap position of each open item
-    std::vector<int> parentX_, parentY_;
-    std::vector<int> itemOfCell_;  // open item of each cell in this search
-    std::vector<int> touched_;     // cell indexes the last search marked
+    int stride_ = 0;
+    bool flatReady_ = false;
+    int neighbour_[9] = {};
+    std::vector<unsigned char> blocked_;  // padded; the border is blocked
+    /// What the neighbour test reads of a cell: its list mark and its cost
+    /// from the start, side by side.
+    struct CellState {
+        int which = 0;
+        int g = 0;
+    };
+    std::vector<CellState> cells_;      // padded
+    std::vector<int> parentOf_;         // padded: flat index of the parent
+    std::vector<int> itemOf_;           // padded: open item of the cell
+    std::vector<AStarHeapEntry> heap_;  // the open list, positions from 1
+    std::vector<int> openCell_;         // flat cell of each item
+    std::vector<int> openX_, openY_;    // column and row of each item
+    std::vector<int> fCost_, hCost_;    // by item
+    std::vector<int> heapPos_;          // heap position of each item
+    std::vector<int> touched_;          // cells the last search marked
     int lastItemCount_ = 0;
 };
