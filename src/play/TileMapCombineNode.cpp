@@ -148,10 +148,13 @@ void TileMapCombineNode::loadAllSubTileMapInof() {
 
     std::string text;
     if (!getFileDataText(eng::FileUtils::getInstance()->fullPathForFilename(path), text)) return;
+    readMapPartsText(text);
+}
+
+void TileMapCombineNode::readMapPartsText(const std::string& text) {
     cJSON* doc = cJSON_ParseWithLength(text.data(), text.size());
     if (!doc) return;
-    const cJSON* infoArray = cJSON_GetObjectItemCaseSensitive(doc, "info");
-    if (!infoArray) infoArray = cJSON_GetObjectItem(doc, "info");
+    const cJSON* infoArray = cJSON_GetObjectItem(doc, "info");
     const cJSON* info = cJSON_IsArray(infoArray) ? cJSON_GetArrayItem(infoArray, 0) : nullptr;
     if (!cJSON_IsObject(info)) {
         cJSON_Delete(doc);

@@ -60,6 +60,9 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     // ---- loading (one call per load step) ----
     /// Step 4: world, map_data row, map-parts file, sub-map nodes.
     void loadAllSubTileMapInof();
+    /// The map-parts part of step 4 for a payload already read (tools and
+    /// fuzzing): "info", the event script, the background, the sub-maps.
+    void readMapPartsText(const std::string& text);
     /// Step 5: the TMX files, bodies and grids; the bounds.
     void loadAllSubTmxTileMap();
     /// Step 6: named points and decorations.

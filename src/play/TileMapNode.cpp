@@ -79,7 +79,12 @@ TileMapCombineNode* TileMapNode::mapNode() const {
 
 bool TileMapNode::loadIsolTileMap(TileMapCombineNode* mapNode, const std::string& path, b2World* w) {
     world = w;
-    tmxMap = eng::tmx::TMXTiledMap::create(path);
+    return loadIsolTileMapWithMap(mapNode, eng::tmx::TMXTiledMap::create(path), w);
+}
+
+bool TileMapNode::loadIsolTileMapWithMap(TileMapCombineNode* mapNode, eng::tmx::TMXTiledMap* map, b2World* w) {
+    world = w;
+    tmxMap = map;
     if (!tmxMap) return false;
     addChild(tmxMap);
     tileSize = tmxMap->getTileSize();
@@ -415,6 +420,8 @@ void TileMapNode::setAstarPathFinderInfo() {
     const float colsF = std::floor(astarSize.width / kGridCell) + 1.0f;
     const float rowsF = std::floor(astarSize.height / kGridCell) + 1.0f;
     if (colsF > kMaxGridCells || rowsF > kMaxGridCells) return;
+    // Far from the origin a float no longer tells a cell's sides apart.
+    if (std::fabs(astarOrigin.x) > kMaxMapCoordinate || std::fabs(astarOrigin.y) > kMaxMapCoordinate) return;
     gridCols = colsF;
     gridRows = rowsF;
     const int cols = static_cast<int>(colsF);

@@ -33,6 +33,9 @@ struct BOUNDARY_POINT_INFO {
 /// beyond the largest map the game ships, and keep a damaged or hostile map
 /// file from making the loader build millions of cells.
 constexpr int kMaxGridCells = 256;
+/// Path-finding rectangles whose origin lies farther than this (pixels)
+/// from the map node's origin get no grid either.
+constexpr float kMaxMapCoordinate = 1.0e6f;
 
 class TileMapNode : public eng::Node {
   public:
@@ -43,6 +46,9 @@ class TileMapNode : public eng::Node {
     /// Loads the TMX file and the sub-map's own data; false when the file
     /// could not be loaded (the sub-map stays empty).
     bool loadIsolTileMap(TileMapCombineNode* mapNode, const std::string& path, b2World* world);
+    /// The same for a map already read (tools and fuzzing); null gives the
+    /// empty sub-map.
+    bool loadIsolTileMapWithMap(TileMapCombineNode* mapNode, eng::tmx::TMXTiledMap* map, b2World* world);
 
     /// A TMX object point in this node's space.
     eng::Vec2 getScreenPointIsometricTileMapObject(const eng::Vec2& p) const;
