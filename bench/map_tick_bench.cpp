@@ -31,9 +31,7 @@ eng::Vec2 moveOf(int i, int frame) {
 
 class CircleAI : public GameAINode {
   public:
-    void gameAiUpdate(float) override {
-        unit->setPosition(unit->getPosition() + moveOf(index, (*frame)));
-    }
+    void gameAiUpdate(float) override { unit->setPosition(unit->getPosition() + moveOf(index, (*frame))); }
     int index = 0;
     const int* frame = nullptr;
 };

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map->loadAllSubTmxTileMap();
     map->loadAllSubMapDecoObjdect();
     for (TileMapNode* subMap : map->subMapList) {
-        if (!subMap->tmxMap && (subMap->pathFinder.cols != 0 || !subMap->boundaryPoints.empty())) __builtin_trap();
+        if (!subMap->tmxMap && (subMap->pathFinder.cols != 0 || !subMap->boundaryPoints.empty()))
+            __builtin_trap();
     }
     if (map->mapTop < map->mapBottom || map->mapRight < map->mapLeft) __builtin_trap();
     GameMsgEvent::destroyInstance();

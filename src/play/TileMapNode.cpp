@@ -82,7 +82,8 @@ bool TileMapNode::loadIsolTileMap(TileMapCombineNode* mapNode, const std::string
     return loadIsolTileMapWithMap(mapNode, eng::tmx::TMXTiledMap::create(path), w);
 }
 
-bool TileMapNode::loadIsolTileMapWithMap(TileMapCombineNode* mapNode, eng::tmx::TMXTiledMap* map, b2World* w) {
+bool TileMapNode::loadIsolTileMapWithMap(TileMapCombineNode* mapNode, eng::tmx::TMXTiledMap* map,
+                                         b2World* w) {
     world = w;
     tmxMap = map;
     if (!tmxMap) return false;

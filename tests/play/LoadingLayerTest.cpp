@@ -143,7 +143,11 @@ TEST_F(LoadingLayerTest, QuestChecksRunAtNinetyFive) {
     std::vector<std::string> log;
     testsupport::RecordingQuestEvents events(&log);
     GamePlayScene* scene = startScene();
-    h.step(95);
+    h.step(94);
+    // The map's load step made the event engine, which registered itself;
+    // the recorder takes its place for the checks at 95.
+    setQuestEventServices(&events);
+    h.step();
     EXPECT_TRUE(log.empty());
     h.step();
     EXPECT_EQ(scene->getLoadingLayer()->getProgress(), 95);

@@ -8,6 +8,7 @@
 
 #include "core/GameProgress.h"
 #include "core/GameRandom.h"
+#include "events/GameMsgEvent.h"
 #include "plat/RandomDevice.h"
 #include "play/MapTestSupport.h"
 #include "play/TileMapNode.h"
@@ -45,7 +46,10 @@ class MapPathTest : public ::testing::Test {
         scene->addChild(map);
         map->world = new b2World(b2Vec2(0, 0));
     }
-    void TearDown() override { GameProgress::getInstance()->currentMapId = "map_prologue"; }
+    void TearDown() override {
+        GameProgress::getInstance()->currentMapId = "map_prologue";
+        GameMsgEvent::destroyInstance();
+    }
     TileMapNode* loadSubMap(const std::string& collision) {
         const std::string info =
             "  <object name=\"astar_rect_point\" x=\"0\" y=\"0\"/>\n"
