@@ -39,14 +39,12 @@ void AStarPathNode::delWalkAbility2dArray() {
     std::vector<std::vector<AStarNode>>().swap(walkAbility);
 }
 void AStarPathNode::delOpenXOpenY() {
-    std::vector<int>().swap(openCell_);
-    std::vector<int>().swap(openX_);
-    std::vector<int>().swap(openY_);
+    std::vector<AStarOpenItem>().swap(openItems_);
     std::vector<int>().swap(heapPos_);
 }
 void AStarPathNode::delWhichList() {
     std::vector<CellState>().swap(cells_);
-    std::vector<int>().swap(itemOf_);
+
     std::vector<int>().swap(touched_);
     std::vector<unsigned char>().swap(blocked_);
     flatReady_ = false;
@@ -55,14 +53,10 @@ void AStarPathNode::delGcostArray() {}  // the costs live in the cell states
 void AStarPathNode::delOpenList() {
     std::vector<AStarHeapEntry>().swap(heap_);
 }
-void AStarPathNode::delFcostArray() {
-    std::vector<int>().swap(fCost_);
-}
-void AStarPathNode::delHcostArray() {
-    std::vector<int>().swap(hCost_);
-}
+void AStarPathNode::delFcostArray() {}
+void AStarPathNode::delHcostArray() {}
 void AStarPathNode::delParentXParentY() {
-    std::vector<int>().swap(parentOf_);
+    std::vector<AStarCellLink>().swap(links_);
 }
 void AStarPathNode::delPathBank() {
     for (auto& bank : pathBank) std::vector<int>().swap(bank);
@@ -100,21 +94,16 @@ void AStarPathNode::initWalkAbility2dArray(int c, int r, const eng::Vec2& origin
     }
     const size_t items = static_cast<size_t>(cols) * rows + 2;
     const size_t cells = static_cast<size_t>(cols + 2) * (rows + 2);
-    openCell_.assign(items, 0);
-    openX_.assign(items, 0);
-    openY_.assign(items, 0);
+    openItems_.assign(items, AStarOpenItem{});
     heapPos_.assign(items, 0);
     heap_.assign(items, AStarHeapEntry{});
-    fCost_.assign(items, 0);
-    hCost_.assign(items, 0);
+
     cells_.assign(cells, CellState{});
-    parentOf_.assign(cells, 0);
-    itemOf_.assign(cells, 0);
+    links_.assign(cells, AStarCellLink{});
     blocked_.assign(cells, 1);
     flatReady_ = false;
     touched_.clear();
     touched_.reserve(cells);
-    lastItemCount_ = 0;
     const int banks = pathBankMax + 1;
     pathLength.assign(banks, 0);
     pathLocation.assign(banks, 0);
@@ -215,24 +204,14 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
         for (size_t c = 0; c < cells_.size(); ++c) cells_[c].which = blocked_[c] ? kBlockedMark : 0;
         closedMark = 10;
     }
-    // Clear what the previous search touched: its open items and the marks,
-    // parents and costs of the cells it reached.
-    const int clearItems = std::min(lastItemCount_ + 2, static_cast<int>(heap_.size()));
-    std::fill_n(heap_.begin(), clearItems, AStarHeapEntry{});
-    std::fill_n(openCell_.begin(), clearItems, 0);
-    std::fill_n(openX_.begin(), clearItems, 0);
-    std::fill_n(openY_.begin(), clearItems, 0);
-    std::fill_n(fCost_.begin(), clearItems, 0);
-    std::fill_n(hCost_.begin(), clearItems, 0);
-    std::fill_n(heapPos_.begin(), clearItems, 0);
+    // Clear what the previous search touched. Only the list marks of the
+    // cells it reached need it: a cell's cost, parent and item, and every
+    // open item and heap position, are written by a search before it reads
+    // them, so stale values of an earlier search are never seen.
     resetBanks();
     CellState* cell = cells_.data();
-    int* parentOf = parentOf_.data();
-    int* itemOf = itemOf_.data();
-    for (int c : touched_) {
-        cell[c] = CellState{blocked_[c] ? kBlockedMark : 0, 0};
-        parentOf[c] = itemOf[c] = 0;
-    }
+    AStarCellLink* link = links_.data();
+    for (int c : touched_) cell[c].which = blocked_[c] ? kBlockedMark : 0;
     // The cells this search marks, written through a cursor into room made
     // for every cell (each cell is marked at most once).
     touched_.resize(cells_.size());
@@ -243,11 +222,7 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
     const int open = closedMark - 1;
     const unsigned char* blocked = blocked_.data();
     AStarHeapEntry* heap = heap_.data();
-    int* openCell = openCell_.data();
-    int* openX = openX_.data();
-    int* openY = openY_.data();
-    int* f = fCost_.data();
-    int* h = hCost_.data();
+    AStarOpenItem* item = openItems_.data();
     int* heapPos = heapPos_.data();
 
     const int startIdx = flat(sx, sy);
@@ -256,18 +231,17 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
     int items = 0;
     const int stride = stride_;
     *touchedEnd++ = startIdx;
+    cell[startIdx].g = 0;
     heap[1] = AStarHeapEntry{0, 1};
     heapPos[1] = 1;
-    openCell[1] = startIdx;
-    openX[1] = sx;
-    openY[1] = sy;
+    item[1] = AStarOpenItem{startIdx, sx, sy, 0};
     bool found = false;
 
     for (;;) {
         const int top = heap[1].item;
-        const int p = openCell[top];
-        const int px = openX[top];
-        const int py = openY[top];
+        const int p = item[top].cell;
+        const int px = item[top].x;
+        const int py = item[top].y;
         cell[p].which = closed;
         --count;
         if (count > 0) sinkFromTop(heap, heapPos, count, heap[count + 1]);
@@ -292,23 +266,18 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
                 ++items;
                 const int x = px + dx;
                 const int y = py + dy;
-                openCell[items] = idx;
-                openX[items] = x;
-                openY[items] = y;
+                const int hc = 10 * (std::abs(x - tx) + std::abs(y - ty));
+                item[items] = AStarOpenItem{idx, x, y, hc};
                 n.g = cost;
-                h[items] = 10 * (std::abs(x - tx) + std::abs(y - ty));
-                f[items] = cost + h[items];
-                riseFrom<false>(heap, heapPos, count, AStarHeapEntry{f[items], items});
-                parentOf[idx] = p;
-                itemOf[idx] = items;
+                riseFrom<false>(heap, heapPos, count, AStarHeapEntry{cost + hc, items});
+                link[idx] = AStarCellLink{p, items};
                 *touchedEnd++ = idx;  // a new cell: never marked in this search
                 n.which = open;
             } else if (cost < n.g) {
-                parentOf[idx] = p;
+                link[idx].parent = p;
                 n.g = cost;
-                const int item = itemOf[idx];
-                f[item] = cost + h[item];
-                riseFrom<true>(heap, heapPos, heapPos[item], AStarHeapEntry{f[item], item});
+                const int it = link[idx].item;
+                riseFrom<true>(heap, heapPos, heapPos[it], AStarHeapEntry{cost + item[it].h, it});
             }
         };
         // Rows from below to above, columns from left to right; slot 4 is
@@ -328,11 +297,10 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
         if (count == 0) break;
     }
     touched_.resize(static_cast<size_t>(touchedEnd - touched_.data()));
-    lastItemCount_ = items;
     if (!found) return ASTAR_NO_PATH;
 
     int length = 0;
-    for (int c = targetIdx; c != startIdx; c = parentOf[c]) ++length;
+    for (int c = targetIdx; c != startIdx; c = link[c].parent) ++length;
     pathLength[bank] = length;
     std::vector<int>& path = pathBank[bank];
     path.assign(static_cast<size_t>(length) * 2, 0);
@@ -340,7 +308,7 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
     for (int i = length - 1; i >= 0; --i) {
         path[i * 2] = c % stride_ - 1;
         path[i * 2 + 1] = c / stride_ - 1;
-        c = parentOf[c];
+        c = link[c].parent;
     }
     return ASTAR_FOUND;
 }

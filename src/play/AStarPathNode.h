@@ -44,6 +44,22 @@ struct AStarHeapEntry {
     int item = 0;
 };
 
+/// One open item: its cell (flat index), column, row and heuristic cost.
+/// Its total cost lives in its heap entry.
+struct AStarOpenItem {
+    int cell = 0;
+    int x = 0;
+    int y = 0;
+    int h = 0;
+};
+
+/// How a search reached a cell: the parent cell (flat index) and the cell's
+/// open item.
+struct AStarCellLink {
+    int parent = 0;
+    int item = 0;
+};
+
 class AStarPathNode {
   public:
     AStarPathNode();
@@ -117,14 +133,10 @@ class AStarPathNode {
         int which = 0;
         int g = 0;
     };
-    std::vector<CellState> cells_;      // padded
-    std::vector<int> parentOf_;         // padded: flat index of the parent
-    std::vector<int> itemOf_;           // padded: open item of the cell
-    std::vector<AStarHeapEntry> heap_;  // the open list, positions from 1
-    std::vector<int> openCell_;         // flat cell of each item
-    std::vector<int> openX_, openY_;    // column and row of each item
-    std::vector<int> fCost_, hCost_;    // by item
-    std::vector<int> heapPos_;          // heap position of each item
-    std::vector<int> touched_;          // cells the last search marked
-    int lastItemCount_ = 0;
+    std::vector<CellState> cells_;          // padded
+    std::vector<AStarCellLink> links_;      // padded
+    std::vector<AStarHeapEntry> heap_;      // the open list, positions from 1
+    std::vector<AStarOpenItem> openItems_;  // by item number
+    std::vector<int> heapPos_;              // heap position of each item
+    std::vector<int> touched_;              // cells the last search marked
 };
