@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (map->mapTop < map->mapBottom || map->mapRight < map->mapLeft) __builtin_trap();
     GameMsgEvent::destroyInstance();
+    map.reset();
+    eng::AutoreleasePool::getInstance()->clear();  // what a frame's end would free
     return 0;
 }

@@ -36,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->getTileMapBounderPoint(subMap, p, b.boundaryMap, 2);
     }
     map->frameTickUpdate(nullptr, 1.0f / 60.0f);
+    map.reset();
+    eng::AutoreleasePool::getInstance()->clear();  // what a frame's end would free
     return 0;
 }
