@@ -74,6 +74,7 @@ void AStarPathNode::initWalkAbility2dArray(int c, int r, const eng::Vec2& origin
     cols = c;
     rows = r;
     cellSize = eng::Size(kCell, kCell);
+    origin_ = origin;
     walkAbility.assign(cols, std::vector<AStarNode>(rows));
     for (int x = 0; x < cols; ++x) {
         for (int y = 0; y < rows; ++y) {
@@ -299,27 +300,36 @@ int AStarPathNode::AStarFindPath(int bank, const eng::Vec2& start, const eng::Ve
     touched_.resize(static_cast<size_t>(touchedEnd - touched_.data()));
     if (!found) return ASTAR_NO_PATH;
 
-    int length = 0;
-    for (int c = targetIdx; c != startIdx; c = link[c].parent) ++length;
-    pathLength[bank] = length;
+    // The path from the target back to the start, then turned round. Each
+    // reached cell's open item knows its column and row.
     std::vector<int>& path = pathBank[bank];
-    path.assign(static_cast<size_t>(length) * 2, 0);
-    int c = targetIdx;
-    for (int i = length - 1; i >= 0; --i) {
-        path[i * 2] = c % stride_ - 1;
-        path[i * 2 + 1] = c / stride_ - 1;
-        c = link[c].parent;
+    path.clear();
+    for (int c = targetIdx; c != startIdx; c = link[c].parent) {
+        const AStarOpenItem& reached = item[link[c].item];
+        path.push_back(reached.x);
+        path.push_back(reached.y);
     }
+    const int length = static_cast<int>(path.size() / 2);
+    for (int i = 0, j = length - 1; i < j; ++i, --j) {
+        std::swap(path[i * 2], path[j * 2]);
+        std::swap(path[i * 2 + 1], path[j * 2 + 1]);
+    }
+    pathLength[bank] = length;
     return ASTAR_FOUND;
 }
 
 void AStarPathNode::ReadPath(std::vector<eng::Vec2>& out, int bank) const {
     if (bank < 0 || bank >= static_cast<int>(pathLength.size())) return;
     const std::vector<int>& path = pathBank[bank];
+    out.reserve(out.size() + static_cast<size_t>(pathLength[bank]));
     for (int i = 0; i < pathLength[bank]; ++i) {
         const int x = path[i * 2];
         const int y = path[i * 2 + 1];
-        if (x >= 0 && x < cols && y >= 0 && y < rows) out.push_back(walkAbility[x][y].position);
+        // The cell's centre by the set-up's own formula (the cells keep it
+        // too; this avoids a walk through every column).
+        if (x >= 0 && x < cols && y >= 0 && y < rows) {
+            out.emplace_back(x * kCell + origin_.x + kCell * 0.5f, y * kCell + origin_.y + kCell * 0.5f);
+        }
     }
 }
 

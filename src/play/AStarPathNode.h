@@ -124,6 +124,7 @@ class AStarPathNode {
     bool cellInside(float px, float py, int& cx, int& cy) const;
 
     int stride_ = 0;
+    eng::Vec2 origin_;
     bool flatReady_ = false;
     int neighbour_[9] = {};
     std::vector<unsigned char> blocked_;  // padded; the border is blocked
