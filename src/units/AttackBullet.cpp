@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "core/CommonUtil.h"
 #include "core/GameRandom.h"
@@ -72,6 +75,95 @@ class NearestWallOnlyCallback : public b2RayCastCallback {
     bool hit = false;
     b2Vec2 point{0.0f, 0.0f};
 };
+
+/// A bounding box of a skeleton's default skin: its slot and vertices,
+/// looked up once per skeleton data and attachment.
+struct BoxShape {
+    std::weak_ptr<const eng::spine::SkeletonData> data;
+    int slotIndex = -1;
+    std::vector<eng::Vec2> vertices;
+    eng::Vec2 low, high;  // the vertices' bounding rectangle
+};
+
+const BoxShape& boxShape(eng::spine::SkeletonAnimation* sk, const std::string& slot,
+                         const std::string& attachment) {
+    // Per skeleton data, the few (slot, attachment) boxes asked for.
+    struct Entry {
+        std::string slot, attachment;
+        BoxShape shape;
+    };
+    static std::unordered_map<const void*, std::vector<Entry>> cache;
+    static const void* lastKey = nullptr;
+    static std::vector<Entry>* lastEntries = nullptr;
+    const std::shared_ptr<const eng::spine::SkeletonData>& data = sk->getSkeletonData();
+    if (data.get() != lastKey || !lastEntries) {
+        lastKey = data.get();
+        lastEntries = &cache[lastKey];
+    }
+    std::vector<Entry>& entries = *lastEntries;
+    Entry* entry = nullptr;
+    for (Entry& e : entries) {
+        if (e.attachment == attachment && e.slot == slot) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        entries.push_back(Entry{slot, attachment, BoxShape()});
+        entry = &entries.back();
+    }
+    BoxShape& shape = entry->shape;
+    // The weak reference keeps the control block alive, so the same owner
+    // means the same live data (no atomic operation on the way).
+    const bool same = !shape.data.owner_before(data) && !data.owner_before(shape.data);
+    if (!same) {
+        shape = BoxShape();
+        shape.data = data;
+        shape.slotIndex = sk->findSlotIndex(slot);
+        getDefaultSkinBoundingboxPoint(sk, slot, attachment, shape.vertices);
+        if (!shape.vertices.empty()) shape.low = shape.high = shape.vertices.front();
+        for (const eng::Vec2& v : shape.vertices) {
+            shape.low = eng::Vec2(std::min(shape.low.x, v.x), std::min(shape.low.y, v.y));
+            shape.high = eng::Vec2(std::max(shape.high.x, v.x), std::max(shape.high.y, v.y));
+        }
+    }
+    return shape;
+}
+
+/// The position of the bone of a slot (0, 0 without one).
+eng::Vec2 slotBonePosition(eng::spine::SkeletonAnimation* sk, int slotIndex) {
+    std::vector<eng::spine::Slot>& slots = sk->getSkeleton()->getSlots();
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slots.size()) || !slots[slotIndex].bone)
+        return eng::Vec2();
+    return eng::Vec2(slots[slotIndex].bone->worldX, slots[slotIndex].bone->worldY);
+}
+
+struct Bounds {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    void add(const eng::Vec2& p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    bool overlaps(const Bounds& o) const {
+        return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
+};
+
+/// Whether the unit's hit box, by its cached bounding rectangle, may meet
+/// the rectangle `attack` (exact: the rectangle holds the polygon).
+bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
+    eng::spine::SkeletonAnimation* sk = u->getPresentSkeleton();
+    if (!sk) return false;
+    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    if (shape.vertices.empty()) return false;
+    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
+    Bounds own;
+    own.add(u->getPosition() +
+            eng::Vec2(sk->getScaleX() * (b.x + shape.low.x), sk->getScaleY() * (b.y + shape.low.y)));
+    own.add(u->getPosition() +
+            eng::Vec2(sk->getScaleX() * (b.x + shape.high.x), sk->getScaleY() * (b.y + shape.high.y)));
+    return own.overlaps(attack);
+}
 
 }  // namespace
 
@@ -388,13 +480,11 @@ std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string
     for (BULLET_PART_INFO& part : parts) {
         eng::spine::SkeletonAnimation* a = part.animation;
         a->setPosition(getPosition());
-        std::vector<eng::Vec2> vertices;
-        getDefaultSkinBoundingboxPoint(a, "attack_box", attachment, vertices);
+        const BoxShape& shape = boxShape(a, "attack_box", attachment);
+        const std::vector<eng::Vec2>& vertices = shape.vertices;
         if (vertices.empty()) continue;
-        eng::spine::Slot* slot = a->findSlot("attack_box");
-        eng::spine::Bone* bone = slot ? slot->bone : nullptr;
-        eng::spine::Bone* root = a->findBone("root");
-        const eng::Vec2 b = bone ? eng::Vec2(bone->worldX, bone->worldY) : eng::Vec2();
+        eng::spine::Bone* root = a->getSkeleton()->getRootBone();
+        const eng::Vec2 b = slotBonePosition(a, shape.slotIndex);
         float sx = a->getScaleX(), sy = a->getScaleY();
         if (mode != 0 && root) {
             sx *= root->scaleX;
@@ -416,11 +506,10 @@ void AttackBullet::getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::
                                     eng::Vec2& centre, float& top) {
     eng::spine::SkeletonAnimation* sk = unit ? unit->getPresentSkeleton() : nullptr;
     if (!sk) return;
-    std::vector<eng::Vec2> vertices;
-    getDefaultSkinBoundingboxPoint(sk, "hit_box", "hit_box", vertices);
+    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    const std::vector<eng::Vec2>& vertices = shape.vertices;
     if (vertices.empty()) return;
-    eng::spine::Slot* slot = sk->findSlot("hit_box");
-    const eng::Vec2 b = slot && slot->bone ? eng::Vec2(slot->bone->worldX, slot->bone->worldY) : eng::Vec2();
+    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     for (const eng::Vec2& v : vertices) {
         const eng::Vec2 p =
@@ -470,6 +559,12 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
     std::list<GameUnitB2DBodyNode*>& list = heroSide == buff ? map->heroList : map->monsterList;
     const bool stops = isStraight(skill.patternType) && skill.effectValue2 == 0.0f && spreadValue == 0;
     const bool taming = skill.skillId == "skd_taming_catch";
+    // Exact pre-test: a hit box whose bounding rectangle misses every
+    // attack polygon's cannot touch them.
+    Bounds attack;
+    for (const auto& polygon : polygons) {
+        for (const eng::Vec2& p : polygon) attack.add(p);
+    }
     for (GameUnitB2DBodyNode* u : list) {
         const int st = stateOf(u);
         if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED) continue;
@@ -480,10 +575,14 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
              u->aiType == AI_TYPE_NPC))
             continue;
         if (checkAttackedB2dBodyId(u->unitSerial)) continue;
+        if (!hitBoxMayMeet(u, attack)) continue;
         std::vector<eng::Vec2> hitBox;
         eng::Vec2 centre = u->getPosition();
         float top = centre.y;
         getHitBoxPtArray(u, hitBox, centre, top);
+        Bounds own;
+        for (const eng::Vec2& p : hitBox) own.add(p);
+        if (hitBox.empty() || !own.overlaps(attack)) continue;
         bool touched = false;
         for (const auto& polygon : polygons) {
             if (checkContactSkillAtkBoxHitBox(polygon, hitBox)) {

@@ -66,7 +66,7 @@ class NearestWallCallback : public b2RayCastCallback {
 }  // namespace
 
 bool isGateMonster(const GameUnitB2DBodyNode* unit) {
-    if (!unit) return false;
+    if (!unit || unit->charId.compare(0, 8, "chmon_cm") != 0) return false;
     static const char* const kGates[] = {"chmon_cm4", "chmon_cm5", "chmon_cm6",  "chmon_cm7",
                                          "chmon_cm8", "chmon_cm9", "chmon_cm10", "chmon_cm11"};
     for (const char* gate : kGates) {
@@ -85,22 +85,26 @@ GameUnitB2DBodyNode* getMonsterInHeroAtkDistSightDist(TileMapCombineNode* map, G
     if (!map || !u || isGone(u) || u->unitType == UNIT_TYPE_SPECIAL_PET) return nullptr;
     const bool leader = u->unitType == UNIT_TYPE_LEADER;
     const float sight = u->sightDistance + attackRangeAttr(u);
+    // Squared distances: the same order, no square roots.
+    const float range2 = u->attackDistance * u->attackDistance;
+    const float sight2 = sight * sight;
+    const eng::Vec2 at = u->getPosition();
     GameUnitB2DBodyNode* inRange = nullptr;
     GameUnitB2DBodyNode* inSight = nullptr;
-    float bestRange = kSearchLimit, bestSight = kSearchLimit;
+    float bestRange = kSearchLimit * kSearchLimit, bestSight = bestRange;
     for (GameUnitB2DBodyNode* m : map->monsterList) {
+        const float d2 = (m->getPosition() - at).lengthSquared();
+        if (d2 >= bestSight && d2 >= bestRange) continue;
         if (!leader && isGateMonster(m)) continue;
         if (m->unitType == UNIT_TYPE_JAR || m->unitType == UNIT_TYPE_JAR_CHILD || isGone(m)) continue;
         if (m->hitStatus != HIT_STATUS_NORMAL && m->hitStatus != HIT_STATUS_DORMANT) continue;
         if (m->aiType == AI_TYPE_NPC) continue;
-        const float d = u->getPosition().distance(m->getPosition());
-        if (d >= kSearchLimit) continue;
-        if (d <= u->attackDistance && d < bestRange) {
-            bestRange = d;
+        if (u->attackDistance >= 0.0f && d2 <= range2 && d2 < bestRange) {
+            bestRange = d2;
             inRange = m;
         }
-        if (d <= sight && d < bestSight) {
-            bestSight = d;
+        if (sight >= 0.0f && d2 <= sight2 && d2 < bestSight) {
+            bestSight = d2;
             inSight = m;
         }
     }
@@ -113,15 +117,17 @@ GameUnitB2DBodyNode* getHeroInMonsterSightDist(TileMapCombineNode* map, GameUnit
         m->hitStatus == HIT_STATUS_PLAIN)
         return nullptr;
     const float sight = m->sightDistance + attackRangeAttr(m);
+    if (sight < 0.0f) return nullptr;
+    const float sight2 = sight * sight;
+    const eng::Vec2 at = m->getPosition();
     GameUnitB2DBodyNode* best = nullptr;
-    float bestD = kSearchLimit;
+    float bestD = kSearchLimit * kSearchLimit;
     for (GameUnitB2DBodyNode* h : map->heroList) {
+        const float d2 = (h->getPosition() - at).lengthSquared();
+        if (d2 > sight2 || d2 >= bestD) continue;
         if (isGone(h) || h->hitStatus != HIT_STATUS_NORMAL || h->unitType == UNIT_TYPE_SPECIAL_PET) continue;
-        const float d = m->getPosition().distance(h->getPosition());
-        if (d <= sight && d < bestD) {
-            bestD = d;
-            best = h;
-        }
+        bestD = d2;
+        best = h;
     }
     return best;
 }
