@@ -138,14 +138,7 @@ struct Area {
         u->addChild(sk);
         u->skeletonList.push_back({"bat_n.json", "", sk});
         for (DIRECTION_SKELETON& d : u->directionSkeletons) d.skeleton = sk;
-        AnimationEventNode* relay = u->animEventNode;
-        sk->setStartListener(
-            [u, sk, relay](const eng::spine::TrackEntry&) { relay->spAnimationStartCallBack(u, sk); });
-        sk->setEndListener(
-            [u, sk, relay](const eng::spine::TrackEntry&) { relay->spAnimationEndCallBack(u, sk); });
-        sk->setEventListener([u, sk, relay](const eng::spine::TrackEntry&, const eng::spine::Event& e) {
-            relay->spAnimationEventCallBack(u, sk, e.name(), e.stringValue);
-        });
+        u->bindSkeletonToRelay(sk);
         sk->setAnimation(0, "stand", true);
         skeletons.push_back(sk);
     }

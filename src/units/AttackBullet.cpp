@@ -21,24 +21,9 @@
 namespace {
 
 constexpr float kFlightStepCap = 20.0f;
-constexpr int kPatternAreaSplash = 0;
-constexpr int kPatternBarrier = 1;
-constexpr int kPatternBuff = 2;
-constexpr int kPatternBullet = 3;
-constexpr int kPatternBulletDouble = 4;
-constexpr int kPatternLaser = 6;
-constexpr int kPatternMoveBomb = 13;
-constexpr int kPatternAreaBuff = 14;
-constexpr int kPatternMovableAreaBuff = 16;
-constexpr int kPatternPartyBuff = 20;
-
-bool isBuffPattern(int p) {
-    return p == kPatternBuff || p == kPatternAreaBuff || p == kPatternMovableAreaBuff ||
-           p == kPatternPartyBuff;
-}
 
 bool isStraight(int p) {
-    return p == kPatternBullet || p == kPatternBulletDouble;
+    return p == SKILL_PATTERN_BULLET || p == SKILL_PATTERN_BULLET_DOUBLE;
 }
 
 int stateOf(const GameUnitB2DBodyNode* u) {
@@ -167,6 +152,18 @@ bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
 
 }  // namespace
 
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+    if (!map) return nullptr;
+    const std::string path = "res/effects/skill_effect/" + file;
+    // The atlas: the skeleton's path with its last four characters (".json")
+    // turned into "atlas".
+    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
+    eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
+    if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
+    if (!renderer) return nullptr;
+    return eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+}
+
 // ---------------------------------------------------------------- watcher
 
 AttackBulletAniEventNode* AttackBulletAniEventNode::create(int ownerKind, AttackBullet* bullet) {
@@ -267,13 +264,7 @@ void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry,
             if (owner->aiNode->comboIndex == 1) file = "attack_sickle_bullet1.json";
         }
     }
-    const std::string path = "res/effects/skill_effect/" + file;
-    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
-    eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
-    if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
-    if (!renderer) return;
-    eng::spine::SkeletonAnimation* anim =
-        eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+    eng::spine::SkeletonAnimation* anim = makeSkillEffectAnimation(map, file);
     if (!anim) return;
     BULLET_PART_INFO part;
     part.looping = entry.effectInt2 == 1;
@@ -301,7 +292,7 @@ void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry,
         order = part.zMode == 1 ? map->unitZOrder(getPosition().y) + 1 : map->maxSubMapZ;
     }
     anim->setPosition(getPosition());
-    if (isStraight(skill.patternType) || skill.patternType == kPatternLaser) anim->setRotation(-angle);
+    if (isStraight(skill.patternType) || skill.patternType == SKILL_PATTERN_LASER) anim->setRotation(-angle);
     map->addChild(anim, order);
     parts.push_back(part);
 }
@@ -403,14 +394,14 @@ void AttackBullet::checkBulletStateRun(float dt) {
     }
     if (active) {
         const int p = skill.patternType;
-        if (p == kPatternBuff && skill.controlType == 1) {
+        if (p == SKILL_PATTERN_BUFF && skill.controlType == 1) {
             skillPatternBuffOrDeBuffRun();
             lifeLeft = 0.0f;
         } else if (isStraight(p)) {
             straightFlight(dt);
         } else if (p == SKILL_PATTERN_SWORD_EFFECT) {
             skillPatternSwordEffectRun();
-        } else if (p == kPatternMoveBomb) {
+        } else if (p == SKILL_PATTERN_MOVE_BOMB) {
             wanderingFlight(dt);
         }
     }
@@ -490,7 +481,7 @@ std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string
             sx *= root->scaleX;
             sy *= root->scaleY;
         }
-        const bool rotated = mode == 0 || (mode == 2 && skill.patternType == kPatternLaser);
+        const bool rotated = mode == 0 || (mode == 2 && skill.patternType == SKILL_PATTERN_LASER);
         std::vector<eng::Vec2> polygon;
         for (const eng::Vec2& v : vertices) {
             eng::Vec2 p((v.x + b.x) * sx, (v.y + b.y) * sy);
@@ -554,7 +545,7 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
     lastTestHit = false;
     GameUnitB2DBodyNode* owner = getOwner();
     if (!owner || !map || polygons.empty()) return;
-    const bool buff = isBuffPattern(skill.patternType);
+    const bool buff = isBuffSkillPattern(skill.patternType);
     const bool heroSide = side == UNIT_SIDE_HERO;
     std::list<GameUnitB2DBodyNode*>& list = heroSide == buff ? map->heroList : map->monsterList;
     const bool stops = isStraight(skill.patternType) && skill.effectValue2 == 0.0f && spreadValue == 0;

@@ -141,3 +141,6 @@ float bulletFanAngle(float aim, float step, int index, int count);
 /// current skeleton, relative to the unit; (0, 0) without one.
 eng::Vec2 getPolyBoundBoxCenterPoint(GameUnitB2DBodyNode* unit, const std::string& slot,
                                      const std::string& attachment);
+/// An effect skeleton "res/effects/skill_effect/<file>" over the map's
+/// renderer cache (loaded into it when missing); none when it cannot load.
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file);

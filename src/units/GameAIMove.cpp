@@ -132,6 +132,12 @@ GameUnitB2DBodyNode* getHeroInMonsterSightDist(TileMapCombineNode* map, GameUnit
     return best;
 }
 
+GameUnitB2DBodyNode* nearestEnemy(TileMapCombineNode* map, GameUnitB2DBodyNode* unit) {
+    if (!unit) return nullptr;
+    return unit->unitSide == UNIT_SIDE_HERO ? getMonsterInHeroAtkDistSightDist(map, unit)
+                                            : getHeroInMonsterSightDist(map, unit);
+}
+
 // ---------------------------------------------------------------- classification
 
 bool GameAINode::checkEliteBAiAtk(float distance) const {
@@ -218,9 +224,7 @@ bool startChase(GameAINode* ai, GameUnitB2DBodyNode* unit, GameUnitB2DBodyNode* 
 void GameAINode::checkUnitAiIdleStat(float dt) {
     if (unit->hitStatus == HIT_STATUS_DORMANT_B || unit->hitStatus == HIT_STATUS_PLAIN) return;
     TileMapCombineNode* map = mapNode();
-    GameUnitB2DBodyNode* enemy = unit->unitSide == UNIT_SIDE_HERO
-                                     ? getMonsterInHeroAtkDistSightDist(map, unit)
-                                     : getHeroInMonsterSightDist(map, unit);
+    GameUnitB2DBodyNode* enemy = nearestEnemy(map, unit);
     ATK_TARGET_INFO info;
     getTargetDistTypeAngle(enemy, info);
     if (info.distType == 1) {
@@ -264,9 +268,7 @@ void GameAINode::checkUnitAiIdleStat(float dt) {
 
 void GameAINode::checkUnitAiMoveStat(float dt) {
     TileMapCombineNode* map = mapNode();
-    GameUnitB2DBodyNode* enemy = unit->unitSide == UNIT_SIDE_HERO
-                                     ? getMonsterInHeroAtkDistSightDist(map, unit)
-                                     : getHeroInMonsterSightDist(map, unit);
+    GameUnitB2DBodyNode* enemy = nearestEnemy(map, unit);
     ATK_TARGET_INFO info;
     getTargetDistTypeAngle(enemy, info);
     if (info.distType == 1) {

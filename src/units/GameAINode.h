@@ -49,6 +49,9 @@ void initAtkTargetInfo(ATK_TARGET_INFO& info);
 GameUnitB2DBodyNode* getMonsterInHeroAtkDistSightDist(TileMapCombineNode* map, GameUnitB2DBodyNode* unit);
 /// The hero-side unit a monster should deal with, or none.
 GameUnitB2DBodyNode* getHeroInMonsterSightDist(TileMapCombineNode* map, GameUnitB2DBodyNode* unit);
+/// The enemy a unit should deal with: the monster search for the hero
+/// side, the hero search for monsters.
+GameUnitB2DBodyNode* nearestEnemy(TileMapCombineNode* map, GameUnitB2DBodyNode* unit);
 /// The element and key gates ("chmon_cm4" to "chmon_cm11").
 bool isGateMonster(const GameUnitB2DBodyNode* unit);
 

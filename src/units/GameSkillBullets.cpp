@@ -17,22 +17,7 @@
 
 namespace {
 
-constexpr int kPatternBarrier = 1;
-constexpr int kPatternBuff = 2;
-constexpr int kPatternBullet = 3;
-constexpr int kPatternBulletDouble = 4;
-constexpr int kPatternLaser = 6;
-constexpr int kPatternAreaBuff = 14;
-constexpr int kPatternMovableAreaBuff = 16;
-constexpr int kPatternBombSelf = 18;
-constexpr int kPatternBombRange = 19;
-constexpr int kPatternPartyBuff = 20;
 constexpr int kControlReleaseButton = 1;
-
-bool isBuffPattern(int p) {
-    return p == kPatternBuff || p == kPatternAreaBuff || p == kPatternMovableAreaBuff ||
-           p == kPatternPartyBuff;
-}
 
 float attackRange(const GameUnitB2DBodyNode* u) {
     static const int index = getAttributeIndex("attack_range");
@@ -134,10 +119,10 @@ void GameSkillNode::getAttackBulletMakePoint(AttackBullet* bullet, const std::st
         }
     }
     float angle = aim;
-    if (s.patternType == kPatternBullet) {
+    if (s.patternType == SKILL_PATTERN_BULLET) {
         const int count = std::max(1, s.bulletCount);
         angle = bulletFanAngle(aim, fanStep(s, static_cast<float>(count)), index, count);
-    } else if (s.patternType == kPatternBulletDouble) {
+    } else if (s.patternType == SKILL_PATTERN_BULLET_DOUBLE) {
         const float r = aim * 0.017453292f;
         origin -= eng::Vec2(std::cos(r), std::sin(r)) * 30.0f;
     }
@@ -163,7 +148,7 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
     b->side = u->unitSide;
     b->ownerSerial = u->unitSerial;
     GameUnitB2DBodyNode* target =
-        isBuffPattern(s->patternType) ? u : (u->aiNode ? u->aiNode->targetUnit : nullptr);
+        isBuffSkillPattern(s->patternType) ? u : (u->aiNode ? u->aiNode->targetUnit : nullptr);
     b->targetSerial = target ? target->unitSerial : -1;
     b->travelLeft = s->effectValue3 + attackRange(u);
     b->lifeTotal = b->lifeLeft = getAtkBulletExistTime(s);
@@ -178,20 +163,20 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
             b->angle = u->facingAngle;
             u->barrierBullets.push_back(b);
             break;
-        case kPatternBullet:
-        case kPatternBulletDouble:
+        case SKILL_PATTERN_BULLET:
+        case SKILL_PATTERN_BULLET_DOUBLE:
             getAttackBulletMakePoint(b, eventText, n);
             break;
-        case kPatternBarrier:
+        case SKILL_PATTERN_BARRIER:
             b->angle = u->facingAngle;
             u->barrierBullets.push_back(b);
             break;
-        case kPatternBombSelf:
+        case SKILL_PATTERN_BOMB_SELF:
             b->angle = u->facingAngle;
             if (s->bulletCount >= 2) b->setHideTimePos(2.0f, 100.0f, u->getPosition(), slot);
             z = 5;
             break;
-        case kPatternBombRange:
+        case SKILL_PATTERN_BOMB_RANGE:
             b->angle = u->facingAngle;
             if (u->aiType == 7) {
                 b->setHideTimePos(0.0f, 100.0f, skillTargetPoint, -1);
@@ -203,23 +188,23 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
                 b->setHideTimePos(2.0f, 100.0f, skillTargetPoint, slot);
             }
             break;
-        case kPatternLaser:
+        case SKILL_PATTERN_LASER:
             b->angle = u->facingAngle;
             if (target && target != u) getAngleTwoPoint(target->getPosition(), u->getPosition(), b->angle);
             break;
         default:
-            if (isBuffPattern(p)) {
+            if (isBuffSkillPattern(p)) {
                 b->angle = u->facingAngle;
                 if (u->aiType == AI_TYPE_SHAMAN || u->aiType == AI_TYPE_SHAMAN_B) {
                     b->setPosition(u->getPosition());
                     if (u->aiNode) u->aiNode->shamanBuffBullet = b;
                 }
-                if (p == kPatternMovableAreaBuff) u->barrierBullets.push_back(b);
+                if (p == SKILL_PATTERN_MOVABLE_AREA_BUFF) u->barrierBullets.push_back(b);
             }
             break;
     }
     map->addAttackBullet(b, z);
-    b->makeBulletAnimation(p == kPatternBombSelf ? 5 : -9999);
+    b->makeBulletAnimation(p == SKILL_PATTERN_BOMB_SELF ? 5 : -9999);
     return b;
 }
 
@@ -231,7 +216,7 @@ void GameSkillNode::runAttackEvent(const std::string& eventText) {
     const float pr = piercing >= 0 ? u->unitAttr[piercing] : 0.0f;
     const bool pierce = pr > 0.0f && static_cast<float>(uniformRand(0, 100000) % 100) < pr;
     float shots = static_cast<float>(s->bulletCount) + getPassiveSkillAddCount(s);
-    if (s->patternType == kPatternBullet || s->patternType == kPatternBulletDouble) {
+    if (s->patternType == SKILL_PATTERN_BULLET || s->patternType == SKILL_PATTERN_BULLET_DOUBLE) {
         static const int multiple = getAttributeIndex("multiple_bolt");
         if (multiple >= 0) shots += calcBuffDebuffApplyValue(multiple, u);
     }

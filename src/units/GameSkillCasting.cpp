@@ -19,6 +19,7 @@
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "units/AnimationEventNode.h"
+#include "units/AttackBullet.h"
 #include "units/CombatSkillInfo.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
@@ -26,16 +27,7 @@
 
 namespace {
 
-constexpr int kPatternBuff = 2;
-constexpr int kPatternAreaBuff = 14;
-constexpr int kPatternMovableAreaBuff = 16;
-constexpr int kPatternPartyBuff = 20;
 const char* const kBossBlinkSkill = "skd_boss_erika_b_3";
-
-bool isBuffPattern(int p) {
-    return p == kPatternBuff || p == kPatternAreaBuff || p == kPatternMovableAreaBuff ||
-           p == kPatternPartyBuff;
-}
 
 bool isWeaponCombo(const std::string& id) {
     return id == "skd_melee_sickle" || id == "skd_melee_flail" || id == "skd_melee_whip";
@@ -116,7 +108,7 @@ void GameSkillNode::runSkillAction() {
         ai->changeAiStat(AI_STATE_ATTACK);
         TileMapCombineNode* map = u->getMapNode();
         if (s->skillId == kBossBlinkSkill && map) u->destroyB2DBody(map->world);
-        if (!isBuffPattern(s->patternType)) {
+        if (!isBuffSkillPattern(s->patternType)) {
             GameUnitB2DBodyNode* enemy = u->unitSide == UNIT_SIDE_HERO
                                              ? getMonsterInHeroAtkDistSightDist(map, u)
                                              : getHeroInMonsterSightDist(map, u);
@@ -342,13 +334,7 @@ void GameSkillNode::addSkillRunOneEffectAnimation(const std::string& file, int l
     parent->addChild(holder);
     TileMapCombineNode* map = u->getMapNode();
     if (!map) return;
-    const std::string path = "res/effects/skill_effect/" + file;
-    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
-    eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
-    if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
-    if (!renderer) return;
-    eng::spine::SkeletonAnimation* effect =
-        eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+    eng::spine::SkeletonAnimation* effect = makeSkillEffectAnimation(map, file);
     if (!effect) return;
     if (eng::spine::SkeletonAnimation* sk = u->getPresentSkeleton()) {
         effect->setScaleX(sk->getScaleX());

@@ -120,6 +120,9 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     /// The skeleton of the current facing, or none.
     eng::spine::SkeletonAnimation* getPresentSkeleton() const;
     /// Turns to a facing: only the mirror sign changes when it shares the skeleton.
+    /// Hands the skeleton's start, end, complete and event callbacks to the
+    /// unit's animation-event relay.
+    void bindSkeletonToRelay(eng::spine::SkeletonAnimation* node);
     /// A static body (fixed units and objects) never moves by force.
     bool hasStaticBody() const;  // GameAINode.cpp
     virtual void changeMoveDirectionAnimation(int direction);

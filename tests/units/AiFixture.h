@@ -117,11 +117,7 @@ class AiFixture : public ::testing::Test {
         u->addChild(sk);
         u->skeletonList.push_back({"unit.json", "", sk});
         for (DIRECTION_SKELETON& d : u->directionSkeletons) d.skeleton = sk;
-        AnimationEventNode* relay = u->animEventNode;
-        sk->setStartListener(
-            [u, sk, relay](const eng::spine::TrackEntry&) { relay->spAnimationStartCallBack(u, sk); });
-        sk->setEndListener(
-            [u, sk, relay](const eng::spine::TrackEntry&) { relay->spAnimationEndCallBack(u, sk); });
+        u->bindSkeletonToRelay(sk);
         return sk;
     }
 
