@@ -7,6 +7,10 @@
 
 #include "play/MapRecords.h"
 
+namespace eng {
+class Node;
+}
+
 class GameUnitB2DBodyNode;
 class virtualPadLayer;
 
@@ -34,4 +38,27 @@ class MapSceneServices {
     virtual void forgetActionTarget(const MAP_OBJ_NODE* /*object*/, const GameUnitB2DBodyNode* /*unit*/) {}
     /// The background colour name and image file of the area ("-1": none).
     virtual void setGamePlaySceneBgColorBgImg(const std::string& colour, const std::string& image) = 0;
+
+    // ---- what the unit AI asks of the scene (defaults: nothing open, no HUD) ----
+    /// A dialogue or a quest reward popup is open.
+    virtual bool isDialogShown() const { return false; }
+    /// A zoom or a colour flash of the screen is running.
+    virtual bool isScreenEffectRunning() const { return false; }
+    /// 1 while a map event runs wave play.
+    virtual int getWaveMode() const { return 0; }
+    /// The node the camera follows instead of the leader, or none.
+    virtual eng::Node* getCamMoveNode() const { return nullptr; }
+    virtual void setCamMoveNode(eng::Node* /*node*/) {}
+    virtual void screenEffect_Shake_b() {}
+    virtual void screenEffect_SoldierSkillRunCamAni(int /*kind*/, int /*value*/) {}
+    /// The HUD starts the cool-down display of a skill button.
+    virtual void checkShowSkillButtonCoolTime(const std::string& /*skillId*/) {}
+    /// The HUD refreshes one of the leader's gauges (0 hp, 1 mp).
+    virtual void setHUDLeaderGaugeBar(GameUnitB2DBodyNode* /*unit*/, int /*kind*/) {}
+    /// The HUD enables the skill buttons the leader can afford.
+    virtual void allSkillBtnTouch() {}
+    /// Seconds left of the HUD's skill-press lock.
+    virtual float getSkillPressLockTime() const { return 0.0f; }
+    /// Whether the HUD reports its attack button as held.
+    virtual bool isAttackButtonHeld() const { return false; }
 };

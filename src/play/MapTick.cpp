@@ -12,6 +12,7 @@
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
+#include "units/AttackBullet.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -209,7 +210,21 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
 
 void TileMapCombineNode::check_map_drop_item_info(float /*dt*/) {}
 
-void TileMapCombineNode::checkAttackBullets(float /*dt*/) {}
+void TileMapCombineNode::checkAttackBullets(float dt) {
+    // A bullet's step may add bullets (splashes): step a snapshot.
+    const std::vector<AttackBullet*> stepping(bulletList.begin(), bulletList.end());
+    for (AttackBullet* bullet : stepping) bullet->checkBulletStateRun(dt);
+    for (auto it = bulletList.begin(); it != bulletList.end();) {
+        AttackBullet* bullet = *it;
+        if (!bullet->isFinished()) {
+            ++it;
+            continue;
+        }
+        if (GameUnitB2DBodyNode* owner = bullet->getOwner()) owner->barrierBullets.remove(bullet);
+        it = bulletList.erase(it);
+        removeChild(bullet, true);
+    }
+}
 
 void TileMapCombineNode::removeDeadMonster(float /*dt*/) {}
 

@@ -154,6 +154,30 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// Rebuilds the skeletons of monster-list units an event costume targets.
     void checkEvtCostumeShowCharAni();
 
+    // ---- what the unit AI asks of the map (MapUnitLookups.cpp) ----
+    /// Clears every monster's target that points at a dead hero-side unit.
+    void checkDeadHeroAtkTarget(GameUnitB2DBodyNode* hero);
+    /// Clears every hero-side target that points at a dead monster.
+    void checkDeadMonsterAtkTarget(GameUnitB2DBodyNode* monster);
+    /// Ends the buff and debuff bullets a dying unit keeps up.
+    void checDelkBuffDeBuffAtkBullet(GameUnitB2DBodyNode* unit);
+    /// The unit on the map with that serial number, or none.
+    GameUnitB2DBodyNode* findUnitBySerial(int serial) const;
+    /// Puts a bullet on the map (a child) and in the bullet list.
+    void addAttackBullet(AttackBullet* bullet, int z);
+    /// Whether the unit is still on the map (one of its two lists).
+    bool checkMonsterExist(const GameUnitB2DBodyNode* unit) const;
+    /// The monster with that serial number, or none.
+    GameUnitB2DBodyNode* getTamingMonByb2dBodyId(int serial) const;
+    /// Forgets a unit everywhere the AI keeps it (targets, the scene's
+    /// camera node) before the map takes the unit away.
+    void removeMonsterAtkTarget(GameUnitB2DBodyNode* unit);
+    void removeHeroAtkTarget(GameUnitB2DBodyNode* unit);
+    /// A transforming, hatching or splitting monster's successor (hit
+    /// status 1, no summoner).
+    void requestSuccessorMonster(const std::string& charId, const std::string& checkId, int level,
+                                 const eng::Vec2& point, TileMapNode* subMap);
+
     // ---- map tick ----
     /// The per-frame step of everything on the map: the twelve stages below,
     /// in this order, each over the whole map. `scene` may be null (then the

@@ -73,7 +73,8 @@ void TileMapCombineNode::delMapMonster(const std::string& name, bool all) {
             u->mapAnchorNode->removeFromParent();
             u->mapAnchorNode = nullptr;
         }
-        removekHeroTargetByDeadMonster(u);
+        // Targets and the camera let go of it first: it goes at once.
+        removeMonsterAtkTarget(u);
         u->destroyB2DBody(world);
         it = monsterList.erase(it);
         u->removeFromParent();

@@ -1,16 +1,21 @@
 #pragma once
 // The skill child of a map unit: its running skill, the queue of skills
-// waiting to run (at most two) and its buffs and debuffs. Casting itself
-// comes with the skill code; the map tick reads the running pattern and
-// the queue length.
+// waiting to run (at most two), the casting steps with their animations and
+// effect skeletons, and its buffs and debuffs. Casting lives in
+// GameSkillCasting.cpp; the map tick reads the running pattern and the
+// queue length.
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "eng/Math.h"
 #include "eng/Node.h"
 
 struct COMBAT_SKILL_INFO;
+struct COMBAT_SKILL_CASTING_INFO;
+class GameUnitB2DBodyNode;
+class AttackBullet;
 
 /// Skill pattern of a dash skill (the running pattern the map tick asks for).
 constexpr int SKILL_PATTERN_DASH = 21;
@@ -43,6 +48,40 @@ class GameSkillNode : public eng::Node {
     void addRunSkill(COMBAT_SKILL_INFO* skill);
     /// No running skill, no queued runs, no buffs or debuffs.
     void resetRunSkillInfo();
+    /// Starts the oldest queued skill (or enters IDLE with none queued);
+    /// the run leaves the queue whether it could start or not.
+    void runSkillAction();
+    /// The end of a casting step's animation: the next playable step, or
+    /// the end of the skill after its last one.
+    void checkSkillStepEnd();
+    /// Turns the unit towards a living target.
+    void changeAttackDirection(GameUnitB2DBodyNode* target);
+    /// The fire animation of a skill (kept in fireAnimationName).
+    const std::string& getFireAnimationBySkill(const COMBAT_SKILL_INFO* skill);
+    void addSkillRunEffectAnimation(const COMBAT_SKILL_CASTING_INFO& casting);
+    void addSkillRunOneEffectAnimation(const std::string& file, int layer, float timeScale);
+    void initSkilRunEffectAnimationNode();
+    // ---- bullets (GameSkillBullets.cpp) ----
+    /// One bullet of the running skill for shot `n` (its slot from `slots`
+    /// when given); none without a map or a running skill.
+    AttackBullet* makeAttackBullet(const std::string& eventText, int n, const std::vector<int>* slots,
+                                   bool pierce);
+    /// An "attack" or "ext_skill" event: the pierce roll and one bullet per
+    /// shot (bullet count + passive shots + multiple_bolt buff), slots 1..m shuffled.
+    void runAttackEvent(const std::string& eventText);
+    /// A "sword_c_effect" or "int_skill" event: one bullet per bullet count.
+    void runSwordCEffectEvent(const std::string& eventText);
+    /// Life time of the skill's bullets (stores each damage row's time limit).
+    static float getAtkBulletExistTime(COMBAT_SKILL_INFO* skill);
+    void getAttackBoxPtArray(const std::string& eventText, std::vector<eng::Vec2>& points);
+    /// Origin and angle of a new projectile (the fan of a multi-shot skill).
+    void getAttackBulletMakePoint(AttackBullet* bullet, const std::string& attackBox, int index);
+
+    /// Whether a summon skill may still summon.
+    static bool isAvailableMonSpawn(const COMBAT_SKILL_INFO* skill);
+    /// The unit this node casts for (its parent), or none.
+    GameUnitB2DBodyNode* ownerUnit() const;
+
     /// Drops every queued skill run.
     virtual void clearRunSkillQueue();
     /// The buffs' and debuffs' frame.

@@ -399,39 +399,6 @@ float calcBuffDebuffApplyValue(int attribute, const GameUnitB2DBodyNode* unit) {
 
 // ---------------------------------------------------------------- children
 
-GameAINode* GameAINode::create() {
-    return eng::createWithInit(new GameAINode());
-}
-
-bool GameAINode::init() {
-    aiState = AI_STATE_IDLE;
-    standStill = false;
-    targetUnit = nullptr;
-    idleStayTime = bossWaitTime = 0.0f;
-    eliteCounter = 0;
-    lifetime = 0.0f;
-    hidden = false;
-    petSkillCoolTime = 0.0f;
-    return Node::init();
-}
-
-void GameAINode::gameAiUpdate(float /*dt*/) {}
-
-void GameAINode::changeAiStat(int state) {
-    aiState = state;
-}
-
-void GameAINode::setIdleStayTime() {
-    const int r = uniformRand(0, 100000);
-    if (unit && unit->unitType == UNIT_TYPE_BOSS) {
-        idleStayTime = bossWaitTime = 0.0f;
-    } else if (unit && unit->slowMove == 1) {
-        idleStayTime = static_cast<float>(r % 6 + 5);
-    } else {
-        idleStayTime = static_cast<float>(r % 10 + 1);
-    }
-}
-
 GameSkillNode* GameSkillNode::create() {
     return eng::createWithInit(new GameSkillNode());
 }
@@ -497,7 +464,35 @@ void AnimationEventNode::spAnimationStartCallBack(GameUnitB2DBodyNode* /*unit*/,
     animationFinished = false;
 }
 
-void AnimationEventNode::spAnimationEndCallBack(GameUnitB2DBodyNode*, eng::spine::SkeletonAnimation*) {}
+void AnimationEventNode::spAnimationEndCallBack(GameUnitB2DBodyNode* unit,
+                                                eng::spine::SkeletonAnimation* skeleton) {
+    if (!unit || !unit->aiNode || (skeleton && !skeleton->isVisible())) return;
+    GameAINode* ai = unit->aiNode;
+    switch (ai->aiState) {
+        case AI_STATE_ATTACK: {
+            // A dash's fire animation loops: its end does not end the dash.
+            const COMBAT_SKILL_INFO* running = unit->skillNode ? unit->skillNode->runningSkill : nullptr;
+            if (!running || running->patternType != SKILL_PATTERN_DASH) animationFinished = true;
+            break;
+        }
+        case AI_STATE_HIT:
+        case AI_STATE_TRANSFORM_CASTING:
+        case AI_STATE_HATCH_CASTING:
+            animationFinished = true;
+            break;
+        case AI_STATE_DEAD:
+            if (unit->aiType == AI_TYPE_SPLIT || unit->aiType == AI_TYPE_STATIC_SPLIT) {
+                ai->addSplitMonster();
+                unit->killCountFlag = 0;
+            } else if (unit->unitType == UNIT_TYPE_JAR || unit->unitType == UNIT_TYPE_JAR_CHILD) {
+                unit->killCountFlag = 0;
+            }
+            ai->changeAiStat(AI_STATE_REMOVED);
+            break;
+        default:
+            break;
+    }
+}
 
 void AnimationEventNode::spAnimationCompleteCallBack(GameUnitB2DBodyNode*, eng::spine::SkeletonAnimation*) {}
 
@@ -505,6 +500,14 @@ void AnimationEventNode::spAnimationEventCallBack(GameUnitB2DBodyNode* unit,
                                                   eng::spine::SkeletonAnimation* skeleton,
                                                   const std::string& name, const std::string& text) {
     if (!unit || (skeleton && !skeleton->isVisible())) return;
+    GameAINode* ai = unit->aiNode;
+    const bool attacking = ai && ai->aiState == AI_STATE_ATTACK && unit->skillNode;
+    if (attacking && (name == "attack" || name == "ext_skill")) {
+        unit->skillNode->runAttackEvent(text);
+        return;
+    }
+    if (attacking && (name == "sword_c_effect" || name == "int_skill"))
+        unit->skillNode->runSwordCEffectEvent(text);
     // "move" carries its length in its text; the three others are fixed.
     if (name == "move") unit->animation_Move(std::strtof(text.c_str(), nullptr));
     if (name == "move_s") unit->animation_Move_s();

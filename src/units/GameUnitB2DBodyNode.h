@@ -120,6 +120,11 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     /// The skeleton of the current facing, or none.
     eng::spine::SkeletonAnimation* getPresentSkeleton() const;
     /// Turns to a facing: only the mirror sign changes when it shares the skeleton.
+    /// Hands the skeleton's start, end, complete and event callbacks to the
+    /// unit's animation-event relay.
+    void bindSkeletonToRelay(eng::spine::SkeletonAnimation* node);
+    /// A static body (fixed units and objects) never moves by force.
+    bool hasStaticBody() const;  // GameAINode.cpp
     virtual void changeMoveDirectionAnimation(int direction);
     /// Plays an animation on every skeleton; an empty name hides them all.
     void changeUnitAnimation(const std::string& name, bool loop);
@@ -219,6 +224,22 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     eng::Sprite* tamingMark = nullptr;
     int tameable = 0;
     unsigned char tamed = 0;
+    /// Forced moves: knock-back and pull (angle in degrees, px left); the
+    /// skill move is pendingMoveAngle / pendingMoveLength.
+    float knockBackAngle = 0.0f;
+    float knockBackDistance = 0.0f;
+    float pullAngle = 0.0f;
+    float pullDistance = 0.0f;
+    /// The map counts the unit's death for kills and quests.
+    unsigned char killCountFlag = 1;
+    /// The unit's death gives no experience.
+    unsigned char noExpFlag = 0;
+    /// Hits of this unit's bullets: towards its accumulated nova and its
+    /// fall-down blow (at most 100); one per hit test that hit.
+    int accNovaHitCount = 0;
+    int fallDownHitCount = 0;
+    /// The camera node this unit took when it came out of hiding, or none.
+    eng::Node* camMoveNode = nullptr;
     eng::Node* debugAttackBox = nullptr;
     eng::Node* debugHitBox = nullptr;
     eng::Sprite* shadow = nullptr;

@@ -42,7 +42,14 @@ enum UNIT_SIDE { UNIT_SIDE_NONE = 0, UNIT_SIDE_HERO = 1, UNIT_SIDE_MONSTER = 2 }
 /// AI type codes the unit code tells apart (char_data cell 4).
 enum AI_TYPE_CODE {
     AI_TYPE_HERO_PARTY = 0,
+    AI_TYPE_SHAMAN = 3,
     AI_TYPE_SUICIDE_BOMBER = 5,
+    AI_TYPE_TRANSFORM = 8,
+    AI_TYPE_SPLIT = 9,
+    AI_TYPE_COCOON = 10,
+    AI_TYPE_SHAMAN_B = 13,
+    AI_TYPE_STATIC_SPLIT = 14,
+    AI_TYPE_ELITE_B = 16,
     AI_TYPE_OBJECT = 11,
     AI_TYPE_NPC = 12,
     AI_TYPE_ELITE_A = 15,

@@ -151,21 +151,7 @@ void GameUnitB2DBodyNode::setDirectionAnimation() {
                 node->setScale(scale);
                 node->update(static_cast<float>(uniformRand(0, 100000) % 10) * 0.1f);
                 addChild(node);
-                AnimationEventNode* relay = animEventNode;
-                GameUnitB2DBodyNode* self = this;
-                node->setStartListener([relay, self, node](const eng::spine::TrackEntry&) {
-                    if (relay) relay->spAnimationStartCallBack(self, node);
-                });
-                node->setEndListener([relay, self, node](const eng::spine::TrackEntry&) {
-                    if (relay) relay->spAnimationEndCallBack(self, node);
-                });
-                node->setCompleteListener([relay, self, node](const eng::spine::TrackEntry&, int) {
-                    if (relay) relay->spAnimationCompleteCallBack(self, node);
-                });
-                node->setEventListener(
-                    [relay, self, node](const eng::spine::TrackEntry&, const eng::spine::Event& e) {
-                        if (relay) relay->spAnimationEventCallBack(self, node, e.data->name, e.stringValue);
-                    });
+                bindSkeletonToRelay(node);
                 skeletonList.push_back(SPIN_ANI_DATA{file, skin, node});
                 currentAnimationName = stand;
             }
@@ -502,4 +488,22 @@ void GameUnitB2DBodyNode::addRecoverHpMpParticle(int kind) {
     holder->setName(system);
     addChild(holder, 2);
     holder->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::RemoveSelf::create()));
+}
+
+void GameUnitB2DBodyNode::bindSkeletonToRelay(eng::spine::SkeletonAnimation* node) {
+    if (!node) return;
+    AnimationEventNode* relay = animEventNode;
+    GameUnitB2DBodyNode* self = this;
+    node->setStartListener([relay, self, node](const eng::spine::TrackEntry&) {
+        if (relay) relay->spAnimationStartCallBack(self, node);
+    });
+    node->setEndListener([relay, self, node](const eng::spine::TrackEntry&) {
+        if (relay) relay->spAnimationEndCallBack(self, node);
+    });
+    node->setCompleteListener([relay, self, node](const eng::spine::TrackEntry&, int) {
+        if (relay) relay->spAnimationCompleteCallBack(self, node);
+    });
+    node->setEventListener([relay, self, node](const eng::spine::TrackEntry&, const eng::spine::Event& e) {
+        if (relay) relay->spAnimationEventCallBack(self, node, e.data->name, e.stringValue);
+    });
 }

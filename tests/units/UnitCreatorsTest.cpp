@@ -127,8 +127,9 @@ TEST_F(UnitCreators, EventMonstersAndSummonedUnits) {
     EXPECT_EQ(five->unitLevel, 5);
     EXPECT_EQ(five->checkId, "");
     {
-        // The new unit's idle stay time draws first, then the two level rolls.
-        plat::ScopedRandomDevice device(rolls({0, 50, 0}));
+        // The new unit's AI draws its wave re-order time and its idle stay
+        // time first, then come the two level rolls.
+        plat::ScopedRandomDevice device(rolls({0, 0, 50, 0}));
         GameUnitB2DBodyNode* rolled =
             map->addEvtOneMonster("chmon_wolf_b", "pack", 0, 1, leader->getPosition(), sub, nullptr);
         EXPECT_EQ(rolled->unitLevel, 32);

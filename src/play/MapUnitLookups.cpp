@@ -1,0 +1,86 @@
+// What the unit AI asks of the map: clearing targets that point at dead or
+// departing units, existence and serial look-ups, and the successor
+// hand-off of transforming and splitting monsters.
+#include "play/MapSceneServices.h"
+#include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
+#include "units/AttackBullet.h"
+#include "units/GameAINode.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+namespace {
+
+void clearTargetsOf(std::list<GameUnitB2DBodyNode*>& list, const GameUnitB2DBodyNode* gone) {
+    for (GameUnitB2DBodyNode* u : list) {
+        if (u->aiNode && u->aiNode->targetUnit == gone) u->aiNode->targetUnit = nullptr;
+    }
+}
+
+}  // namespace
+
+void TileMapCombineNode::checkDeadHeroAtkTarget(GameUnitB2DBodyNode* hero) {
+    clearTargetsOf(monsterList, hero);
+}
+
+void TileMapCombineNode::checkDeadMonsterAtkTarget(GameUnitB2DBodyNode* monster) {
+    removekHeroTargetByDeadMonster(monster);
+}
+
+void TileMapCombineNode::checDelkBuffDeBuffAtkBullet(GameUnitB2DBodyNode* /*unit*/) {
+    // Buff and debuff bullets come with the bullet code.
+}
+
+bool TileMapCombineNode::checkMonsterExist(const GameUnitB2DBodyNode* unit) const {
+    if (!unit) return false;
+    for (const GameUnitB2DBodyNode* u : monsterList) {
+        if (u == unit) return true;
+    }
+    for (const GameUnitB2DBodyNode* u : heroList) {
+        if (u == unit) return true;
+    }
+    return false;
+}
+
+GameUnitB2DBodyNode* TileMapCombineNode::getTamingMonByb2dBodyId(int serial) const {
+    if (serial < 0) return nullptr;
+    for (GameUnitB2DBodyNode* u : monsterList) {
+        if (u->unitSerial == serial) return u;
+    }
+    return nullptr;
+}
+
+void TileMapCombineNode::removeMonsterAtkTarget(GameUnitB2DBodyNode* unit) {
+    clearTargetsOf(heroList, unit);
+    clearTargetsOf(monsterList, unit);
+    MapSceneServices* scene = getGamePlayScene();
+    if (scene && unit->camMoveNode && scene->getCamMoveNode() == unit->camMoveNode)
+        scene->setCamMoveNode(nullptr);
+    unit->camMoveNode = nullptr;
+}
+
+void TileMapCombineNode::removeHeroAtkTarget(GameUnitB2DBodyNode* unit) {
+    removeMonsterAtkTarget(unit);
+}
+
+void TileMapCombineNode::requestSuccessorMonster(const std::string& charId, const std::string& checkId,
+                                                 int level, const eng::Vec2& point, TileMapNode* subMap) {
+    addEvtOneMonster(charId, checkId, level, 1, point, subMap, nullptr);
+}
+
+GameUnitB2DBodyNode* TileMapCombineNode::findUnitBySerial(int serial) const {
+    if (serial < 0) return nullptr;
+    for (GameUnitB2DBodyNode* u : heroList) {
+        if (u->unitSerial == serial) return u;
+    }
+    for (GameUnitB2DBodyNode* u : monsterList) {
+        if (u->unitSerial == serial) return u;
+    }
+    return nullptr;
+}
+
+void TileMapCombineNode::addAttackBullet(AttackBullet* bullet, int z) {
+    if (!bullet) return;
+    bullet->map = this;
+    addChild(bullet, z);
+    bulletList.push_back(bullet);
+}

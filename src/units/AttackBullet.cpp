@@ -1,0 +1,629 @@
+#include "units/AttackBullet.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "core/CommonUtil.h"
+#include "core/GameRandom.h"
+#include "core/UnitVocab.h"
+#include "eng/spine/SkeletonNodes.h"
+#include "play/B2Physics.h"
+#include "play/TileMapCombineNode.h"
+#include "units/CombatUtils.h"
+#include "units/GameAINode.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+namespace {
+
+constexpr float kFlightStepCap = 20.0f;
+
+bool isStraight(int p) {
+    return p == SKILL_PATTERN_BULLET || p == SKILL_PATTERN_BULLET_DOUBLE;
+}
+
+int stateOf(const GameUnitB2DBodyNode* u) {
+    return u->aiNode ? u->aiNode->aiState : AI_STATE_IDLE;
+}
+
+eng::Vec2 rotate(const eng::Vec2& v, float degrees) {
+    const float r = degrees * 0.017453292f;
+    const float c = std::cos(r), s = std::sin(r);
+    return eng::Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+/// Keeps the nearest fixture a ray meets, whatever it belongs to.
+class NearestFixtureCallback : public b2RayCastCallback {
+  public:
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override {
+        fixture = f;
+        point = p;
+        return fraction;
+    }
+    b2Fixture* fixture = nullptr;
+    b2Vec2 point{0.0f, 0.0f};
+};
+
+/// Keeps the nearest wall a ray meets (unit bodies pass).
+class NearestWallOnlyCallback : public b2RayCastCallback {
+  public:
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override {
+        if (bodyUnit(f->GetBody()) != nullptr) return -1.0f;
+        hit = true;
+        point = p;
+        return fraction;
+    }
+    bool hit = false;
+    b2Vec2 point{0.0f, 0.0f};
+};
+
+/// A bounding box of a skeleton's default skin: its slot and vertices,
+/// looked up once per skeleton data and attachment.
+struct BoxShape {
+    std::weak_ptr<const eng::spine::SkeletonData> data;
+    int slotIndex = -1;
+    std::vector<eng::Vec2> vertices;
+    eng::Vec2 low, high;  // the vertices' bounding rectangle
+};
+
+const BoxShape& boxShape(eng::spine::SkeletonAnimation* sk, const std::string& slot,
+                         const std::string& attachment) {
+    // Per skeleton data, the few (slot, attachment) boxes asked for.
+    struct Entry {
+        std::string slot, attachment;
+        BoxShape shape;
+    };
+    static std::unordered_map<const void*, std::vector<Entry>> cache;
+    static const void* lastKey = nullptr;
+    static std::vector<Entry>* lastEntries = nullptr;
+    const std::shared_ptr<const eng::spine::SkeletonData>& data = sk->getSkeletonData();
+    if (data.get() != lastKey || !lastEntries) {
+        lastKey = data.get();
+        lastEntries = &cache[lastKey];
+    }
+    std::vector<Entry>& entries = *lastEntries;
+    Entry* entry = nullptr;
+    for (Entry& e : entries) {
+        if (e.attachment == attachment && e.slot == slot) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        entries.push_back(Entry{slot, attachment, BoxShape()});
+        entry = &entries.back();
+    }
+    BoxShape& shape = entry->shape;
+    // The weak reference keeps the control block alive, so the same owner
+    // means the same live data (no atomic operation on the way).
+    const bool same = !shape.data.owner_before(data) && !data.owner_before(shape.data);
+    if (!same) {
+        shape = BoxShape();
+        shape.data = data;
+        shape.slotIndex = sk->findSlotIndex(slot);
+        getDefaultSkinBoundingboxPoint(sk, slot, attachment, shape.vertices);
+        if (!shape.vertices.empty()) shape.low = shape.high = shape.vertices.front();
+        for (const eng::Vec2& v : shape.vertices) {
+            shape.low = eng::Vec2(std::min(shape.low.x, v.x), std::min(shape.low.y, v.y));
+            shape.high = eng::Vec2(std::max(shape.high.x, v.x), std::max(shape.high.y, v.y));
+        }
+    }
+    return shape;
+}
+
+/// The position of the bone of a slot (0, 0 without one).
+eng::Vec2 slotBonePosition(eng::spine::SkeletonAnimation* sk, int slotIndex) {
+    std::vector<eng::spine::Slot>& slots = sk->getSkeleton()->getSlots();
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slots.size()) || !slots[slotIndex].bone)
+        return eng::Vec2();
+    return eng::Vec2(slots[slotIndex].bone->worldX, slots[slotIndex].bone->worldY);
+}
+
+struct Bounds {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    void add(const eng::Vec2& p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    bool overlaps(const Bounds& o) const {
+        return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
+};
+
+/// Whether the unit's hit box, by its cached bounding rectangle, may meet
+/// the rectangle `attack` (exact: the rectangle holds the polygon).
+bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
+    eng::spine::SkeletonAnimation* sk = u->getPresentSkeleton();
+    if (!sk) return false;
+    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    if (shape.vertices.empty()) return false;
+    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
+    Bounds own;
+    own.add(u->getPosition() +
+            eng::Vec2(sk->getScaleX() * (b.x + shape.low.x), sk->getScaleY() * (b.y + shape.low.y)));
+    own.add(u->getPosition() +
+            eng::Vec2(sk->getScaleX() * (b.x + shape.high.x), sk->getScaleY() * (b.y + shape.high.y)));
+    return own.overlaps(attack);
+}
+
+}  // namespace
+
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+    if (!map) return nullptr;
+    const std::string path = "res/effects/skill_effect/" + file;
+    // The atlas: the skeleton's path with its last four characters (".json")
+    // turned into "atlas".
+    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
+    eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
+    if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
+    if (!renderer) return nullptr;
+    return eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+}
+
+// ---------------------------------------------------------------- watcher
+
+AttackBulletAniEventNode* AttackBulletAniEventNode::create(int ownerKind, AttackBullet* bullet) {
+    auto* node = eng::createWithInit(new AttackBulletAniEventNode());
+    if (node) {
+        node->ownerKind = ownerKind;
+        node->bullet = bullet;
+    }
+    return node;
+}
+
+void AttackBulletAniEventNode::spAnimationStartCallBack() {
+    finished = false;
+}
+
+void AttackBulletAniEventNode::spAnimationEndCallBack() {
+    finished = true;
+}
+
+void AttackBulletAniEventNode::spAnimationCompleteCallBack(int count) {
+    loopCount = count;
+}
+
+void AttackBulletAniEventNode::spAnimationEventCallBack(const std::string& name, const std::string& text) {
+    if (name == "attack" && ownerKind == 0 && bullet) bullet->applySkillAttackRun(text);
+}
+
+// ---------------------------------------------------------------- bullet
+
+AttackBullet* AttackBullet::create() {
+    return eng::createWithInit(new AttackBullet());
+}
+
+bool AttackBullet::init() {
+    attackType = side = -1;
+    mayHitGates = 0;
+    travelLeft = lifeTotal = lifeLeft = showDelay = 0.0f;
+    splash = 0;
+    partOffset = eng::Vec2();
+    spreadValue = 0;
+    attackPolygon.clear();
+    targetSerial = ownerSerial = -1;
+    angle = 0.0f;
+    parts.clear();
+    hitList.clear();
+    novaFired = 0;
+    active = 1;
+    return Node::init();
+}
+
+AttackBullet::~AttackBullet() {
+    for (BULLET_PART_INFO& part : parts) {
+        if (part.animation) {
+            part.animation->removeFromParent();
+            part.animation->release();
+        }
+    }
+}
+
+TileMapCombineNode* AttackBullet::mapNode() const {
+    return map;
+}
+
+GameUnitB2DBodyNode* AttackBullet::getOwner() const {
+    return map ? map->findUnitBySerial(ownerSerial) : nullptr;
+}
+
+GameUnitB2DBodyNode* AttackBullet::getTarget() const {
+    return map ? map->findUnitBySerial(targetSerial) : nullptr;
+}
+
+bool AttackBullet::checkWallMovePassSkill() const {
+    return skill.skillKind == SKILL_KIND_PET_ABILITY || skill.skillId == "skd_taming_catch";
+}
+
+bool AttackBullet::checkAttackedB2dBodyId(int serial) const {
+    return std::find(hitList.begin(), hitList.end(), serial) != hitList.end();
+}
+
+bool AttackBullet::isFinished() const {
+    return travelLeft <= 0.0f && lifeLeft <= 0.0f && parts.empty();
+}
+
+// ---------------------------------------------------------------- parts
+
+void AttackBullet::makeBulletAnimation(int z) {
+    for (const COMBAT_SKILL_EFFECT_INFO& entry : skill.effects) {
+        if (entry.effectName != "-1" && !entry.effectName.empty()) settingBulletAnimation(entry, z);
+    }
+}
+
+void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry, int z) {
+    if (!map) return;
+    std::string file = entry.effectName;
+    if (skill.skillId == "skd_melee_sickle") {
+        if (GameUnitB2DBodyNode* owner = getOwner(); owner && owner->aiNode) {
+            if (owner->aiNode->comboIndex == 0) file = "attack_sickle_bullet2.json";
+            if (owner->aiNode->comboIndex == 1) file = "attack_sickle_bullet1.json";
+        }
+    }
+    eng::spine::SkeletonAnimation* anim = makeSkillEffectAnimation(map, file);
+    if (!anim) return;
+    BULLET_PART_INFO part;
+    part.looping = entry.effectInt2 == 1;
+    part.zMode = entry.effectInt1;
+    part.animation = anim;
+    anim->retain();
+    part.watcher = AttackBulletAniEventNode::create(0, this);
+    addChild(part.watcher);
+    AttackBulletAniEventNode* w = part.watcher;
+    anim->setStartListener([w](const eng::spine::TrackEntry&) { w->spAnimationStartCallBack(); });
+    anim->setEndListener([w](const eng::spine::TrackEntry&) { w->spAnimationEndCallBack(); });
+    anim->setCompleteListener(
+        [w](const eng::spine::TrackEntry&, int n) { w->spAnimationCompleteCallBack(n); });
+    anim->setEventListener([w](const eng::spine::TrackEntry&, const eng::spine::Event& e) {
+        w->spAnimationEventCallBack(e.name(), e.stringValue);
+    });
+    if (showDelay > 0.0f) {
+        anim->setAnimation(0, "hide", part.looping);
+        anim->setVisible(false);
+    } else {
+        anim->setAnimation(0, "stand", part.looping);
+    }
+    int order = z;
+    if (z == -9999) {
+        order = part.zMode == 1 ? map->unitZOrder(getPosition().y) + 1 : map->maxSubMapZ;
+    }
+    anim->setPosition(getPosition());
+    if (isStraight(skill.patternType) || skill.patternType == SKILL_PATTERN_LASER) anim->setRotation(-angle);
+    map->addChild(anim, order);
+    parts.push_back(part);
+}
+
+void AttackBullet::showBulletAnimation() {
+    for (BULLET_PART_INFO& part : parts) {
+        part.animation->setAnimation(0, "stand", part.looping);
+        part.animation->setVisible(true);
+    }
+}
+
+void AttackBullet::checkEndAnimationRemove() {
+    for (auto it = parts.begin(); it != parts.end();) {
+        if (!it->looping && it->watcher && it->watcher->finished) {
+            if (map) map->setSpBonFollowParticleStat(it->animation, 0);
+            it->animation->removeFromParent();
+            it->animation->release();
+            removeChild(it->watcher, true);
+            it = parts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool AttackBullet::check_all_bullet_ani_loop_true() const {
+    return std::all_of(parts.begin(), parts.end(), [](const BULLET_PART_INFO& p) { return p.looping; });
+}
+
+void AttackBullet::removeAttackBulletInfo() {
+    for (BULLET_PART_INFO& part : parts) {
+        if (map) map->setSpBonFollowParticleStat(part.animation, 0);
+        part.animation->removeFromParent();
+        part.animation->release();
+        if (part.watcher) removeChild(part.watcher, true);
+    }
+    parts.clear();
+}
+
+// ---------------------------------------------------------------- placement
+
+namespace {
+
+float drawDelay(float maxDelay) {
+    if (maxDelay <= 0.02f) return 0.001f;
+    const int top = static_cast<int>(maxDelay * 100.0f) - 1;
+    float d = top > 1 ? static_cast<float>(uniformRand(1, top)) / 100.0f : 0.0f;
+    if (d <= 0.0f) d = 0.001f;
+    return std::min(d, maxDelay);
+}
+
+}  // namespace
+
+void AttackBullet::setHideTimePos(float maxDelay, float range, const eng::Vec2& point, int code) {
+    showDelay = drawDelay(maxDelay);
+    const int r = static_cast<int>(range);
+    // A range below 1 gives no offset (nothing to draw a remainder from).
+    if (r < 1) {
+        setPosition(point);
+        return;
+    }
+    const float h = static_cast<float>(uniformRand(0, 100000) % r);
+    const float f = static_cast<float>(uniformRand(0, 100000) % r);
+    eng::Vec2 offset;
+    if (code < 0) {
+        const float sx = uniformRand(0, 100000) % 100 >= 50 ? 1.0f : -1.0f;
+        const float sy = uniformRand(0, 100000) % 100 >= 50 ? 1.0f : -1.0f;
+        offset = eng::Vec2(sx * h, sy * f);
+    } else {
+        const float a = static_cast<float>((code % 8) * 45 + uniformRand(0, 100000) % 45) * 0.017453292f;
+        const float ring = range * static_cast<float>(code / 8);
+        offset = eng::Vec2(ring + h * std::cos(a), ring + f * std::sin(a));
+    }
+    setPosition(point + offset);
+}
+
+void AttackBullet::setHideTimePosType2(float maxDelay, float range, const eng::Vec2& point, int code) {
+    showDelay = drawDelay(maxDelay);
+    eng::Vec2 offset;
+    if (code >= 2) {
+        const float a = static_cast<float>((code % 8) * 45 + uniformRand(0, 100000) % 45) * 0.017453292f;
+        const float s1 = uniformRand(0, 100000) % 100 < 50 ? 1.0f : -1.0f;
+        const float s2 = uniformRand(0, 100000) % 100 < 50 ? 1.0f : -1.0f;
+        offset = eng::Vec2(range * s1 * std::cos(a), range * s2 * std::sin(a));
+    }
+    setPosition(point + offset);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void AttackBullet::checkBulletStateRun(float dt) {
+    if (showDelay > 0.0f) {
+        showDelay -= dt;
+        if (showDelay <= 0.0f) {
+            showDelay = 0.0f;
+            showBulletAnimation();
+        }
+        return;
+    }
+    if (active) {
+        const int p = skill.patternType;
+        if (p == SKILL_PATTERN_BUFF && skill.controlType == 1) {
+            skillPatternBuffOrDeBuffRun();
+            lifeLeft = 0.0f;
+        } else if (isStraight(p)) {
+            straightFlight(dt);
+        } else if (p == SKILL_PATTERN_SWORD_EFFECT) {
+            skillPatternSwordEffectRun();
+        } else if (p == SKILL_PATTERN_MOVE_BOMB) {
+            wanderingFlight(dt);
+        }
+    }
+    checkEndAnimationRemove();
+    lifeLeft = std::max(0.0f, lifeLeft - dt);
+    if (active && travelLeft <= 0.0f && lifeLeft <= 0.0f) {
+        if (skill.skillId == "skcrawler_p" && !parts.empty() && parts.front().looping) {
+            parts.front().looping = false;
+            parts.front().animation->setAnimation(0, "dead", false);
+        }
+        travelLeft = lifeLeft = 0.0f;
+        active = 0;
+        if (check_all_bullet_ani_loop_true()) removeAttackBulletInfo();
+    }
+}
+
+void AttackBullet::straightFlight(float dt) {
+    float step = std::min(dt * skill.effectValue4 * kPixelsPerMetre, kFlightStepCap);
+    travelLeft -= step;
+    const eng::Vec2 dir = rotate(eng::Vec2(1.0f, 0.0f), angle);
+    const eng::Vec2 from = getPosition();
+    eng::Vec2 next = from + dir * step;
+    if (!checkWallMovePassSkill() && map && map->world && step > 0.0f) {
+        // The nearest wall on the way, whatever units stand before it.
+        NearestWallOnlyCallback cb;
+        map->world->RayCast(&cb, toMetres(from), toMetres(next));
+        if (cb.hit) {
+            const eng::Vec2 hit = toPixels(cb.point);
+            if (from.distance(hit) <= 10.0f) {
+                travelLeft = 0.0f;
+                return;
+            }
+            // Stop 2 px short of the wall along the flight.
+            next = hit - dir * 2.0f;
+        }
+    }
+    setPosition(next);
+    checkBulletHitMonsterOrHero(partPolygons("attack_box", 0));
+}
+
+void AttackBullet::wanderingFlight(float dt) {
+    const float step = std::min(dt * skill.effectValue4 * kPixelsPerMetre, kFlightStepCap);
+    travelLeft -= step;
+    if (travelLeft <= 0.0f) {
+        if (lifeLeft <= 0.0f) {
+            travelLeft = 0.0f;
+        } else {
+            if (GameUnitB2DBodyNode* owner = getOwner()) {
+                static const int range = getAttributeIndex("attack_range");
+                travelLeft = skill.effectValue3 + static_cast<float>(uniformRand(0, 100000) % 100) +
+                             (range >= 0 ? owner->unitAttr[range] : 0.0f);
+            }
+            const float turn = static_cast<float>(uniformRand(0, 100000) % 30);
+            angle += uniformRand(0, 100000) % 100 > 49 ? turn : -turn;
+        }
+    }
+    setPosition(getPosition() + rotate(eng::Vec2(1.0f, 0.0f), angle) * step);
+    checkBulletHitMonsterOrHero(partPolygons("attack_box", 1));
+}
+
+// ---------------------------------------------------------------- polygons
+
+std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string& attachment, int mode) {
+    // mode 0: straight flight (rotated, part scale); 1: wandering (part and
+    // root scale, not rotated); 2: an "attack" event (rotated for lasers).
+    std::vector<std::vector<eng::Vec2>> out;
+    for (BULLET_PART_INFO& part : parts) {
+        eng::spine::SkeletonAnimation* a = part.animation;
+        a->setPosition(getPosition());
+        const BoxShape& shape = boxShape(a, "attack_box", attachment);
+        const std::vector<eng::Vec2>& vertices = shape.vertices;
+        if (vertices.empty()) continue;
+        eng::spine::Bone* root = a->getSkeleton()->getRootBone();
+        const eng::Vec2 b = slotBonePosition(a, shape.slotIndex);
+        float sx = a->getScaleX(), sy = a->getScaleY();
+        if (mode != 0 && root) {
+            sx *= root->scaleX;
+            sy *= root->scaleY;
+        }
+        const bool rotated = mode == 0 || (mode == 2 && skill.patternType == SKILL_PATTERN_LASER);
+        std::vector<eng::Vec2> polygon;
+        for (const eng::Vec2& v : vertices) {
+            eng::Vec2 p((v.x + b.x) * sx, (v.y + b.y) * sy);
+            if (rotated) p = rotate(p, angle);
+            polygon.push_back(getPosition() + p);
+        }
+        out.push_back(std::move(polygon));
+    }
+    return out;
+}
+
+void AttackBullet::getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::Vec2>& polygon,
+                                    eng::Vec2& centre, float& top) {
+    eng::spine::SkeletonAnimation* sk = unit ? unit->getPresentSkeleton() : nullptr;
+    if (!sk) return;
+    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    const std::vector<eng::Vec2>& vertices = shape.vertices;
+    if (vertices.empty()) return;
+    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (const eng::Vec2& v : vertices) {
+        const eng::Vec2 p =
+            unit->getPosition() + eng::Vec2(sk->getScaleX() * (b.x + v.x), sk->getScaleY() * (b.y + v.y));
+        polygon.push_back(p);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    centre = eng::Vec2(minX + (maxX - minX) / 2.0f, minY + (maxY - minY) / 2.0f);
+    top = maxY;
+}
+
+bool AttackBullet::checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a,
+                                                 const std::vector<eng::Vec2>& b) {
+    if (a.empty() || b.empty()) return false;
+    for (const eng::Vec2& p : a) {
+        if (posInPoly(p, b)) return true;
+    }
+    for (const eng::Vec2& p : b) {
+        if (posInPoly(p, a)) return true;
+    }
+    const size_t na = a.size(), nb = b.size();
+    for (size_t i = 0; i < na; ++i) {
+        const eng::Vec2& a1 = a[i];
+        const eng::Vec2& a2 = a[(i + 1) % na];
+        for (size_t j = 0; j < nb; ++j) {
+            const eng::Vec2& b1 = b[j];
+            const eng::Vec2& b2 = b[(j + 1) % nb];
+            const float d = (b2.y - b1.y) * (a2.x - a1.x) - (b2.x - b1.x) * (a2.y - a1.y);
+            if (d == 0.0f) continue;
+            const float ua = ((b2.x - b1.x) * (a1.y - b1.y) - (b2.y - b1.y) * (a1.x - b1.x)) / d;
+            const float ub = ((a2.x - a1.x) * (a1.y - b1.y) - (a2.y - a1.y) * (a1.x - b1.x)) / d;
+            if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- hit tests
+
+void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng::Vec2>>& polygons) {
+    lastTestHit = false;
+    GameUnitB2DBodyNode* owner = getOwner();
+    if (!owner || !map || polygons.empty()) return;
+    const bool buff = isBuffSkillPattern(skill.patternType);
+    const bool heroSide = side == UNIT_SIDE_HERO;
+    std::list<GameUnitB2DBodyNode*>& list = heroSide == buff ? map->heroList : map->monsterList;
+    const bool stops = isStraight(skill.patternType) && skill.effectValue2 == 0.0f && spreadValue == 0;
+    const bool taming = skill.skillId == "skd_taming_catch";
+    // Exact pre-test: a hit box whose bounding rectangle misses every
+    // attack polygon's cannot touch them.
+    Bounds attack;
+    for (const auto& polygon : polygons) {
+        for (const eng::Vec2& p : polygon) attack.add(p);
+    }
+    for (GameUnitB2DBodyNode* u : list) {
+        const int st = stateOf(u);
+        if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED) continue;
+        if (heroSide && !mayHitGates && isGateMonster(u)) continue;
+        if (u->getPosition().distance(getPosition()) >= 800.0f) continue;
+        if (u->unitSide != UNIT_SIDE_HERO &&
+            ((u->hitStatus != HIT_STATUS_NORMAL && u->hitStatus != HIT_STATUS_DORMANT) ||
+             u->aiType == AI_TYPE_NPC))
+            continue;
+        if (checkAttackedB2dBodyId(u->unitSerial)) continue;
+        if (!hitBoxMayMeet(u, attack)) continue;
+        std::vector<eng::Vec2> hitBox;
+        eng::Vec2 centre = u->getPosition();
+        float top = centre.y;
+        getHitBoxPtArray(u, hitBox, centre, top);
+        Bounds own;
+        for (const eng::Vec2& p : hitBox) own.add(p);
+        if (hitBox.empty() || !own.overlaps(attack)) continue;
+        bool touched = false;
+        for (const auto& polygon : polygons) {
+            if (checkContactSkillAtkBoxHitBox(polygon, hitBox)) {
+                touched = true;
+                break;
+            }
+        }
+        if (!touched) continue;
+        if (taming) {
+            // The taming roll belongs to the play scene; the catch only marks.
+            if (u->unitType == UNIT_TYPE_BOSS || u->unitType == UNIT_TYPE_JAR ||
+                u->unitType == UNIT_TYPE_JAR_CHILD)
+                continue;
+            hitList.push_back(u->unitSerial);
+        } else {
+            if (u->unitType == UNIT_TYPE_SPECIAL_PET) continue;
+            // Damage is dealt by the damage code; here the hit records itself.
+            lastTestHit = true;
+            ++hitTotal;
+            hitList.push_back(u->unitSerial);
+        }
+        if (stops) {
+            travelLeft = 0.0f;
+            break;
+        }
+    }
+    if (lastTestHit) {
+        static const int accNova = getAttributeIndex("acc_nova_count");
+        if (accNova >= 0 && owner->unitAttr[accNova] > 0.0f) ++owner->accNovaHitCount;
+        owner->fallDownHitCount = std::min(100, owner->fallDownHitCount + 1);
+    }
+}
+
+void AttackBullet::applySkillAttackRun(const std::string& attachment) {
+    checkBulletHitMonsterOrHero(partPolygons(attachment, 2));
+    // Each "attack" event may hit the same units again.
+    hitList.clear();
+}
+
+void AttackBullet::skillPatternSwordEffectRun() {
+    if (attackPolygon.empty()) return;
+    checkBulletHitMonsterOrHero({attackPolygon});
+}
+
+void AttackBullet::skillPatternBuffOrDeBuffRun() {
+    GameUnitB2DBodyNode* t = getTarget();
+    if (!t) return;
+    const int st = stateOf(t);
+    if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED || t->aiType == AI_TYPE_OBJECT ||
+        t->aiType == AI_TYPE_NPC)
+        return;
+    ++hitTotal;  // the buff itself is applied by the damage code
+}

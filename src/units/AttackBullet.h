@@ -1,0 +1,146 @@
+#pragma once
+// One firing of a skill on the map: a flying projectile, a wandering bomb,
+// a sword swing's area, an area around a unit, a laser or a barrier. The
+// skill node makes it on the caster's "attack" event, the map keeps it in
+// its bullet list and steps it every frame. It draws through its parts
+// (effect skeletons on the map node) and hits units whose "hit_box"
+// polygon meets one of its "attack_box" polygons.
+//
+// The bullet keeps its skill by value and reaches its owner and target by
+// serial number through the map, so a unit taken off the map while its
+// bullets fly leaves nothing dangling. Until damage is dealt, a hit only
+// records itself: the hit list, the hit flag of the test and the owner's
+// counters.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "eng/Math.h"
+#include "eng/Node.h"
+#include "units/CombatSkillInfo.h"
+
+class GameUnitB2DBodyNode;
+class TileMapCombineNode;
+class AttackBullet;
+namespace eng::spine {
+class SkeletonAnimation;
+}
+
+/// The next-action codes a one-shot effect reports at its end.
+enum ANI_END_ACTION_CODE { ANI_END_NONE = 0, ANI_END_REMOVE = 1 };
+
+/// Watches one effect skeleton: its end, its loops and its "attack" events.
+/// Owner kind 0 is a bullet's part (its "attack" events run the bullet's
+/// area hits); kind 1 is a casting effect of a skill node, which ignores
+/// "attack".
+class AttackBulletAniEventNode : public eng::Node {
+  public:
+    static AttackBulletAniEventNode* create(int ownerKind, AttackBullet* bullet);
+    void spAnimationStartCallBack();
+    void spAnimationEndCallBack();
+    void spAnimationCompleteCallBack(int loopCount);
+    void spAnimationEventCallBack(const std::string& name, const std::string& text);
+
+    int ownerKind = 0;
+    AttackBullet* bullet = nullptr;  // the parent bullet of kind 0, not owned
+    bool finished = false;
+    int loopCount = 0;
+    int endAction = ANI_END_NONE;
+    bool leader = false;
+};
+
+/// One part of a bullet: its skeleton on the map node and its watcher.
+struct BULLET_PART_INFO {
+    bool looping = false;
+    int zMode = 0;
+    AttackBulletAniEventNode* watcher = nullptr;         // a child of the bullet
+    eng::spine::SkeletonAnimation* animation = nullptr;  // a child of the map node
+};
+
+class AttackBullet : public eng::Node {
+  public:
+    static AttackBullet* create();
+    bool init() override;
+    ~AttackBullet() override;
+
+    // ---- parts ----
+    void makeBulletAnimation(int z);
+    void settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry, int z);
+    void showBulletAnimation();
+    void checkEndAnimationRemove();
+    bool check_all_bullet_ani_loop_true() const;
+    void removeAttackBulletInfo();
+
+    // ---- placement ----
+    /// A random show delay below `maxDelay` and a place up to `range` px
+    /// around `point` (in sector `code` when it is 0 or more).
+    void setHideTimePos(float maxDelay, float range, const eng::Vec2& point, int code);
+    void setHideTimePosType2(float maxDelay, float range, const eng::Vec2& point, int code);
+
+    // ---- the frame ----
+    /// The bullet's frame; the map removes it when isFinished().
+    void checkBulletStateRun(float dt);
+    bool checkWallMovePassSkill() const;
+    bool checkAttackedB2dBodyId(int serial) const;
+    /// Travel and life used up and no part left.
+    bool isFinished() const;
+
+    // ---- hits ----
+    static bool checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a,
+                                              const std::vector<eng::Vec2>& b);
+    /// The unit's "hit_box" polygon in map space; `centre` and `top` get the
+    /// centre and top of its bounding rectangle (kept without a polygon).
+    static void getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::Vec2>& polygon,
+                                 eng::Vec2& centre, float& top);
+    void checkBulletHitMonsterOrHero(const std::vector<std::vector<eng::Vec2>>& polygons);
+    void applySkillAttackRun(const std::string& attachment);
+    void skillPatternSwordEffectRun();
+    void skillPatternBuffOrDeBuffRun();
+
+    // ---- links ----
+    TileMapCombineNode* mapNode() const;
+    GameUnitB2DBodyNode* getOwner() const;
+    GameUnitB2DBodyNode* getTarget() const;
+
+    int attackType = -1;
+    int side = -1;
+    unsigned char mayHitGates = 0;
+    float travelLeft = 0.0f;
+    float lifeTotal = 0.0f;
+    float lifeLeft = 0.0f;
+    unsigned char splash = 0;
+    eng::Vec2 partOffset;
+    float showDelay = 0.0f;
+    int spreadValue = 0;
+    std::vector<eng::Vec2> attackPolygon;
+    int targetSerial = -1;
+    int ownerSerial = -1;
+    COMBAT_SKILL_INFO skill;
+    float angle = 0.0f;
+    std::list<BULLET_PART_INFO> parts;
+    std::list<int> hitList;
+    unsigned char novaFired = 0;
+    unsigned char active = 1;
+    /// The map the bullet flies on (its parent), not owned.
+    TileMapCombineNode* map = nullptr;
+    /// Whether the last hit test hit anything, and every hit so far.
+    bool lastTestHit = false;
+    int hitTotal = 0;
+
+  private:
+    void straightFlight(float dt);
+    void wanderingFlight(float dt);
+    std::vector<std::vector<eng::Vec2>> partPolygons(const std::string& attachment, int mode);
+};
+
+/// The flight angle of shot `index` of `count`: symmetric about the aim,
+/// `step` degrees apart; a count below 1 spreads as 1.
+float bulletFanAngle(float aim, float step, int index, int count);
+/// The centre of the bounding rectangle of a slot's polygon of the unit's
+/// current skeleton, relative to the unit; (0, 0) without one.
+eng::Vec2 getPolyBoundBoxCenterPoint(GameUnitB2DBodyNode* unit, const std::string& slot,
+                                     const std::string& attachment);
+/// An effect skeleton "res/effects/skill_effect/<file>" over the map's
+/// renderer cache (loaded into it when missing); none when it cannot load.
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file);
