@@ -84,3 +84,22 @@ void TileMapCombineNode::addAttackBullet(AttackBullet* bullet, int z) {
     addChild(bullet, z);
     bulletList.push_back(bullet);
 }
+
+void TileMapCombineNode::runDialogAllCharacterChangeIdleState() {
+    for (auto* list : {&monsterList, &heroList}) {
+        for (GameUnitB2DBodyNode* u : *list) {
+            if (u->aiNode && u->aiNode->aiState != AI_STATE_MOVE_TARGET)
+                u->aiNode->changeAiStat(AI_STATE_IDLE);
+        }
+    }
+}
+
+void TileMapCombineNode::allMonsterSettingMoveToPoint(const std::string& subMapName,
+                                                      const std::string& pointName) {
+    if (!getOneTileMapNode(subMapName)) return;
+    const MAP_NICK_POINT_INFO* point = getOneMapNickPointInfo(subMapName, pointName, 3);
+    for (GameUnitB2DBodyNode* u : monsterList) {
+        if (!u->aiNode || u->unitAttr[ATTR_MOVE_SPEED] <= 0.0f) continue;
+        u->aiNode->setAtkPossibleCoerciveMove(point ? eng::Vec2(point->x, point->y) : u->getPosition());
+    }
+}

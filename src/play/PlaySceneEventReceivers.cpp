@@ -236,6 +236,15 @@ int PlaySceneEventReceivers::isGetMonsterRemainNumberOneData(const std::string& 
     return n;
 }
 
+void PlaySceneEventReceivers::allMonsterSettingMoveToPoint(const std::string& subMap,
+                                                           const std::string& point) {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->allMonsterSettingMoveToPoint(subMap, point);
+}
+
+void PlaySceneEventReceivers::runDialogAllCharacterChangeIdleState() {
+    if (TileMapCombineNode* map = scene_->getMapNode()) map->runDialogAllCharacterChangeIdleState();
+}
+
 int PlaySceneEventReceivers::isMapSameMonsterExist(const std::string& id) const {
     TileMapCombineNode* map = scene_->getMapNode();
     if (!map) return 0;

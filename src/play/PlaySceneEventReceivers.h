@@ -64,8 +64,8 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     void eventChangeMonsterAni(const std::string&, const std::string&) override {}
     void eventChangeMonsterDirection(const std::string&, const std::string&) override {}
     void runRecoverHpMp(int) override {}
-    void allMonsterSettingMoveToPoint(const std::string&, const std::string&) override {}
-    void runDialogAllCharacterChangeIdleState() override {}
+    void allMonsterSettingMoveToPoint(const std::string& subMap, const std::string& point) override;
+    void runDialogAllCharacterChangeIdleState() override;
     void changeHeroAnimation(const std::string&) override {}
     void resetHeroAnimation() override {}
     bool addNpcUnitQuest(const std::string& charId, const std::string& questId,

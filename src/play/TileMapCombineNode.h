@@ -161,6 +161,12 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void checkDeadMonsterAtkTarget(GameUnitB2DBodyNode* monster);
     /// Ends the buff and debuff bullets a dying unit keeps up.
     void checDelkBuffDeBuffAtkBullet(GameUnitB2DBodyNode* unit);
+    /// A dialogue starts: every unit not walking to a target stands (monsters first).
+    void runDialogAllCharacterChangeIdleState();
+    /// Every monster that can move walks (a forced move) to the named point
+    /// of that sub-map, or to where it stands without such a point; an
+    /// unknown sub-map moves nobody.
+    void allMonsterSettingMoveToPoint(const std::string& subMapName, const std::string& pointName);
     /// The unit on the map with that serial number, or none.
     GameUnitB2DBodyNode* findUnitBySerial(int serial) const;
     /// Puts a bullet on the map (a child) and in the bullet list.

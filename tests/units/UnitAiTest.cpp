@@ -394,3 +394,21 @@ TEST_F(UnitAi, PadHeldLeaderDoesNotTurnWhenASkillStarts) {
     EXPECT_NEAR(l->facingAngle, 90.0f, 1e-3);
     GameCommonInfo::destroyInstance();
 }
+
+TEST_F(UnitAi, DialogueStandsEveryoneButChasers) {
+    GameUnitB2DBodyNode* walker = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {100, 100});
+    GameUnitB2DBodyNode* chaser = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {300, 100});
+    GameUnitB2DBodyNode* hero = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {500, 100});
+    walker->aiNode->changeAiStat(AI_STATE_MOVE);
+    chaser->aiNode->changeAiStat(AI_STATE_MOVE_TARGET);
+    hero->aiNode->changeAiStat(AI_STATE_ATTACK);
+    map->runDialogAllCharacterChangeIdleState();
+    EXPECT_EQ(walker->aiNode->aiState, AI_STATE_IDLE);
+    EXPECT_EQ(chaser->aiNode->aiState, AI_STATE_MOVE_TARGET);
+    EXPECT_EQ(hero->aiNode->aiState, AI_STATE_IDLE);
+    // An unknown sub-map moves nobody.
+    walker->unitAttr[ATTR_MOVE_SPEED] = 3.0f;
+    map->allMonsterSettingMoveToPoint("no_such_map", "SP0");
+    EXPECT_FALSE(walker->aiNode->forcedMovePending);
+    EXPECT_EQ(walker->aiNode->aiState, AI_STATE_IDLE);
+}
