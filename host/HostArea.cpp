@@ -3,11 +3,14 @@
 #include <box2d/box2d.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/HeroBandInfo.h"
+#include "eng/ActionManager.h"
+#include "eng/Director.h"
 #include "eng/Ref.h"
 #include "eng/Scene.h"
 #include "eng/spine/SkeletonNodes.h"
@@ -16,7 +19,9 @@
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
+#include "units/AttackBullet.h"
 #include "units/GameAINode.h"
+#include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -115,6 +120,67 @@ void printSamplePath(TileMapCombineNode& map) {
     }
 }
 
+const char* const kStateNames[] = {"IDLE",
+                                   "MOVE",
+                                   "MOVE_TARGET",
+                                   "ATTACK",
+                                   "HIT",
+                                   "HIT_BLOWN",
+                                   "DEAD",
+                                   "CASTING",
+                                   "REMOVED",
+                                   "HERO_REMOVED",
+                                   "TRANSFORM_CASTING",
+                                   "HATCH_CASTING",
+                                   "FALLDOWN"};
+
+const char* stateName(int state) {
+    return state >= 0 && state < 13 ? kStateNames[state] : "?";
+}
+
+/// Runs the map's tick (and the engine's actions and skeletons, which the
+/// director would step) and prints what changes: states, casts, bullets.
+void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
+    constexpr float dt = 1.0f / 60.0f;
+    std::printf("fight: %d frames\n", frames);
+    std::map<const GameUnitB2DBodyNode*, std::pair<int, const COMBAT_SKILL_INFO*>> seen;
+    size_t bullets = 0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        eng::Director::getInstance()->getActionManager()->update(dt);
+        for (auto* list : {&map.heroList, &map.monsterList}) {
+            for (GameUnitB2DBodyNode* u : *list) {
+                for (SPIN_ANI_DATA& sk : u->skeletonList) {
+                    if (sk.node) sk.node->update(dt);
+                }
+            }
+        }
+        for (AttackBullet* b : map.bulletList) {
+            for (BULLET_PART_INFO& part : b->parts) part.animation->update(dt);
+        }
+        map.frameTickUpdate(scene, dt);
+        for (auto* list : {&map.heroList, &map.monsterList}) {
+            for (const GameUnitB2DBodyNode* u : *list) {
+                if (!u->aiNode || !u->skillNode) continue;
+                auto it = seen.find(u);
+                const int state = u->aiNode->aiState;
+                const COMBAT_SKILL_INFO* skill = u->skillNode->runningSkill;
+                if (it == seen.end() || it->second.first != state) {
+                    std::printf("  %4d [%d] %s %s at (%.0f, %.0f)\n", frame, u->unitSerial, u->charId.c_str(),
+                                stateName(state), u->getPositionX(), u->getPositionY());
+                }
+                if (skill && (it == seen.end() || it->second.second != skill)) {
+                    std::printf("  %4d [%d] casts %s\n", frame, u->unitSerial, skill->skillId.c_str());
+                }
+                seen[u] = {state, skill};
+            }
+        }
+        if (map.bulletList.size() != bullets) {
+            bullets = map.bulletList.size();
+            std::printf("  %4d bullets in flight: %zu\n", frame, bullets);
+        }
+    }
+}
+
 }  // namespace
 
 int runAreaReport(const HostOptions& options) {
@@ -188,5 +254,6 @@ int runAreaReport(const HostOptions& options) {
     map->loadAllSubMapMonster();
     printUnits(*map);
     printSamplePath(*map);
+    if (options.fightFrames > 0) runFight(*map, scene.get(), options.fightFrames);
     return 0;
 }

@@ -58,6 +58,16 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             }
         } else if (a == "--area") {
             if (!value(options.area)) return false;
+        } else if (a == "--fight") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0 || n > 1000000) {
+                error = "--fight takes a frame count";
+                return false;
+            }
+            options.fightFrames = static_cast<int>(n);
         } else if (a == "--call-event") {
             std::string v;
             if (!value(v)) return false;
@@ -132,5 +142,6 @@ void printHostUsage() {
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
-        "                    sub-maps, bodies, grids, named and boundary points and a sample path\n");
+        "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"
+        "  --fight N         with --area: then run N map ticks and print state changes, casts and bullets\n");
 }

@@ -29,6 +29,9 @@ struct HostOptions {
 
     // --area ID: load one bundled area into a map node and print it.
     std::string area;
+    // --fight N: then run N map ticks and print the units' state changes,
+    // casts and bullets.
+    int fightFrames = 0;
 };
 
 /// The bundled data next to the executable: <bin>/../res.

@@ -64,3 +64,13 @@ TEST(GameHost, ListsTheUnitsOfAnAreaTheSameForASeed) {
         EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     }
 }
+
+TEST(GameHost, RunsAnAreaFightTheSameForASeed) {
+    std::string first, second, out;
+    ASSERT_EQ(runHost("--area map_field_1 --seed 7 --fight 600", first), 0) << first;
+    ASSERT_EQ(runHost("--area map_field_1 --seed 7 --fight 600", second), 0) << second;
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("fight: 600 frames"), std::string::npos) << first;
+    EXPECT_NE(first.find("chmon_slime_g MOVE"), std::string::npos) << first;  // monsters wander
+    EXPECT_EQ(runHost("--area map_field_1 --fight many", out), 2);
+}
