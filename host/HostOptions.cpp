@@ -56,6 +56,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--lang takes ko, jp or en";
                 return false;
             }
+        } else if (a == "--event-endpoint") {
+            if (!value(options.eventEndpoint)) return false;
+            options.eventEndpointSet = true;
         } else if (a == "--area") {
             if (!value(options.area)) return false;
         } else if (a == "--call-event") {
@@ -117,6 +120,7 @@ void printHostUsage() {
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
         "                 [--play-at N] [--call-event ID@N] [--seed S] [--realtime] [--area ID]\n"
+        "                 [--event-endpoint URL]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -131,6 +135,8 @@ void printHostUsage() {
         "                    events and actions that run are printed\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
+        "  --event-endpoint URL  scheme and host of the event-message server (default: the build's\n"
+        "                    setting); frames wait up to 2 s for an answer in flight\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n");
 }

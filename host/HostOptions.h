@@ -27,6 +27,11 @@ struct HostOptions {
     // --call-event ID@N: call the map event ID by its id before frame N.
     std::vector<std::pair<std::string, int>> callEvents;
 
+    // --event-endpoint URL: scheme and host of the event-message server
+    // (default: the build's setting, empty unless configured).
+    bool eventEndpointSet = false;
+    std::string eventEndpoint;
+
     // --area ID: load one bundled area into a map node and print it.
     std::string area;
 };

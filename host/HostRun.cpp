@@ -24,8 +24,10 @@
 #include "eng/FileUtils.h"
 #include "eng/GLView.h"
 #include "eng/Scene.h"
+#include "eng/net/HttpClient.h"
 #include "events/EventRunPrinter.h"
 #include "events/GameMsgEvent.h"
+#include "frontend/EventMessage.h"
 #include "plat/Clock.h"
 #include "plat/PluginLog.h"
 #include "plat/RandomDevice.h"
@@ -120,6 +122,16 @@ void printOptions(const char* indent) {
                 indent, o.vc_pad, o.s_bgm, o.s_eff, o.s_add, o.sc_sk_eff, o.b_atk_ctr_type);
 }
 
+// Frames are simulated, the network is not: an answer on its way is given
+// up to 2 s to reach the main-thread queue, so a live server answers in the
+// next frame and runs repeat; a stalled one meets the game's own give-up.
+void waitForHttpAnswers() {
+    eng::HttpClient* client = eng::HttpClient::getInstance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (client->requestsInFlight() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 int runStartupRoad(const HostOptions& options) {
@@ -161,6 +173,9 @@ int runStartupRoad(const HostOptions& options) {
     eng::Application::setDeviceLanguage(deviceLanguageFor(options.language));
     plat::resetPluginFakes();
     eng::AudioEngine::getInstance()->clearCalls();
+
+    if (options.eventEndpointSet) setEventEndpoint(options.eventEndpoint);
+    std::printf("event endpoint: %s\n", getEventEndpoint().empty() ? "(none)" : getEventEndpoint().c_str());
 
     CallReporter calls;
     SettingsReporter settings;
@@ -222,6 +237,7 @@ int runStartupRoad(const HostOptions& options) {
             std::printf("  auto-pause flag %d\n", GameCommonInfo::getInstance()->autoPauseFlag);
         }
         plat::pumpPluginFakes();
+        waitForHttpAnswers();
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two

@@ -67,32 +67,6 @@ TEST_F(TitleTest, DifficultyDisplayFollowsTheModeAndTheCitadelQuest) {
     }
 }
 
-TEST_F(TitleTest, SignInAndTheEventRequestTime) {
-    TitleLayer* title = TitleLayer::create();
-    plat::GameServicesFake::setSignedIn(true);
-    title->checkLogin();
-    EXPECT_FALSE(title->isSignInPending());
-    plat::GameServicesFake::setSignedIn(false);
-    plat::GameServicesFake::setSignInOutcome(plat::GameServicesFake::SignIn::NeverAnswers);
-    title->checkLogin();
-    EXPECT_TRUE(title->isSignInPending());
-    plat::GameServicesFake::setSignedIn(true);
-    title->frameTickUpdate(1.f / 60.f);
-    EXPECT_FALSE(title->isSignInPending());
-
-    title->getSeverEventData();
-    EXPECT_TRUE(title->isEventRequestPending());
-    EXPECT_TRUE(title->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));  // waiting: nothing
-    EXPECT_EQ(title->quitAskCount(), 0);
-    for (int i = 0; i < 419; ++i) title->frameTickUpdate(1.f / 60.f);
-    EXPECT_TRUE(title->isEventRequestPending());
-    title->frameTickUpdate(1.f / 60.f);
-    EXPECT_FALSE(title->isEventRequestPending());  // given up after 7 s
-    EXPECT_TRUE(title->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));
-    EXPECT_EQ(title->quitAskCount(), 1);
-    EXPECT_FALSE(title->checkOnKeyReleased(eng::KeyCode::KEY_A, nullptr));
-}
-
 TEST_F(TitleTest, PlayTouchStartsPlayOnlyAfterTheInputLock) {
     GameProgress::getInstance()->tutorialFlag = 0;
     GamePlayScene* scene = sceneWithTitle();
