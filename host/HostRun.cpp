@@ -25,6 +25,7 @@
 #include "eng/GLView.h"
 #include "eng/Scene.h"
 #include "eng/net/HttpClient.h"
+#include "eng/net/WebView.h"
 #include "events/EventRunPrinter.h"
 #include "events/GameMsgEvent.h"
 #include "frontend/EventMessage.h"
@@ -175,6 +176,14 @@ int runStartupRoad(const HostOptions& options) {
     eng::AudioEngine::getInstance()->clearCalls();
 
     if (options.eventEndpointSet) setEventEndpoint(options.eventEndpoint);
+    eng::WebViewFake::reset();
+    for (const auto& [url, kind] : options.pages) {
+        eng::WebViewFake::Page page = eng::WebViewFake::finish();
+        if (kind == "fail") page = eng::WebViewFake::fail();
+        if (kind == "never") page = eng::WebViewFake::never();
+        if (kind.rfind("link:", 0) == 0) page = eng::WebViewFake::link(kind.substr(5));
+        eng::WebViewFake::setPage(url, page);
+    }
     std::printf("event endpoint: %s\n", getEventEndpoint().empty() ? "(none)" : getEventEndpoint().c_str());
 
     CallReporter calls;
@@ -238,6 +247,7 @@ int runStartupRoad(const HostOptions& options) {
         }
         plat::pumpPluginFakes();
         waitForHttpAnswers();
+        sendHostInputs(options.inputs, frame);
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two

@@ -290,3 +290,20 @@ void loadEventCostumeInfoList() {
     auto& list = GameCommonInfo::getInstance()->eventCostumeList;
     for (auto& c : content.costumes) list.push_back(std::move(c));
 }
+
+bool takeEventMessageAnswer(const char* body, std::size_t length) {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    common->bannerPageIds.clear();
+    cJSON* doc = makeCheckedEventMessage(body, length);
+    if (!doc) return false;
+    // The costumes are read as the stored file gives them back: the checked
+    // document is exactly what was stored.
+    const bool stored = writeJsonLocalDataFile(LOCAL_DATA_EVENT_MESSAGE, doc);
+    if (stored) {
+        EventMessageContent content = readEventMessageContent(doc);
+        for (auto& c : content.costumes) common->eventCostumeList.push_back(std::move(c));
+        common->bannerPageIds = std::move(content.banners);
+    }
+    cJSON_Delete(doc);
+    return stored;
+}

@@ -82,6 +82,12 @@ struct EventMessageContent {
 /// caps; a null or malformed document gives nothing.
 EventMessageContent readEventMessageContent(const cJSON* doc);
 
+/// The answer handler's work on a body: the banner list is emptied; a body
+/// that passes the checks is stored as the event-message file and its
+/// costumes (appended) and banner pages go into the game-wide state.
+/// Returns whether a message was stored.
+bool takeEventMessageAnswer(const char* body, std::size_t length);
+
 /// Appends the costumes of the stored event-message file to the game-wide
 /// list; a missing, unreadable or malformed file adds nothing.
 void loadEventCostumeInfoList();

@@ -489,20 +489,8 @@ void TitleLayer::onHttpRequestCompleted(eng::HttpClient* /*client*/, eng::HttpRe
 }
 
 void TitleLayer::takeEventMessageBody(const char* body, std::size_t length) {
-    GameCommonInfo* common = GameCommonInfo::getInstance();
-    common->bannerPageIds.clear();
-    cJSON* doc = makeCheckedEventMessage(body, length);
-    if (!doc) return;
-    // The costumes are read as the stored file gives them back: the checked
-    // document is exactly what was stored.
-    if (writeJsonLocalDataFile(LOCAL_DATA_EVENT_MESSAGE, doc)) {
-        EventMessageContent content = readEventMessageContent(doc);
-        for (auto& c : content.costumes) common->eventCostumeList.push_back(std::move(c));
-        common->bannerPageIds = std::move(content.banners);
-        // The map dresses its characters in the new costumes once units
-        // carry them.
-    }
-    cJSON_Delete(doc);
+    // The map dresses its characters in the new costumes once units carry them.
+    takeEventMessageAnswer(body, length);
 }
 
 void TitleLayer::openArrivedBannerPages() {

@@ -541,3 +541,31 @@ TEST_F(TitleScreenTest, OnTheLoopbackServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleScreenTest, AConnectionDrivesTheTitlesSignInOrOnlyLoads) {
+    // Title up: the change reaches the title's sign-in step.
+    GamePlayScene* scene = loadScene();
+    TitleLayer* title = scene->getTitleLayer();
+    ASSERT_NE(title, nullptr);
+    plat::clearPluginCallLog();
+    plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kConnected);
+    EXPECT_EQ(title->getSignInStep(), 2);
+    EXPECT_EQ(plat::pluginCallLog("GameServices"),
+              (std::vector<std::string>{"GameServices.loadAchievements(true)",
+                                        "GameServices.myScore(play_ldb,2,0)"}));
+    h.step();
+    EXPECT_EQ(title->getSignInStep(), 0);
+
+    // Neither title nor pause menu: only the loads.
+    scene->removeTitleLayer();
+    plat::clearPluginCallLog();
+    plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kConnected);
+    EXPECT_EQ(plat::pluginCallLog("GameServices").size(), 2u);
+    plat::clearPluginCallLog();
+    plat::GameServicesFake::fireConnectionStatus(plat::GameServices::kDisconnected);
+    EXPECT_TRUE(plat::pluginCallLog("GameServices").empty());
+}
+
+}  // namespace
