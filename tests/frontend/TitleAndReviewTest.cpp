@@ -118,3 +118,20 @@ TEST(ReviewNodeTest, HandsTheTextsOverAndStoresTheRating) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleTest, ARatedGameGetsNoFurtherReviewNode) {
+    GameProgress::getInstance()->setCurrentMapId("map_village");
+    ASSERT_EQ(GameProgress::getInstance()->villageFlag, 1);
+    GameCommonInfo::getInstance()->showTitleFlag = 0;
+    GamePlayScene* scene = sceneWithTitle();
+    ASSERT_NE(scene->getReviewNode(), nullptr);
+    plat::ReviewFake::fireRate();
+    EXPECT_EQ(getIntegerForKey("review"), 1);
+    GamePlayScene* next = sceneWithTitle();
+    EXPECT_EQ(next->getTitleLayer(), nullptr);
+    EXPECT_EQ(next->getReviewNode(), nullptr);
+}
+
+}  // namespace
