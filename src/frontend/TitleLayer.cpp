@@ -168,25 +168,32 @@ void TitleLayer::pressChangeModeButton(eng::Ref* /*sender*/, TouchType type) {
 }
 
 void TitleLayer::showChangeModeWarningPopup() {
-    eng::Node* popup = eng::ui::createNode(kYesNoFile);
-    if (!popup) return;
     const bool fromNormal = GameProgress::getInstance()->difficulty == DIFFICULTY_NORMAL;
+    eng::Node* popup = openYesNoPopup(getLocalString(fromNormal ? "ask_start_nightmare" : "ask_start_hell") +
+                                          "\n" + getLocalString("warning_mode"),
+                                      &TitleLayer::pressChangeModeYesButton, TITLE_POPUP_MODE_WARNING);
     if (auto* title = popupPart<eng::ui::Text>(popup, "box_popup_message/text_title")) {
         title->setVisible(true);
         title->setString(getLocalString(fromNormal ? "mode_nightmare" : "mode_hell"));
     }
-    setText(popupPart<eng::ui::Text>(popup, "box_popup_message/text_contents"),
-            getLocalString(fromNormal ? "ask_start_nightmare" : "ask_start_hell") + "\n" +
-                getLocalString("warning_mode"));
+}
+
+eng::Node* TitleLayer::openYesNoPopup(const std::string& contents,
+                                      void (TitleLayer::*yesHandler)(eng::Ref*, TouchType), int mode) {
+    eng::Node* popup = eng::ui::createNode(kYesNoFile);
+    if (!popup) return nullptr;
+    setText(popupPart<eng::ui::Text>(popup, "box_popup_message/text_contents"), contents);
     if (auto* yes = popupPart<eng::ui::Button>(popup, "box_popup_message/button_yes")) {
         yes->setTitleText(getLocalString("Yes"));
-        yes->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressChangeModeYesButton(s, t); });
+        yes->addTouchEventListener(
+            [this, yesHandler](eng::Ref* s, TouchType t) { (this->*yesHandler)(s, t); });
     }
     if (auto* no = popupPart<eng::ui::Button>(popup, "box_popup_message/button_no")) {
         no->setTitleText(getLocalString("No"));
         no->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressPopUpCloseButton(s, t); });
     }
-    openPopup(popup, TITLE_POPUP_MODE_WARNING);
+    openPopup(popup, mode);
+    return popup;
 }
 
 void TitleLayer::pressChangeModeYesButton(eng::Ref* /*sender*/, TouchType type) {
@@ -274,19 +281,8 @@ void TitleLayer::closeCredits() {
 }
 
 void TitleLayer::showCommonMessageYesNoPopup() {
-    eng::Node* popup = eng::ui::createNode(kYesNoFile);
-    if (!popup) return;
-    setText(popupPart<eng::ui::Text>(popup, "box_popup_message/text_contents"),
-            getLocalString("msg_game_quit"));
-    if (auto* yes = popupPart<eng::ui::Button>(popup, "box_popup_message/button_yes")) {
-        yes->setTitleText(getLocalString("Yes"));
-        yes->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressCommonMsgPopUpYesButton(s, t); });
-    }
-    if (auto* no = popupPart<eng::ui::Button>(popup, "box_popup_message/button_no")) {
-        no->setTitleText(getLocalString("No"));
-        no->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressPopUpCloseButton(s, t); });
-    }
-    openPopup(popup, TITLE_POPUP_QUIT);
+    openYesNoPopup(getLocalString("msg_game_quit"), &TitleLayer::pressCommonMsgPopUpYesButton,
+                   TITLE_POPUP_QUIT);
 }
 
 void TitleLayer::pressCommonMsgPopUpYesButton(eng::Ref* /*sender*/, TouchType type) {

@@ -167,6 +167,11 @@ class TitleLayer : public eng::Layer {
     TitleLayer() = default;
 
   private:
+    /// The yes/no question with `contents`, "Yes" bound to `yesHandler` and
+    /// "No" closing it, opened in popup mode `mode`; null without its layout.
+    eng::Node* openYesNoPopup(const std::string& contents,
+                              void (TitleLayer::*yesHandler)(eng::Ref*, eng::ui::Widget::TouchEventType),
+                              int mode);
     /// Puts `node` into the popup slot (the open popup goes first).
     void openPopup(eng::Node* node, int mode);
     /// The end of a request: indicator down, state 0, request released.

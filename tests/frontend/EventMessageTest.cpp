@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrontendFixture.h"
+
 #include <cjson/cJSON.h>
 
 #include <fstream>
@@ -14,10 +16,7 @@
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/fixtures/event/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return frontendtest::eventFixture(name);
 }
 
 EventMessageContent contentOf(const std::string& body) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrontendFixture.h"
+
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameSound.h"
@@ -20,15 +22,7 @@ namespace {
 
 class TitleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::resetPluginFakes();
-        GameCommonInfo* common = GameCommonInfo::getInstance();
-        common->firstLoadFlag = 0;
-        common->showTitleFlag = 1;
-        common->webViewFlag = 0;
-        common->loadQuestStatusData();
-        GameProgress::getInstance()->setFirstGameProgress();
-    }
+    void SetUp() override { frontendtest::prepareTitleLoading(); }
     /// A play scene loaded to its end with the title up.
     GamePlayScene* sceneWithTitle() {
         eng::Scene* s = GamePlayScene::createScene();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrontendFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,10 +35,7 @@ namespace {
 using TouchType = eng::ui::Widget::TouchEventType;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/fixtures/event/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return frontendtest::eventFixture(name);
 }
 
 bool eventFileExists() {
@@ -57,15 +56,9 @@ void tapWidget(EngineHarness& h, eng::Node* w) {
 class TitleScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        plat::resetPluginFakes();
+        frontendtest::prepareTitleLoading();
         eng::WebViewFake::reset();
         setGameServicesListener();
-        GameCommonInfo* common = GameCommonInfo::getInstance();
-        common->firstLoadFlag = 0;
-        common->showTitleFlag = 1;
-        common->webViewFlag = 0;
-        common->loadQuestStatusData();
-        GameProgress::getInstance()->setFirstGameProgress();
         setEventEndpoint("https://events.example");
     }
     void TearDown() override { setEventEndpoint(""); }

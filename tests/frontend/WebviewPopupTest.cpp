@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrontendFixture.h"
+
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
 #include "eng/Application.h"
@@ -17,19 +19,14 @@ namespace {
 class WebviewPopupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        plat::resetPluginFakes();
+        frontendtest::prepareTitleLoading();
         eng::WebViewFake::reset();
-        GameCommonInfo* common = GameCommonInfo::getInstance();
-        common->firstLoadFlag = 0;
-        common->showTitleFlag = 1;
-        common->webViewFlag = 0;
-        common->loadQuestStatusData();
-        GameProgress::getInstance()->setFirstGameProgress();
         eng::Scene* s = GamePlayScene::createScene();
         h.runScene(s);
         h.step(101);
         scene = s->getChildByTag<GamePlayScene>(GamePlayScene::kSceneTag);
-        common->bannerPageIds = {"https://e.x/a", "https://e.x/b?x=1", "https://e.x/c#top"};
+        GameCommonInfo::getInstance()->bannerPageIds = {"https://e.x/a", "https://e.x/b?x=1",
+                                                        "https://e.x/c#top"};
     }
     void tapClose(PopupWebviewNode* popup) {
         eng::Node* b = eng::findPath(popup->getBaseNode(), "webview_panel/button_close");
