@@ -21,6 +21,7 @@
 #include "plat/GameServices.h"
 #include "play/GamePlayScene.h"
 #include "play/LoadingScene.h"
+#include "play/TileMapCombineNode.h"
 
 namespace {
 
@@ -485,8 +486,10 @@ void TitleLayer::onHttpRequestCompleted(eng::HttpClient* /*client*/, eng::HttpRe
 }
 
 void TitleLayer::takeEventMessageBody(const char* body, std::size_t length) {
-    // The map dresses its characters in the new costumes once units carry them.
-    takeEventMessageAnswer(body, length);
+    if (!takeEventMessageAnswer(body, length)) return;
+    // The map dresses its characters in the new costumes.
+    GamePlayScene* scene = playSceneOf(this);
+    if (TileMapCombineNode* map = scene ? scene->getMapNode() : nullptr) map->checkEvtCostumeShowCharAni();
 }
 
 void TitleLayer::openArrivedBannerPages() {
