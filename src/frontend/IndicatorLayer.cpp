@@ -19,7 +19,9 @@ bool IndicatorLayer::init() {
 
     waiting_ = eng::spine::SkeletonAnimation::createWithFile(kSkeletonFile, kAtlasFile, 1.0f);
     if (waiting_) {
-        const eng::Size size = root->getContentSize();
+        // The layout's root may carry no size of its own: its panel gives it.
+        eng::Size size = root->getContentSize();
+        if ((size.width <= 0.f || size.height <= 0.f) && background_) size = background_->getContentSize();
         waiting_->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
         waiting_->setAnimation(0, "stand", true);
         addChild(waiting_);

@@ -140,15 +140,23 @@ TEST_F(TitleScreenTest, PlayOnANewGameAndOnAContinue) {
         TitleLayer* title = scene->getTitleLayer();
         ASSERT_NE(title, nullptr);
         h.advance(0.5f);
+        // New shop entries arrived while the title was up.
+        GameCommonInfo::getInstance()->shopNewsFlag = 1;
+        const int areaNames = scene->getHudLayer()->requests().areaName;
         tapWidget(h, title->getPlayButton());
         EXPECT_EQ(scene->getTitleLayer(), nullptr);
         EXPECT_EQ(scene->getPlayState(), PLAY_STATE_PLAYING);
         EXPECT_EQ(scene->getSubPopupCount(), 0);
         const GamePlayHUDLayer::Requests& r = scene->getHudLayer()->requests();
         EXPECT_TRUE(scene->getHudLayer()->isHudMenuShown());
-        // A new game opens with its story event instead of the area banner.
-        EXPECT_EQ(r.areaName, newGame ? 0 : 1);
-        EXPECT_EQ(r.shopNewItemAlert, newGame ? 0 : 1);
+        // A new game opens with its story event instead of the area banner
+        // and the shop's alert.
+        EXPECT_EQ(r.areaName - areaNames, newGame ? 0 : 1);
+        eng::Node* alert =
+            eng::findPath(scene->getHudLayer()->getHudBase(), "top_panel/button_shop/alert_new");
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->isVisible(), !newGame);
+        GameCommonInfo::getInstance()->shopNewsFlag = 0;
     }
 }
 
