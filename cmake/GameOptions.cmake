@@ -62,3 +62,9 @@ if(GAME_BUILD_FUZZ AND GAME_SANITIZE)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The scheme and host of the event-message server ("https://events.example"),
+# without a path. Empty by default: the title's request then has no web
+# address and fails at once, so nothing is contacted. The desktop host can
+# set another at run time (--event-endpoint).
+set(GAME_EVENT_ENDPOINT "" CACHE STRING "Scheme and host of the event-message server (empty: none)")

@@ -56,6 +56,37 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--lang takes ko, jp or en";
                 return false;
             }
+        } else if (a == "--tap" || a == "--back") {
+            std::string v;
+            if (!value(v)) return false;
+            HostOptions::Input in;
+            const size_t colon = v.find(':');
+            const std::string frame = a == "--tap" ? v.substr(0, colon) : v;
+            if (!parseCount(frame, in.frame) ||
+                (a == "--tap" && (colon == std::string::npos || colon + 1 == v.size()))) {
+                error = a == "--tap" ? "--tap takes FRAME:WIDGET" : "--back takes a frame number";
+                return false;
+            }
+            if (a == "--tap") in.widget = v.substr(colon + 1);
+            options.inputs.push_back(in);
+        } else if (a == "--page") {
+            std::string v;
+            if (!value(v)) return false;
+            // The page's own address may hold '=': the kind is the last
+            // "=finish", "=fail" or "=never", or whatever follows "=link:".
+            size_t eq = v.find("=link:");
+            if (eq == std::string::npos) eq = v.rfind('=');
+            const std::string kind = eq == std::string::npos ? "" : v.substr(eq + 1);
+            const bool known = kind == "finish" || kind == "fail" || kind == "never" ||
+                               (kind.rfind("link:", 0) == 0 && kind.size() > 5);
+            if (eq == std::string::npos || eq == 0 || !known) {
+                error = "--page takes URL=finish|fail|never|link:URL";
+                return false;
+            }
+            options.pages.emplace_back(v.substr(0, eq), kind);
+        } else if (a == "--event-endpoint") {
+            if (!value(options.eventEndpoint)) return false;
+            options.eventEndpointSet = true;
         } else if (a == "--area") {
             if (!value(options.area)) return false;
         } else if (a == "--fight") {
@@ -127,6 +158,7 @@ void printHostUsage() {
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
         "                 [--play-at N] [--call-event ID@N] [--seed S] [--realtime] [--area ID]\n"
+        "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -141,6 +173,11 @@ void printHostUsage() {
         "                    events and actions that run are printed\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
+        "  --event-endpoint URL  scheme and host of the event-message server (default: the build's\n"
+        "                    setting); frames wait up to 2 s for an answer in flight\n"
+        "  --tap N:WIDGET    tap the front-most visible widget named WIDGET before frame N (repeatable)\n"
+        "  --back N          the back key before frame N (repeatable)\n"
+        "  --page URL=KIND   how the web-view page URL loads: finish, fail, never or link:URL2\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"
         "  --fight N         with --area: then run N map ticks and print state changes, casts and bullets\n");

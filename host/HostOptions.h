@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+
 #include <vector>
 
 struct HostOptions {
@@ -26,6 +27,21 @@ struct HostOptions {
 
     // --call-event ID@N: call the map event ID by its id before frame N.
     std::vector<std::pair<std::string, int>> callEvents;
+
+    // --tap N:NAME and --back N: input before frame N, through the engine's
+    // dispatch (a tap on the front-most visible widget of that name).
+    struct Input {
+        int frame = 0;
+        std::string widget;  // empty: the back key
+    };
+    std::vector<Input> inputs;
+    // --page URL=KIND: how a web-view page loads (finish, fail, never, link:URL).
+    std::vector<std::pair<std::string, std::string>> pages;
+
+    // --event-endpoint URL: scheme and host of the event-message server
+    // (default: the build's setting, empty unless configured).
+    bool eventEndpointSet = false;
+    std::string eventEndpoint;
 
     // --area ID: load one bundled area into a map node and print it.
     std::string area;

@@ -1,10 +1,16 @@
 #include "HostPlay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "core/GameCommonInfo.h"
 #include "eng/Director.h"
 #include "eng/Scene.h"
+#include "eng/net/HttpRequest.h"
 #include "eng/ui/Button.h"
+#include "eng/ui/Widget.h"
+#include "frontend/PopupWebviewNode.h"
 #include "frontend/QuenmarkLogoScene.h"
 #include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -20,6 +26,47 @@ std::string hostSceneName(eng::Scene* scene) {
     if (scene->getChildByTag<LoadingScene>(LoadingScene::kLayerTag)) return "LoadingScene";
     if (scene->getChildByTag<GamePlayScene>(GamePlayScene::kSceneTag)) return "GamePlayScene";
     return "(unnamed scene)";
+}
+
+namespace {
+
+// The front-most visible widget named `name` below `node` (later children
+// and higher z are in front).
+eng::ui::Widget* findFrontWidget(eng::Node* node, const std::string& name) {
+    if (!node || !node->isVisible()) return nullptr;
+    std::vector<eng::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](eng::Node* a, eng::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (eng::ui::Widget* w = findFrontWidget(*it, name)) return w;
+    auto* self = dynamic_cast<eng::ui::Widget*>(node);
+    return self && node->getName() == name ? self : nullptr;
+}
+
+}  // namespace
+
+void sendHostInputs(const std::vector<HostOptions::Input>& inputs, int frame) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::EventDispatcher* events = director->getEventDispatcher();
+    for (const HostOptions::Input& in : inputs) {
+        if (in.frame != frame) continue;
+        if (in.widget.empty()) {
+            events->handleKeyPressed(eng::KeyCode::KEY_BACK);
+            events->handleKeyReleased(eng::KeyCode::KEY_BACK);
+            std::printf("frame %d: back key\n", frame);
+            continue;
+        }
+        eng::ui::Widget* w = findFrontWidget(director->getRunningScene(), in.widget);
+        if (!w) {
+            std::printf("frame %d: tap on \"%s\": no such widget shown\n", frame, in.widget.c_str());
+            continue;
+        }
+        const eng::Size size = w->getContentSize();
+        const eng::Vec2 at = w->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+        events->handleTouchBegan(0, at);
+        events->handleTouchEnded(0, at);
+        std::printf("frame %d: tap on \"%s\" at (%g, %g)\n", frame, in.widget.c_str(), at.x, at.y);
+    }
 }
 
 void PlayReporter::beforeFrame(int frame) {
@@ -76,6 +123,33 @@ void PlayReporter::afterFrame(int frame) {
         lastState_ = play->getPlayState();
         lastPopups_ = play->getSubPopupCount();
         lastTitle_ = title;
+    }
+
+    if (TitleLayer* t = play->getTitleLayer()) {
+        if (t->getRequestState() != lastRequestState_) {
+            std::printf("frame %d: event message request state %d", frame, t->getRequestState());
+            if (t->getRequestState() == 1 && t->getHttpRequest())
+                std::printf(", sent to %s", t->getHttpRequest()->getUrl().c_str());
+            std::printf(", indicator %s\n", t->isIndicatorShown() ? "up" : "down");
+            lastRequestState_ = t->getRequestState();
+        }
+    }
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    if (common->bannerPageIds.size() != lastBanners_ || common->eventCostumeList.size() != lastCostumes_) {
+        lastBanners_ = common->bannerPageIds.size();
+        lastCostumes_ = common->eventCostumeList.size();
+        std::printf("frame %d: event message: %zu banner pages, %zu costumes\n", frame, lastBanners_,
+                    lastCostumes_);
+    }
+    PopupWebviewNode* web = play->getWebviewPopup();
+    const int page = web ? web->getPageIndex() : -1;
+    if (web != lastWebview_ || page != lastPage_) {
+        if (web)
+            std::printf("frame %d: web view page %d: %s\n", frame, page, web->getPageAddress().c_str());
+        else
+            std::printf("frame %d: web view closed\n", frame);
+        lastWebview_ = web;
+        lastPage_ = page;
     }
 }
 

@@ -3,6 +3,9 @@
 // milestones and load steps, the title, the Play touch and the play state.
 
 #include <string>
+#include <vector>
+
+#include "HostOptions.h"
 
 namespace eng {
 class Scene;
@@ -11,6 +14,10 @@ class Scene;
 /// The running scene's name for the host's report: its own name, else the
 /// kind of the game layer it holds.
 std::string hostSceneName(eng::Scene* scene);
+
+/// Before frame `frame`: the taps and back keys due, through the engine's
+/// dispatch, each printed with what it hit.
+void sendHostInputs(const std::vector<HostOptions::Input>& inputs, int frame);
 
 class PlayReporter {
   public:
@@ -31,4 +38,10 @@ class PlayReporter {
     int lastState_ = -1;
     int lastPopups_ = -1;
     bool lastTitle_ = false;
+    // The event message and its pages.
+    int lastRequestState_ = 0;
+    size_t lastBanners_ = 0;
+    size_t lastCostumes_ = 0;
+    const void* lastWebview_ = nullptr;
+    int lastPage_ = -1;
 };

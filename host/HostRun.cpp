@@ -24,8 +24,11 @@
 #include "eng/FileUtils.h"
 #include "eng/GLView.h"
 #include "eng/Scene.h"
+#include "eng/net/HttpClient.h"
+#include "eng/net/WebView.h"
 #include "events/EventRunPrinter.h"
 #include "events/GameMsgEvent.h"
+#include "frontend/EventMessage.h"
 #include "plat/Clock.h"
 #include "plat/PluginLog.h"
 #include "plat/RandomDevice.h"
@@ -120,6 +123,16 @@ void printOptions(const char* indent) {
                 indent, o.vc_pad, o.s_bgm, o.s_eff, o.s_add, o.sc_sk_eff, o.b_atk_ctr_type);
 }
 
+// Frames are simulated, the network is not: an answer on its way is given
+// up to 2 s to reach the main-thread queue, so a live server answers in the
+// next frame and runs repeat; a stalled one meets the game's own give-up.
+void waitForHttpAnswers() {
+    eng::HttpClient* client = eng::HttpClient::getInstance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (client->requestsInFlight() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 int runStartupRoad(const HostOptions& options) {
@@ -161,6 +174,17 @@ int runStartupRoad(const HostOptions& options) {
     eng::Application::setDeviceLanguage(deviceLanguageFor(options.language));
     plat::resetPluginFakes();
     eng::AudioEngine::getInstance()->clearCalls();
+
+    if (options.eventEndpointSet) setEventEndpoint(options.eventEndpoint);
+    eng::WebViewFake::reset();
+    for (const auto& [url, kind] : options.pages) {
+        eng::WebViewFake::Page page = eng::WebViewFake::finish();
+        if (kind == "fail") page = eng::WebViewFake::fail();
+        if (kind == "never") page = eng::WebViewFake::never();
+        if (kind.rfind("link:", 0) == 0) page = eng::WebViewFake::link(kind.substr(5));
+        eng::WebViewFake::setPage(url, page);
+    }
+    std::printf("event endpoint: %s\n", getEventEndpoint().empty() ? "(none)" : getEventEndpoint().c_str());
 
     CallReporter calls;
     SettingsReporter settings;
@@ -222,6 +246,8 @@ int runStartupRoad(const HostOptions& options) {
             std::printf("  auto-pause flag %d\n", GameCommonInfo::getInstance()->autoPauseFlag);
         }
         plat::pumpPluginFakes();
+        waitForHttpAnswers();
+        sendHostInputs(options.inputs, frame);
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two

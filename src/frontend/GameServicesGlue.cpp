@@ -8,7 +8,11 @@
 #include "core/GameCommonInfo.h"
 #include "core/GameRecords.h"
 #include "core/JsonValue.h"
+#include "eng/Director.h"
+#include "eng/Scene.h"
+#include "frontend/TitleLayer.h"
 #include "plat/Analytics.h"
+#include "play/GamePlayScene.h"
 
 namespace {
 
@@ -64,8 +68,16 @@ void GameServicesEvtListener::onConnectionStatusChanged(int status) {
         plat::GameServices::loadAchievements(true);
         plat::GameServices::myScore(GAME_LEADERBOARD_ID, 2, 0);
     }
-    // The title screen and the pause menu hear of the change once they
-    // exist; until then nothing else is told.
+    // The callbacks come on the main thread and act at once.
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    auto* scene =
+        running ? dynamic_cast<GamePlayScene*>(running->getChildByTag(GamePlayScene::kSceneTag)) : nullptr;
+    if (!scene) return;
+    if (TitleLayer* title = scene->getTitleLayer()) {
+        title->chagneLoginStep(status);
+        return;
+    }
+    // The pause menu hears of the change here once it exists.
 }
 
 void GameServicesEvtListener::onScoreSubmitted(const std::string& /*leaderboard*/, int score, bool, bool,

@@ -9,11 +9,12 @@ ReviewNode* ReviewNode::create() {
 
 bool ReviewNode::init() {
     if (!eng::Node::init()) return false;
+    plat::Review::setListener(&listener_);
     plat::Review::setTitle(getLocalString("app_name"));
     plat::Review::setMessage(getLocalString("msg_review"));
     plat::Review::setCancelButtonTitle(getLocalString("rate_not"));
     plat::Review::setRateButtonTitle(getLocalString("rate_now"));
-    plat::Review::setListener(&listener_);
+    plat::Review::setRateLaterButtonTitle(getLocalString("rate_later"));
     plat::Review::start();
     return true;
 }

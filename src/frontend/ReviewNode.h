@@ -9,7 +9,7 @@ class ReviewNode : public eng::Node {
   public:
     static ReviewNode* create();
     /// Sets the plug-in's title ("app_name"), message ("msg_review") and
-    /// buttons ("rate_not", "rate_now"), listens and starts it.
+    /// buttons ("rate_not", "rate_now", "rate_later"), listens and starts it.
     bool init() override;
 
   protected:

@@ -15,6 +15,7 @@
 #include "eng/Sprite.h"
 #include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
+#include "frontend/PopupWebviewNode.h"
 #include "frontend/ReviewNode.h"
 #include "frontend/TitleLayer.h"
 #include "hud/EmptyNode.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kReviewZ = 3;
+constexpr int kWebviewZ = 5;
 constexpr int kDelayNodeZ = -1;
 constexpr const char* kDefaultMusicKey = "sdbgm_stg0";
 
@@ -263,8 +265,11 @@ void GamePlayScene::tickTitle(float dt) {
     titleLayer_->checkShowMinTime(dt);
 }
 
-void GamePlayScene::tickWebview(float /*dt*/) {
-    // The web view's input lock and load give-up, once the web view exists.
+void GamePlayScene::tickWebview(float dt) {
+    if (!webviewPopup_) return;
+    // The give-up removes the popup from inside its own tick.
+    eng::RefPtr<PopupWebviewNode> keep(webviewPopup_);
+    webviewPopup_->checkShowMinTime(dt);
 }
 
 void GamePlayScene::tickQuestNotice(float /*dt*/) {
@@ -383,8 +388,17 @@ void GamePlayScene::showWebviewPopup(int page) {
     ++webviewShowCount_;
     removeWebviewPopupNode();
     const auto& pages = GameCommonInfo::getInstance()->bannerPageIds;
-    if (pages.empty() || page < 0 || page >= static_cast<int>(pages.size())) return;
-    // The web-view popup opens the page here once it exists.
+    if (page < 0) return;
+    for (; page < static_cast<int>(pages.size()); ++page) {
+        PopupWebviewNode* popup = PopupWebviewNode::create();
+        if (!popup) return;
+        addChild(popup, kWebviewZ);
+        if (popup->showWebViewUrl(page)) {
+            webviewPopup_ = popup;
+            return;
+        }
+        popup->removeFromParent();
+    }
 }
 
 void GamePlayScene::removeWebviewPopupNode() {

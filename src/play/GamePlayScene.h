@@ -21,6 +21,7 @@
 #include "eng/Event.h"
 #include "eng/Scene.h"
 #include "events/EventRecords.h"
+#include "frontend/AdServices.h"
 #include "play/MapSceneServices.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ class EmptyNode;
 class GamePlayHUDLayer;
 class LoadingLayer;
 class PlaySceneEventReceivers;
+class PopupWebviewNode;
 class ReviewNode;
 class TileMapCombineNode;
 class TitleLayer;
@@ -54,7 +56,10 @@ struct WAVE_PLAY_INFO {
 /// Back to the reset state (indices 0 and -1, counters and timer 0, lists empty).
 void initWavePlayInfo(WAVE_PLAY_INFO* info);
 
-class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public MapSceneServices {
+class GamePlayScene : public eng::Layer,
+                      public GamePlaySceneServices,
+                      public MapSceneServices,
+                      public AdRewardTargets {
   public:
     static constexpr int kSceneTag = 1000000;
     static constexpr float kMapScale = 1.2f;
@@ -116,8 +121,12 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     void removeDialogNode();
     /// Shows banner page `page` of the event message; nothing without pages
     /// or for a page out of range.
+    /// Shows banner page `page` of the event message in a new web-view
+    /// popup (the open one goes first); a page whose address cannot be built
+    /// is skipped for the next.
     void showWebviewPopup(int page);
     void removeWebviewPopupNode();
+    PopupWebviewNode* getWebviewPopup() const { return webviewPopup_; }
     /// How often the web view was asked for (the loading asks at most once
     /// per launch).
     int webviewShowCount() const { return webviewShowCount_; }
@@ -191,6 +200,25 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     /// Frames in which the map ticked.
     int mapTickCount() const { return mapTicks_; }
 
+    // ---- AdRewardTargets: the screens that take a video's reward ----
+    // Each answers "not open" until its screen exists; a dialogue layer
+    // stops the dispatch.
+    bool isRevivePopupOpen() const override { return false; }
+    void adShowHeroLeaderRevive() override {}
+    bool isAdDungeonOfferOpen() const override { return false; }
+    void moveAdDungeon() override {}
+    bool isGemShopOpen() const override { return false; }
+    void checkAdFreeOkShopItem() override {}
+    bool hasDialogLayer() const override { return dialogLayer_ != nullptr; }
+    bool isQuestRewardAdBonusOpen() const override { return false; }
+    void showQuestRewardAdBonusResultPopup(int /*kind*/) override {}
+    bool isEquipSlotQuestionOpen() const override { return false; }
+    void addEquipInvenSlotRun(int /*source*/) override {}
+    bool isPetSlotQuestionOpen() const override { return false; }
+    void addPetInvenSlotRun(int /*source*/) override {}
+    bool getPopupShopTab(int* /*shopKind*/, int* /*subTab*/) const override { return false; }
+    void runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION /*action*/, int /*source*/) override {}
+
     // ---- input (the handlers come with the scene's input) ----
     void onKeyPressed(eng::KeyCode code, eng::Event* event) override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
@@ -235,7 +263,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     // The screens and effects below open with later parts of the scene.
     eng::Node* dialogLayer_ = nullptr;
     eng::Node* quickSlotNode_ = nullptr;
-    eng::Node* webviewPopup_ = nullptr;
+    PopupWebviewNode* webviewPopup_ = nullptr;
     eng::Node* miniMap_ = nullptr;
     eng::Node* revivePopup_ = nullptr;
     eng::Node* askPopup_ = nullptr;

@@ -1,6 +1,8 @@
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include "core/TableCells.h"
+
 #include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
@@ -66,7 +68,7 @@ TEST_F(StoryState, SeededFromTheTables) {
     ASSERT_EQ(info->globalEventFlagList.size(), 4u);
     EXPECT_EQ(info->globalEventFlagList.front().flagId, "gflg_intro_done");
     for (const auto& f : info->globalEventFlagList) EXPECT_EQ(f.value, 0);
-    ASSERT_EQ(info->questInfoList.size(), 19u);
+    ASSERT_EQ(info->questInfoList.size(), tableRows("quest_data").size());
     const QUEST_INFO* town = getOneQuestInfo("mq_town_1");
     ASSERT_NE(town, nullptr);
     EXPECT_EQ(town->level, 2);

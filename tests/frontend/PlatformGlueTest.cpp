@@ -57,20 +57,23 @@ TEST_F(PlatformGlueTest, VideoRewardsArePostedToTheMainThread) {
     plat::AdsFake::setCallbackThread(plat::AdsFake::CallbackThread::Plugin);
     plat::AdsFake::setZoneStatus("ADC_Etc", plat::AdColony::kStatusReady);
     plat::AdsFake::setVideoReady("ANT_Arena", true);
+    plat::AdsFake::setVideoReady("ANT_Etc", true);
     plat::AdsFake::setOutcome("ANT_Arena", plat::AdsFake::Outcome::ClosedEarly);
     plat::AdColony::show("ADC_Etc");
     plat::Appnext::showVideo("ANT_Arena");
+    plat::Appnext::showVideo("ANT_Etc");
 
     const int dispatched = dispatchedAdRewardCount();
     const int dropped = droppedAdRewardCount();
-    EXPECT_EQ(plat::AdsFake::finishVideos(), 2);
+    EXPECT_EQ(plat::AdsFake::finishVideos(), 3);
     EXPECT_NE(plat::AdsFake::lastCallbackThread(), std::this_thread::get_id());
-    // Nothing of the game ran on the plug-in thread: two rewards wait.
+    // Nothing of the game ran on the plug-in thread: the two watched videos
+    // wait; the one closed early pays nothing.
     EXPECT_EQ(dispatchedAdRewardCount(), dispatched);
     EXPECT_EQ(eng::pendingMainThreadFunctions(), 2u);
     eng::drainMainThreadQueue();
     EXPECT_EQ(dispatchedAdRewardCount(), dispatched + 2);
-    // No screen asks for a reward yet: both are dropped.
+    // No play scene runs: both are dropped.
     EXPECT_EQ(droppedAdRewardCount(), dropped + 2);
 }
 

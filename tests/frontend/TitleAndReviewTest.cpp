@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrontendFixture.h"
+
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameSound.h"
@@ -20,15 +22,7 @@ namespace {
 
 class TitleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::resetPluginFakes();
-        GameCommonInfo* common = GameCommonInfo::getInstance();
-        common->firstLoadFlag = 0;
-        common->showTitleFlag = 1;
-        common->webViewFlag = 0;
-        common->loadQuestStatusData();
-        GameProgress::getInstance()->setFirstGameProgress();
-    }
+    void SetUp() override { frontendtest::prepareTitleLoading(); }
     /// A play scene loaded to its end with the title up.
     GamePlayScene* sceneWithTitle() {
         eng::Scene* s = GamePlayScene::createScene();
@@ -65,32 +59,6 @@ TEST_F(TitleTest, DifficultyDisplayFollowsTheModeAndTheCitadelQuest) {
             EXPECT_EQ(title->getModeLabel()->getString(), getLocalString(c.label));
         }
     }
-}
-
-TEST_F(TitleTest, SignInAndTheEventRequestTime) {
-    TitleLayer* title = TitleLayer::create();
-    plat::GameServicesFake::setSignedIn(true);
-    title->checkLogin();
-    EXPECT_FALSE(title->isSignInPending());
-    plat::GameServicesFake::setSignedIn(false);
-    plat::GameServicesFake::setSignInOutcome(plat::GameServicesFake::SignIn::NeverAnswers);
-    title->checkLogin();
-    EXPECT_TRUE(title->isSignInPending());
-    plat::GameServicesFake::setSignedIn(true);
-    title->frameTickUpdate(1.f / 60.f);
-    EXPECT_FALSE(title->isSignInPending());
-
-    title->getSeverEventData();
-    EXPECT_TRUE(title->isEventRequestPending());
-    EXPECT_TRUE(title->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));  // waiting: nothing
-    EXPECT_EQ(title->quitAskCount(), 0);
-    for (int i = 0; i < 419; ++i) title->frameTickUpdate(1.f / 60.f);
-    EXPECT_TRUE(title->isEventRequestPending());
-    title->frameTickUpdate(1.f / 60.f);
-    EXPECT_FALSE(title->isEventRequestPending());  // given up after 7 s
-    EXPECT_TRUE(title->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));
-    EXPECT_EQ(title->quitAskCount(), 1);
-    EXPECT_FALSE(title->checkOnKeyReleased(eng::KeyCode::KEY_A, nullptr));
 }
 
 TEST_F(TitleTest, PlayTouchStartsPlayOnlyAfterTheInputLock) {
@@ -141,6 +109,23 @@ TEST(ReviewNodeTest, HandsTheTextsOverAndStoresTheRating) {
     node->removeFromParent();
     h.step();
     EXPECT_EQ(plat::Review::getListener(), nullptr);  // a late answer reaches nobody
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleTest, ARatedGameGetsNoFurtherReviewNode) {
+    GameProgress::getInstance()->setCurrentMapId("map_village");
+    ASSERT_EQ(GameProgress::getInstance()->villageFlag, 1);
+    GameCommonInfo::getInstance()->showTitleFlag = 0;
+    GamePlayScene* scene = sceneWithTitle();
+    ASSERT_NE(scene->getReviewNode(), nullptr);
+    plat::ReviewFake::fireRate();
+    EXPECT_EQ(getIntegerForKey("review"), 1);
+    GamePlayScene* next = sceneWithTitle();
+    EXPECT_EQ(next->getTitleLayer(), nullptr);
+    EXPECT_EQ(next->getReviewNode(), nullptr);
 }
 
 }  // namespace

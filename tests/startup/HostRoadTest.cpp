@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/LoopbackHttpServer.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -85,6 +89,52 @@ TEST(HostRoadTest, BadCommandLinesAreRefused) {
         runHost(args, status);
         EXPECT_NE(status, 0) << args;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostRoadTest, TheTitleFetchesTheEventMessageAndShowsItsPages) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/fixtures/event/good.json");
+    std::stringstream body;
+    body << in.rdbuf();
+    const std::string message = body.str();
+    testnet::LoopbackHttpServer server([&](const std::string&) {
+        testnet::Reply r;
+        r.body = message;
+        return r;
+    });
+    int status = 0;
+    // The pages finish loading at once but the third fails; each close waits
+    // for the popup's lock. The default Play touch lands once the pages are gone.
+    const std::string out =
+        runHost("--frames 380 --seed 5 --event-endpoint " + server.url("") +
+                    " --page 'http://events.example/pages/notice.html?pl=an&cc=en#top=fail'"
+                    " --tap 300:button_close --tap 340:button_close",
+                status);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> lines = {
+        "event endpoint: " + server.url(""),
+        "event message request state 1, sent to " + server.url("/pelkar/msg/qzevent.php?pl=and&cc=en&v=5") +
+            ", indicator up",
+        "event message request state 0, indicator down",
+        "event message: 3 banner pages, 4 costumes",
+        "web view page 0: https://events.example/pages/winter.html?pl=an&cc=en",
+        "frame 300: tap on \"button_close\"",
+        "web view page 1: https://events.example/pages/gift.html?from=title&pl=an&cc=en",
+        "frame 340: tap on \"button_close\"",
+        "web view closed",
+        ": Play",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+        at = found;
+    }
+    EXPECT_EQ(server.targets().size(), 1u);
 }
 
 }  // namespace
