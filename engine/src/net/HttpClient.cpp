@@ -116,6 +116,16 @@ void HttpClient::send(HttpRequest* request) {
         request->release();
         return;
     }
+    // An address the client never fetches fails without the worker, so its
+    // answer comes with the next drain of the main-thread queue whatever the
+    // worker thread is doing.
+    const bool fetchable =
+        request->getRequestType() == HttpRequest::Type::Get && !schemeOf(request->getUrl()).empty();
+    if (!fetchable) {
+        lock.unlock();
+        deliver(request, failure(request, "only http and https GET requests are fetched"));
+        return;
+    }
     queue_.push_back(request);
     ++inFlight_;
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
