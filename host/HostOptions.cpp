@@ -109,6 +109,20 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 return false;
             }
             options.callEvents.emplace_back(v.substr(0, at), n);
+        } else if (a == "--key") {
+            std::string v;
+            if (!value(v)) return false;
+            const size_t at = v.find('@');
+            const size_t dash = v.find('-', at == std::string::npos ? 0 : at);
+            HostOptions::HeldKey key;
+            if (at == std::string::npos || dash == std::string::npos ||
+                !parseCount(v.substr(0, at), key.code) ||
+                !parseCount(v.substr(at + 1, dash - at - 1), key.from) ||
+                !parseCount(v.substr(dash + 1), key.to) || key.to <= key.from) {
+                error = "--key takes CODE@FROM-TO, e.g. 26@200-260 (left arrow from frame 200 to 260)";
+                return false;
+            }
+            options.keys.push_back(key);
         } else if (a == "--tables") {
             options.tablesOnly = true;
         } else if (a == "--frame") {
@@ -157,7 +171,8 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--play-at N] [--call-event ID@N] [--seed S] [--realtime] [--area ID]\n"
+        "                 [--play-at N] [--call-event ID@N] [--key CODE@F1-F2] [--seed S] [--realtime] "
+        "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
@@ -171,6 +186,8 @@ void printHostUsage() {
         "  --play-at N       touch the title's Play before frame N (default: as soon as it takes touches)\n"
         "  --call-event ID@N call the map event ID by its id before frame N (repeatable); the\n"
         "                    events and actions that run are printed\n"
+        "  --key CODE@F1-F2  hold the engine key CODE (26-29 arrows, 124 A, 127 D, 146 W, 142 S)\n"
+        "                    from before frame F1 to before frame F2 (repeatable)\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"
         "  --realtime        wait 1/60 s per frame instead of running as fast as possible\n"
         "  --event-endpoint URL  scheme and host of the event-message server (default: the build's\n"

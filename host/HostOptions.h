@@ -42,6 +42,14 @@ struct HostOptions {
     // (default: the build's setting, empty unless configured).
     bool eventEndpointSet = false;
     std::string eventEndpoint;
+    // --key CODE@F1-F2: hold the engine key CODE from before frame F1 to
+    // before frame F2.
+    struct HeldKey {
+        int code = 0;
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<HeldKey> keys;
 
     // --area ID: load one bundled area into a map node and print it.
     std::string area;

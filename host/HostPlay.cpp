@@ -9,15 +9,18 @@
 #include "eng/Scene.h"
 #include "eng/net/HttpRequest.h"
 #include "eng/ui/Button.h"
+#include "eng/ui/UI.h"
 #include "eng/ui/Widget.h"
 #include "frontend/PopupWebviewNode.h"
 #include "frontend/QuenmarkLogoScene.h"
 #include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
 #include "play/LoadingLayer.h"
 #include "play/LoadingScene.h"
 #include "play/TileMapCombineNode.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 std::string hostSceneName(eng::Scene* scene) {
     if (!scene) return "(none)";
@@ -150,6 +153,39 @@ void PlayReporter::afterFrame(int frame) {
             std::printf("frame %d: web view closed\n", frame);
         lastWebview_ = web;
         lastPage_ = page;
+    }
+    reportHud(frame, play);
+}
+
+// The HUD's banner, interaction button and pad, each when it changes.
+void PlayReporter::reportHud(int frame, GamePlayScene* play) {
+    GamePlayHUDLayer* hud = play->getHudLayer();
+    if (!hud || !hud->getTopPanel()) return;
+    eng::Node* panel = hud->getTopPanel()->getChildByName("area_name_panel");
+    auto* name = panel ? panel->getChildByName<eng::ui::Text>("area_name") : nullptr;
+    const std::string banner = panel && panel->isVisible() && name ? name->getString() : "";
+    if (banner != lastBanner_) {
+        if (!banner.empty()) std::printf("frame %d: area banner \"%s\"\n", frame, banner.c_str());
+        lastBanner_ = banner;
+    }
+    std::string button;
+    if (eng::ui::Button* b = hud->getInteractionButton(); b && b->isVisible()) {
+        eng::ui::Text* label = hud->getInteractionLabel();
+        button = "tag " + std::to_string(b->getTag()) + " \"" + b->getName() + "\" label \"" +
+                 (label && label->isVisible() ? label->getString() : "") + "\"";
+    }
+    if (button != lastButton_) {
+        std::printf("frame %d: interaction button %s\n", frame, button.empty() ? "hidden" : button.c_str());
+        lastButton_ = button;
+    }
+    virtualPadLayer* p = hud->getVirtualPad();
+    const std::string pad = !p ? "none" : p->touching ? (p->moving ? "dragging" : "touched") : "idle";
+    if (pad != lastPad_) {
+        std::printf("frame %d: pad %s", frame, pad.c_str());
+        if (GameUnitB2DBodyNode* leader = play->getLeaderUnit())
+            std::printf(", leader at (%.0f, %.0f)", leader->getPositionX(), leader->getPositionY());
+        std::printf("\n");
+        lastPad_ = pad;
     }
 }
 

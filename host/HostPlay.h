@@ -18,6 +18,7 @@ std::string hostSceneName(eng::Scene* scene);
 /// Before frame `frame`: the taps and back keys due, through the engine's
 /// dispatch, each printed with what it hit.
 void sendHostInputs(const std::vector<HostOptions::Input>& inputs, int frame);
+class GamePlayScene;
 
 class PlayReporter {
   public:
@@ -44,4 +45,9 @@ class PlayReporter {
     size_t lastCostumes_ = 0;
     const void* lastWebview_ = nullptr;
     int lastPage_ = -1;
+    // What the HUD showed last.
+    std::string lastBanner_;
+    std::string lastButton_;
+    std::string lastPad_;
+    void reportHud(int frame, GamePlayScene* play);
 };

@@ -245,6 +245,16 @@ int runStartupRoad(const HostOptions& options) {
             eng::AppDriver::enterForeground();
             std::printf("  auto-pause flag %d\n", GameCommonInfo::getInstance()->autoPauseFlag);
         }
+        for (const HostOptions::HeldKey& key : options.keys) {
+            if (frame != key.from && frame != key.to) continue;
+            eng::EventDispatcher* events = director->getEventDispatcher();
+            const bool down = frame == key.from;
+            std::printf("frame %d: key %d %s\n", frame, key.code, down ? "down" : "up");
+            if (down)
+                events->handleKeyPressed(static_cast<eng::KeyCode>(key.code));
+            else
+                events->handleKeyReleased(static_cast<eng::KeyCode>(key.code));
+        }
         plat::pumpPluginFakes();
         waitForHttpAnswers();
         sendHostInputs(options.inputs, frame);

@@ -244,7 +244,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void initSlot(int index, eng::Node* panel, eng::Node* directPanel, int boxIndex);
     void fillLabelForQuest(int status);
     void hideActionButton();
-    bool eventRunnable(const std::string& eventId, std::vector<std::pair<std::string, bool>>& seen);
+    bool eventRunnable(ST_EVENT_DATA* event, std::vector<std::pair<const ST_EVENT_DATA*, bool>>& seen);
 
     eng::Node* base_ = nullptr;
     eng::Node* topPanel_ = nullptr;

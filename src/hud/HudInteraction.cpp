@@ -217,26 +217,29 @@ void GamePlayHUDLayer::setActionButtonEventInfo(const std::string& eventId) {
 // Each event is answered once per call: a cycle of calls ends, and events
 // called from several places are not tested again.
 bool GamePlayHUDLayer::checkEventRunPossible(const std::string& eventId) {
-    std::vector<std::pair<std::string, bool>> seen;
-    return eventRunnable(eventId, seen);
+    std::vector<std::pair<const ST_EVENT_DATA*, bool>> seen;
+    seen.reserve(32);
+    return eventRunnable(GameMsgEvent::getInstance()->getOneStageEventData(eventId), seen);
 }
 
-bool GamePlayHUDLayer::eventRunnable(const std::string& eventId,
-                                     std::vector<std::pair<std::string, bool>>& seen) {
-    for (const auto& [id, answer] : seen)
-        if (id == eventId) return answer;
-    seen.emplace_back(eventId, false);  // an event on the current call path counts as not runnable
-    const size_t slot = seen.size() - 1;
+// The answers are kept in a flat list: the call graphs of one map are small.
+bool GamePlayHUDLayer::eventRunnable(ST_EVENT_DATA* event,
+                                     std::vector<std::pair<const ST_EVENT_DATA*, bool>>& seen) {
+    if (!event) return false;
+    for (const auto& [known, answer] : seen)
+        if (known == event) return answer;
+    // an event on the current call path counts as not runnable
+    const size_t slot = seen.size();
+    seen.emplace_back(event, false);
     GameMsgEvent* engine = GameMsgEvent::getInstance();
-    ST_EVENT_DATA* event = engine->getOneStageEventData(eventId);
-    if (!event || !engine->checkStageEventCondition(event, nullptr)) return false;
+    if (!engine->checkStageEventCondition(event, nullptr)) return false;
     bool runnable = false;
     for (const ST_EVENT_ACTION& a : event->actions) {
         if (a.kind != kCallEvent && a.kind != kNextEvent) {
             runnable = true;
             break;
         }
-        if (!a.texts.empty() && eventRunnable(a.texts[0], seen)) {
+        if (!a.texts.empty() && eventRunnable(engine->getOneStageEventData(a.texts[0]), seen)) {
             runnable = true;
             break;
         }

@@ -21,6 +21,7 @@
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/ShortMessage.h"
+#include "hud/VirtualPadLayer.h"
 #include "play/LoadingLayer.h"
 #include "play/LoadingScene.h"
 #include "play/PlaySceneEventReceivers.h"
@@ -597,9 +598,24 @@ void GamePlayScene::forgetActionTarget(const MAP_OBJ_NODE* object, const GameUni
 
 // ---- input ----
 
-void GamePlayScene::onKeyPressed(eng::KeyCode /*code*/, eng::Event* /*event*/) {}
+// Held keys: a key going down moves to the end of the list (an older copy
+// of it is dropped); a key coming up leaves it, and when the last movement
+// key comes up the pad's drag ends. The map tick turns the held movement
+// keys into a drag of the pad, so keys and pad are one input.
+void GamePlayScene::onKeyPressed(eng::KeyCode code, eng::Event* /*event*/) {
+    const int key = static_cast<int>(code);
+    pressedKeys_.erase(std::remove(pressedKeys_.begin(), pressedKeys_.end(), key), pressedKeys_.end());
+    pressedKeys_.push_back(key);
+}
 
-void GamePlayScene::onKeyReleased(eng::KeyCode /*code*/, eng::Event* /*event*/) {}
+void GamePlayScene::onKeyReleased(eng::KeyCode code, eng::Event* /*event*/) {
+    const bool moving = isKeyMove(pressedKeys_);
+    const int key = static_cast<int>(code);
+    pressedKeys_.erase(std::remove(pressedKeys_.begin(), pressedKeys_.end(), key), pressedKeys_.end());
+    if (moving && !isKeyMove(pressedKeys_)) {
+        if (virtualPadLayer* pad = getVirtualPad()) pad->virtualPadTouchEnd();
+    }
+}
 
 bool GamePlayScene::onTouchBegan(eng::Touch* /*touch*/, eng::Event* /*event*/) {
     return false;

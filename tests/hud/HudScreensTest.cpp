@@ -6,6 +6,7 @@
 #include "eng/Director.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudScreenStandIn.h"
+#include "hud/VirtualPadLayer.h"
 #include "play/PlayFixture.h"
 
 namespace {
@@ -137,6 +138,34 @@ TEST_F(HudScreensTest, BackKeyClosesTheFirstOpenScreenInItsOrder) {
     hud->hideHudMenu();
     EXPECT_FALSE(back());  // a hidden HUD takes no back key
     EXPECT_FALSE(hud->checkOnKeyReleased(eng::KeyCode::KEY_A, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudScreensTest, HeldMovementKeysDragThePadUntilTheLastIsReleased) {
+    virtualPadLayer* pad = hud->getVirtualPad();
+    ASSERT_NE(pad, nullptr);
+    scene->setPlayState(PLAY_STATE_PLAYING);
+    using K = eng::KeyCode;
+    scene->onKeyPressed(K::KEY_LEFT_ARROW, nullptr);
+    scene->onKeyPressed(K::KEY_W, nullptr);
+    scene->onKeyPressed(K::KEY_LEFT_ARROW, nullptr);  // again: moves to the end, no copy
+    EXPECT_EQ(scene->getHeldKeys(),
+              (std::vector<int>{static_cast<int>(K::KEY_W), static_cast<int>(K::KEY_LEFT_ARROW)}));
+    h.step();
+    EXPECT_EQ(pad->touching, 1);
+    EXPECT_EQ(pad->moving, 1);
+    // left and up: 135 degrees, 70 from the resting ball
+    const eng::Vec2 offset = pad->knobTargetPos - pad->baseNode->getPosition();
+    EXPECT_NEAR(offset.x, -70.f * 0.70710678f, 0.01f);
+    EXPECT_NEAR(offset.y, 70.f * 0.70710678f, 0.01f);
+    scene->onKeyReleased(K::KEY_W, nullptr);  // one of two released: the drag goes on
+    EXPECT_EQ(pad->moving, 1);
+    scene->onKeyReleased(K::KEY_LEFT_ARROW, nullptr);
+    EXPECT_EQ(pad->touching, 0);
+    EXPECT_EQ(pad->moving, 0);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "hud/ScreenHelpers.h"
+
+#include <cmath>
+
+#include "core/CommonUtil.h"
+#include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
+#include "core/HeroBandInfo.h"
+#include "core/ItemInven.h"
+#include "core/LocalDataFiles.h"
+#include "eng/Application.h"
+#include "eng/ui/Button.h"
+#include "events/GameMsgEvent.h"
+#include "hud/EmptyNode.h"
+
+namespace {
+
+constexpr float kRowSlack = 10.f;
+constexpr const char* kLanguageKey = "currentLanguageType";
+
+EmptyNode* rowHolder(eng::Node* row) {
+    return row ? dynamic_cast<EmptyNode*>(row->getChildByTag(EmptyNode::kTag)) : nullptr;
+}
+
+}  // namespace
+
+void listRowTouchBegan(eng::Node* row) {
+    if (EmptyNode* holder = rowHolder(row))
+        holder->point = holder->getParent()->convertToWorldSpace(holder->getPosition());
+}
+
+bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect& listRect, bool lockOff) {
+    EmptyNode* holder = rowHolder(row);
+    if (!lockOff || !holder) return false;
+    const float half = GameCommonInfo::getInstance()->getNodeMoveToHalfDiffHeight();
+    const eng::Vec2 p(endPoint.x, endPoint.y - half);
+    if (p.x < listRect.origin.x || p.x > listRect.origin.x + listRect.size.width || p.y < listRect.origin.y ||
+        p.y > listRect.origin.y + listRect.size.height)
+        return false;
+    const eng::Vec2 now = holder->getParent()->convertToWorldSpace(holder->getPosition());
+    return std::fabs(now.x - holder->point.x) <= kRowSlack && std::fabs(now.y - holder->point.y) <= kRowSlack;
+}
+
+void gamePlayDataReload() {
+    GameMsgEvent::destroyInstance();
+    HeroBandInfo::destroyInstance();
+    ItemInven::destroyInstance();
+    GameCommonInfo::destroyInstance();
+    GameFileDataInfo::destroyInstance();
+    checkFrameSizeHalfHeight();
+    int64_t stored = getIntegerForKey(kLanguageKey, LOCAL_DATA_SETTINGS);
+    int language = 0;
+    if (stored != 0) {
+        language = static_cast<int>(stored - 1);
+    } else {
+        eng::Application* app = eng::Application::getInstance();
+        language = app ? app->getCurrentLanguage() : 0;
+        setIntegerForKey(kLanguageKey, language + 1, LOCAL_DATA_SETTINGS);
+    }
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    common->setLanguageType(language);
+    common->loadOptionDataFromFile();
+    common->setFirstLoadCommonInfoData();
+}
+
+void checkOptionOnOffButtonImage(eng::ui::Button* button, int value) {
+    if (!button || button->getTag() == 0) return;
+    button->loadTextureNormal(value == 1 ? "res/button/on.png" : "res/button/off.png");
+}
+
+void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second, int type) {
+    const char* lit = "res/button/basic_btn_4.png";
+    const char* dim = "res/button/basic_btn_10.png";
+    if (first) first->loadTextureNormal(type == 1 ? lit : dim);
+    if (second) second->loadTextureNormal(type == 1 ? dim : lit);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers every screen shares: the tap test of scrolling list rows, the
+// reset of the game data before a return to the last save, and the images
+// of option buttons.
+
+#include "eng/Math.h"
+
+namespace eng {
+class Node;
+namespace ui {
+class Button;
+}
+}  // namespace eng
+
+/// Touch began on a list row: its row holder (the child with the tag
+/// 1000011) stores its world position. Nothing without a holder.
+void listRowTouchBegan(eng::Node* row);
+
+/// Touch ended on a list row: a tap only while the screen's lock is off,
+/// when the end point (its y lowered by the tall-screen half height) lies in
+/// `listRect` (world space) and the holder moved no more than 10 points
+/// along each axis since the touch began (the list did not scroll).
+bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect& listRect, bool lockOff);
+
+/// Rebuilds the game-data singletons before a return to the last save: the
+/// event engine, the band, the inventory, the game-wide state and the tables
+/// that exist are destroyed (none is made to be destroyed); sound,
+/// statistics and progress stay. Then the tall-screen half height, the
+/// language ("currentLanguageType" n > 0 is language n - 1; absent, the
+/// device language is used and stored plus 1), the options and the
+/// first-load flag, so the next loading reloads everything.
+void gamePlayDataReload();
+
+/// An option button's image by its value: tag 0 keeps its image; else
+/// "res/button/on.png" for 1 and "res/button/off.png" for anything else.
+void checkOptionOnOffButtonImage(eng::ui::Button* button, int value);
+
+/// The two basic-attack choice buttons: type 1 lights the first.
+void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second, int type);
