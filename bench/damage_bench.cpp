@@ -107,37 +107,34 @@ double drawsOf(const std::shared_ptr<CountingDevice>& device, Work&& work, int t
     return static_cast<double>(device->draws - before) / times;
 }
 
-void BM_AreaSkillOn20MonstersAgainstDraws(benchmark::State& state) {
+// Runs `work` against as many uniformRand calls as it draws, and reports the
+// draws per `units` of work under `counter`.
+template <typename Work>
+void againstItsDraws(benchmark::State& state, Work&& work, double units, const char* counter) {
     testsupport::GameDataScope data;
     auto device = std::make_shared<CountingDevice>();
     plat::ScopedRandomDevice scope(device);
     Arena arena;
     const double draws = drawsOf(
-        device, [&] { arena.areaHit(); }, 200);
+        device, [&] { work(arena); }, 200);
     const int floorDraws = static_cast<int>(draws + 0.5);
     reportAgainstFloor(
-        state, 4, [&] { arena.areaHit(); },
+        state, 4, [&] { work(arena); },
         [&] {
             for (int i = 0; i < floorDraws; ++i) benchmark::DoNotOptimize(uniformRand(0, 100000));
         });
-    state.counters["draws_per_hit"] = draws / 20.0;
+    state.counters[counter] = draws / units;
+}
+
+void BM_AreaSkillOn20MonstersAgainstDraws(benchmark::State& state) {
+    againstItsDraws(
+        state, [](Arena& arena) { arena.areaHit(); }, 20.0, "draws_per_hit");
 }
 BENCHMARK(BM_AreaSkillOn20MonstersAgainstDraws);
 
 void BM_MonsterDeathDropsAgainstDraws(benchmark::State& state) {
-    testsupport::GameDataScope data;
-    auto device = std::make_shared<CountingDevice>();
-    plat::ScopedRandomDevice scope(device);
-    Arena arena;
-    const double draws = drawsOf(
-        device, [&] { arena.death(); }, 200);
-    const int floorDraws = static_cast<int>(draws + 0.5);
-    reportAgainstFloor(
-        state, 4, [&] { arena.death(); },
-        [&] {
-            for (int i = 0; i < floorDraws; ++i) benchmark::DoNotOptimize(uniformRand(0, 100000));
-        });
-    state.counters["draws_per_death"] = draws;
+    againstItsDraws(
+        state, [](Arena& arena) { arena.death(); }, 1.0, "draws_per_death");
 }
 BENCHMARK(BM_MonsterDeathDropsAgainstDraws);
 
