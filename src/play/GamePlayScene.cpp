@@ -594,3 +594,15 @@ bool GamePlayScene::onTouchBegan(eng::Touch* /*touch*/, eng::Event* /*event*/) {
 void GamePlayScene::onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
 
 void GamePlayScene::onTouchEnded(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
+
+void GamePlayScene::showGetDropGoldSymbol(int goldTotal) {
+    if (hudLayer_) hudLayer_->showGetDropGoldSymbol(goldTotal);
+}
+
+void GamePlayScene::checkPotionScrollSlotNum(const std::string& itemId) {
+    if (hudLayer_) hudLayer_->checkPotionScrollSlotNum(itemId);
+}
+
+void GamePlayScene::showMapDropItemGetMessage() {
+    if (hudLayer_) hudLayer_->showMapDropItemGetMessage();
+}

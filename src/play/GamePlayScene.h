@@ -176,6 +176,9 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     bool isTitleLayerShown() const override { return titleLayer_ != nullptr; }
     /// The kill-quest progress notice comes with the scene's popups.
     void showQuestInfoMessage(const QUEST_INFO& quest) override;
+    void showGetDropGoldSymbol(int goldTotal) override;
+    void checkPotionScrollSlotNum(const std::string& itemId) override;
+    void showMapDropItemGetMessage() override;
 
     // ---- MapSceneServices ----
     GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }

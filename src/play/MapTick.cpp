@@ -226,6 +226,8 @@ void TileMapCombineNode::checkAttackBullets(float dt) {
     }
 }
 
+void TileMapCombineNode::checkAttackBullets(float /*dt*/) {}
+
 void TileMapCombineNode::removeDeadMonster(float /*dt*/) {}
 
 void TileMapCombineNode::removeDeadHero() {}
