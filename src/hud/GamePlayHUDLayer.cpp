@@ -618,17 +618,3 @@ void GamePlayHUDLayer::showMessage(int layout, const std::string& text, int colo
     eng::Node* parent = getParent() ? getParent() : this;
     showShortMessage(parent, layout, text, colour, seconds, icon, cardPortrait);
 }
-
-void GamePlayHUDLayer::showGetDropGoldSymbol(int goldTotal) {
-    ++requests_.dropGoldSymbol;
-    requests_.lastGoldTotal = goldTotal;
-}
-
-void GamePlayHUDLayer::checkPotionScrollSlotNum(const std::string& itemId) {
-    ++requests_.potionSlotCount;
-    requests_.lastSlotItemId = itemId;
-}
-
-void GamePlayHUDLayer::showMapDropItemGetMessage() {
-    ++requests_.dropPickupMessage;
-}

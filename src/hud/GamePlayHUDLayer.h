@@ -65,13 +65,6 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
         int petRedBox = -1;       // the last on (1) or off (0) asked; -1 never
         int skillUnlockPopup = 0;
         int summonIcons = 0;
-        // Drops picked up: the gold symbol with the new total, the potion
-        // and scroll slot counts of an id, the pick-up message.
-        int dropGoldSymbol = 0;
-        int lastGoldTotal = -1;
-        int potionSlotCount = 0;
-        std::string lastSlotItemId;
-        int dropPickupMessage = 0;
     };
 
     static GamePlayHUDLayer* create();
@@ -128,14 +121,6 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void showCutsceneCover(bool show) override;
     void showEvtCoverNode(int mode) override;
     void removeEvtCoverNode();
-
-    void showHudSummonUnitIcon();
-    /// Counted, with the gold total after a gold drop was picked up.
-    void showGetDropGoldSymbol(int goldTotal);
-    /// Counted, with the item id whose potion or scroll slots change.
-    void checkPotionScrollSlotNum(const std::string& itemId);
-    /// Counted: the message of one picked-up drop.
-    void showMapDropItemGetMessage();
 
     HudScreenStandIn* getPauseLayer() const { return pauseLayer_; }
     HudScreenStandIn* getHeroMenu() const { return heroMenu_; }

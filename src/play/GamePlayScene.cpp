@@ -603,6 +603,6 @@ void GamePlayScene::checkPotionScrollSlotNum(const std::string& itemId) {
     if (hudLayer_) hudLayer_->checkPotionScrollSlotNum(itemId);
 }
 
-void GamePlayScene::showMapDropItemGetMessage() {
-    if (hudLayer_) hudLayer_->showMapDropItemGetMessage();
+void GamePlayScene::showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) {
+    if (hudLayer_) hudLayer_->showMapDropItemGetMessage(name, grade, group, gold);
 }

@@ -178,7 +178,7 @@ class GamePlayScene : public eng::Layer, public GamePlaySceneServices, public Ma
     void showQuestInfoMessage(const QUEST_INFO& quest) override;
     void showGetDropGoldSymbol(int goldTotal) override;
     void checkPotionScrollSlotNum(const std::string& itemId) override;
-    void showMapDropItemGetMessage() override;
+    void showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) override;
 
     // ---- MapSceneServices ----
     GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }

@@ -80,19 +80,23 @@ void TileMapCombineNode::check_map_drop_item_info(float dt) {
                 continue;
             }
             ItemInven* inven = ItemInven::getInstance();
+            int picked = 0;
             if (drop->gold > 0) {
                 const float mastery =
                     leader->heroInfo ? leader->heroInfo->masteryBonus[kMasteryGoldBonus] : 0.0f;
                 const float extra = leader->unitAttr[getAttributeIndex("extra_gold")];
                 const double gold = drop->gold * (1.0 + mastery / 100.0) * (1.0 + extra / 100.0);
-                inven->addGold(static_cast<int64_t>(std::trunc(gold)));
+                picked = static_cast<int>(std::trunc(gold));
+                inven->addGold(picked);
                 if (messages) messages->showGetDropGoldSymbol(inven->getGold());
             } else if (!drop->item.itemId.empty()) {
                 inven->addaddItemToInven(&drop->item, false);
                 if ((drop->item.groupType == ITY_POTION || drop->item.groupType == ITY_SCROLL) && messages)
                     messages->checkPotionScrollSlotNum(drop->item.itemId);
             }
-            if (messages) messages->showMapDropItemGetMessage();
+            if (messages)
+                messages->showMapDropItemGetMessage(drop->item.itemName, drop->item.grade,
+                                                    drop->item.groupType, picked);
             drop->removeFromParentAndCleanup(true);
             it = dropList.erase(it);
             continue;

@@ -30,13 +30,19 @@ class DropScene : public FakeMapScene, public GamePlaySceneServices {
     void showQuestInfoMessage(const QUEST_INFO&) override {}
     void showGetDropGoldSymbol(int total) override { goldTotals.push_back(total); }
     void checkPotionScrollSlotNum(const std::string& id) override { slotIds.push_back(id); }
-    void showMapDropItemGetMessage() override { ++pickups; }
+    void showMapDropItemGetMessage(const std::string& name, int, int, int gold) override {
+        ++pickups;
+        lastPickup = name;
+        lastGold = gold;
+    }
 
     std::vector<std::string> messages;
     int lastColour = 0;
     std::vector<int> goldTotals;
     std::vector<std::string> slotIds;
     int pickups = 0;
+    std::string lastPickup;
+    int lastGold = -1;
 };
 
 class MapDrops : public ::testing::Test {
@@ -94,6 +100,8 @@ TEST_F(MapDrops, DropsComeWithin110AndArePickedUpWithin50) {
     EXPECT_EQ(map->dropList.front(), far);
     EXPECT_EQ(ItemInven::getInstance()->getItemTotalCountWithID("itetc_bone"), 1);
     EXPECT_EQ(scene->pickups, 1);
+    EXPECT_EQ(scene->lastPickup, getLocalString("name_itetc_bone"));
+    EXPECT_EQ(scene->lastGold, 0);
     EXPECT_TRUE(scene->messages.empty());
 }
 
@@ -107,6 +115,7 @@ TEST_F(MapDrops, GoldCountsTheMasteryAndTheAttribute) {
     pass(10);
     EXPECT_EQ(ItemInven::getInstance()->getGold(), 1115);  // trunc(100 x 1.1 x 1.05)
     EXPECT_EQ(scene->goldTotals, std::vector<int>{1115});
+    EXPECT_EQ(scene->lastGold, 115);
     EXPECT_TRUE(map->dropList.empty());
 }
 
