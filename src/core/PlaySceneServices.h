@@ -23,6 +23,13 @@ class GamePlaySceneServices {
     virtual bool isTitleLayerShown() const = 0;
     /// The progress line of a kill quest after a counted kill.
     virtual void showQuestInfoMessage(const QUEST_INFO& quest) = 0;
+    /// A picked-up drop: the HUD's gold symbol with the new total, the slot
+    /// counts of a potion or scroll id, the pick-up line (an item's name,
+    /// grade and group, or the gold picked up).
+    virtual void showGetDropGoldSymbol(int /*goldTotal*/) {}
+    virtual void checkPotionScrollSlotNum(const std::string& /*itemId*/) {}
+    virtual void showMapDropItemGetMessage(const std::string& /*name*/, int /*grade*/, int /*group*/,
+                                           int /*gold*/) {}
 };
 
 /// The event engine's quest checks, raised when quest states change. The

@@ -624,3 +624,15 @@ bool GamePlayScene::onTouchBegan(eng::Touch* /*touch*/, eng::Event* /*event*/) {
 void GamePlayScene::onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
 
 void GamePlayScene::onTouchEnded(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
+
+void GamePlayScene::showGetDropGoldSymbol(int goldTotal) {
+    if (hudLayer_) hudLayer_->showGetDropGoldSymbol(goldTotal);
+}
+
+void GamePlayScene::checkPotionScrollSlotNum(const std::string& itemId) {
+    if (hudLayer_) hudLayer_->checkPotionScrollSlotNum(itemId);
+}
+
+void GamePlayScene::showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) {
+    if (hudLayer_) hudLayer_->showMapDropItemGetMessage(name, grade, group, gold);
+}

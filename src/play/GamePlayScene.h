@@ -185,6 +185,9 @@ class GamePlayScene : public eng::Layer,
     bool isTitleLayerShown() const override { return titleLayer_ != nullptr; }
     /// The kill-quest progress notice comes with the scene's popups.
     void showQuestInfoMessage(const QUEST_INFO& quest) override;
+    void showGetDropGoldSymbol(int goldTotal) override;
+    void checkPotionScrollSlotNum(const std::string& itemId) override;
+    void showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) override;
 
     // ---- MapSceneServices ----
     GameUnitB2DBodyNode* getLeaderUnit() const override { return leaderUnit_; }

@@ -13,6 +13,7 @@
 #include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
 #include "core/HeroSkillRules.h"
+#include "core/ItemDrop.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
 #include "core/LocalSaveSet.h"
@@ -40,12 +41,6 @@ std::shared_ptr<FirstPlayLoadStages> currentStages() {
     std::lock_guard<std::mutex> lock(g_stagesMutex);
     if (!g_stages) g_stages = std::make_shared<FirstPlayLoadStages>();
     return g_stages;
-}
-
-// The shop lists a loading prepares. The weapon, armour and scroll lists
-// join the potion list once the shop list builders exist.
-void prepareShopLists() {
-    GameCommonInfo::getInstance()->makePotionShopItemList();
 }
 
 }  // namespace
@@ -115,13 +110,13 @@ void LoadingLayer::loadFirstLocalPlayData() {
         cJSON_Delete(doc);
         setAllHeroEquipBaseSkill();
         if (!band->heroes.empty()) GameCommonInfo::getInstance()->shopBaseLevel = band->heroes.front().level;
-        prepareShopLists();
+        prepareShopItemLists();
         band->petCapacity =
             band->heroes.empty() ? 10 : 10 + static_cast<int>(band->heroes.front().masteryBonus[10]);
     } else {
         progress->setFirstGameProgress();
         setAllHeroEquipBaseSkill();
-        prepareShopLists();
+        prepareShopItemLists();
         if (!band->heroes.empty()) ItemInven::getInstance()->setTutoItemEquip(&band->heroes.front());
         band->addCashuToBand(nullptr);
     }

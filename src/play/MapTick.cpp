@@ -208,8 +208,6 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
     }
 }
 
-void TileMapCombineNode::check_map_drop_item_info(float /*dt*/) {}
-
 void TileMapCombineNode::checkAttackBullets(float dt) {
     // A bullet's step may add bullets (splashes): step a snapshot.
     const std::vector<AttackBullet*> stepping(bulletList.begin(), bulletList.end());

@@ -8,6 +8,7 @@
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
+#include "units/DropItemNode.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
@@ -24,7 +25,14 @@ GameMsgEventReceivers PlaySceneEventReceivers::receivers() {
     r.scene = this;
     r.units = this;
     r.hud = scene_->getHudLayer() ? this : nullptr;
+    r.drops = this;
     return r;
+}
+
+void PlaySceneEventReceivers::makeEvtDropItems(const std::string& dropId, int level,
+                                               const eng::Vec2& position) {
+    if (TileMapCombineNode* map = scene_->getMapNode())
+        ::makeEvtDropItems(dropId.c_str(), level, map, position);
 }
 
 void PlaySceneEventReceivers::showShortMessage(int kind, const std::string& text, int colour, float seconds,

@@ -2,8 +2,9 @@
 // The play scene, its map's objects and units and its HUD as the map events
 // reach them. What the unit creators, the quest symbols and the HUD screens
 // do not offer yet does nothing here; the camera and popups, the dialogue
-// layer and the drops are handed to the engine as absent.
+// layer are handed to the engine as absent.
 
+#include "events/EventDropServices.h"
 #include "events/EventHudServices.h"
 #include "events/EventSceneServices.h"
 #include "events/EventServices.h"
@@ -11,7 +12,10 @@
 
 class GamePlayScene;
 
-class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServices, public EventHudServices {
+class PlaySceneEventReceivers : public EventSceneServices,
+                                public EventUnitServices,
+                                public EventHudServices,
+                                public EventDropServices {
   public:
     explicit PlaySceneEventReceivers(GamePlayScene* scene) : scene_(scene) {}
 
@@ -50,6 +54,10 @@ class PlaySceneEventReceivers : public EventSceneServices, public EventUnitServi
     bool addNpcObjectQuest(const std::string& objectId, const std::string& questId,
                            const std::string& icon) override;
     std::optional<eng::Size> measureImage(const std::string& file) override;
+
+    // ---- drops ----
+    /// The drops of a map object at a point of the map.
+    void makeEvtDropItems(const std::string& dropId, int level, const eng::Vec2& position) override;
 
     // ---- units ----
     bool getLeaderInfo(EventLeaderInfo& out) const override;

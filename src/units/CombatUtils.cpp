@@ -1,5 +1,6 @@
 #include "units/CombatUtils.h"
 
+#include "core/GameRandom.h"
 #include "eng/spine/SkeletonNodes.h"
 
 ACTION_BUTTON_SHOW_UNIT_INFO* getOneActButtonUnitInfo(std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>& list,
@@ -19,4 +20,16 @@ void getDefaultSkinBoundingboxPoint(const eng::spine::SkeletonRenderer* skeleton
     if (!box) return;
     for (size_t i = 0; i + 1 < box->vertices.size(); i += 2)
         points.emplace_back(box->vertices[i], box->vertices[i + 1]);
+}
+
+bool isRunProtRatio(float chance) {
+    return static_cast<float>(uniformRand(0, 100000) % 100) < chance;
+}
+
+int getSpeciesIndex(const std::string& species) {
+    static const char* const kSpecies[] = {"Human", "Undead", "Demon",  "Beast",  "Orc",
+                                           "Dwarf", "Elf",    "Cyborg", "Object", "Necking"};
+    for (int i = 0; i < 10; ++i)
+        if (species == kSpecies[i]) return 36 + i;  // ext_dmg_human .. ext_dmg_necking
+    return -1;
 }

@@ -21,3 +21,11 @@ ACTION_BUTTON_SHOW_UNIT_INFO* getOneActButtonUnitInfo(std::vector<ACTION_BUTTON_
 /// bone); nothing without a name, a slot of that name or such a box.
 void getDefaultSkinBoundingboxPoint(const eng::spine::SkeletonRenderer* skeleton, const std::string& slot,
                                     const std::string& attachment, std::vector<eng::Vec2>& points);
+
+/// The percent roll of combat: a fresh uniformRand(0, 100000) % 100 below
+/// `chance` (0 never, 100 always).
+bool isRunProtRatio(float chance);
+
+/// The attribute index of the species bonus against a species word
+/// ("Human" .. "Necking", compared exactly), -1 for any other word.
+int getSpeciesIndex(const std::string& species);

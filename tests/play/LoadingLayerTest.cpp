@@ -7,6 +7,7 @@
 #include "core/EncryptedDataFile.h"
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
+#include "core/ItemDrop.h"
 #include "core/LocalDataFiles.h"
 #include "core/LocalSaveSet.h"
 #include "eng/FileUtils.h"
@@ -290,8 +291,14 @@ TEST_F(PlayDataLoadTest, NewGameSaveUnreadableFileAndSaveWithoutProgress) {
     cJSON_Delete(doc);
     ASSERT_TRUE(progress->saveLocalPlayData());
 
-    // The save.
+    // The save; the shop lists are built for the first hero's level.
+    getWeaponShopItemList()->clear();
+    getArmorShopItemList()->clear();
+    getScrollShopItemList()->clear();
     loadFresh();
+    EXPECT_GE(getWeaponShopItemList()->size(), 7u);
+    EXPECT_GE(getArmorShopItemList()->size(), 8u);
+    EXPECT_GE(getScrollShopItemList()->size(), 6u);
     EXPECT_EQ(progress->currentMapId, "map_field_1");
     EXPECT_EQ(progress->tutorialFlag, 0);
     EXPECT_EQ(HeroBandInfo::getInstance()->heroes.front().level, 7);

@@ -103,3 +103,13 @@ TEST_F(PlaySceneEvents, ObjectsGoOnTheScenesMap) {
     r->delMapObject("sign_1", true);
     EXPECT_FALSE(r->isMapSameObjectExist("sign_1", {}, false));
 }
+
+TEST_F(PlaySceneEvents, DropEventsScatterOnTheScenesMap) {
+    GamePlayScene* scene = loadedScene();
+    ASSERT_NE(scene->getMapNode(), nullptr);
+    GameMsgEventReceivers r = scene->eventReceivers()->receivers();
+    ASSERT_NE(r.drops, nullptr);
+    const size_t before = scene->getMapNode()->dropList.size();
+    r.drops->makeEvtDropItems("obj_field_chest", 10, eng::Vec2(50.0f, 60.0f));  // 4 to 6 drops
+    EXPECT_GE(scene->getMapNode()->dropList.size(), before + 4);
+}

@@ -1,0 +1,141 @@
+// One area skill hitting 20 monsters (the damage calculation and the numbers
+// of every hit) and one monster death with its drop ring (rolls and placed
+// nodes), each against its floor: the random draws the same work requires,
+// as that many calls of uniformRand (each seeds a fresh generator from the
+// system device). The ratio counters are the figures to watch (goal: at
+// most 2); draws_per_hit and draws_per_death report how many draws the work
+// takes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+
+#include "PeerRatio.h"
+#include "core/GameRandom.h"
+#include "core/ItemDrop.h"
+#include "core/UnitVocab.h"
+#include "plat/RandomDevice.h"
+#include "play/TileMapCombineNode.h"
+#include "support/GameDataScope.h"
+#include "units/CombatSkillInfo.h"
+#include "units/DamageCalc.h"
+#include "units/DamageNumbers.h"
+#include "units/DropItemNode.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+namespace {
+
+// The system device, counting its draws.
+class CountingDevice : public plat::RandomDevice {
+  public:
+    std::uint32_t draw(const std::string& token) override {
+        ++draws;
+        return system.draw(token);
+    }
+    plat::SystemRandomDevice system;
+    std::atomic<std::uint64_t> draws{0};
+};
+
+struct Arena {
+    Arena() {
+        map = TileMapCombineNode::create();
+        map->retain();
+        map->mapTop = 2000.0f;
+        attacker = GameUnitB2DBodyNode::create();
+        attacker->retain();
+        attacker->unitAttr[ATTR_ATTACK_NORMAL] = 120;
+        attacker->unitAttr[ATTR_ATTACK_NORMAL + 2] = 40;  // fire
+        attacker->unitAttr[ATTR_CRITICALCHANCE_RATIO] = 20;
+        attacker->unitAttr[ATTR_CRITICALDAMAGE_RATIO] = 50;
+        attacker->unitAttr[26] = 5;  // armour piercing
+        for (int i = 0; i < 20; ++i) {
+            GameUnitB2DBodyNode* m = GameUnitB2DBodyNode::create();
+            m->unitType = UNIT_TYPE_MONSTER;
+            m->unitSide = UNIT_SIDE_MONSTER;
+            m->unitAttr[ATTR_DEFENCE_NORMAL] = 300;
+            m->unitAttr[ATTR_RESIST_NORMAL + 2] = 20;
+            m->setPosition(eng::Vec2(40.0f * i, 300.0f));
+            map->addChild(m, 10);
+            monsters.push_back(m);
+        }
+        skill.damageKind = 1;
+        skill.skillLevel = 3;
+        entry.damageType = "magic_attack";
+        entry.damageAttr = "attack_normal";
+        entry.damageBase = 120;
+        entry.damagePerLevel = 10;
+    }
+    ~Arena() {
+        attacker->release();
+        map->release();
+    }
+    // One area hit: the calculation and the numbers on each of the 20.
+    void areaHit() {
+        DAMAGE_HIT hit{attacker, ATTACK_TYPE_MELEE_SPLASH, false};
+        for (GameUnitB2DBodyNode* m : monsters) {
+            std::vector<int> amounts(9, 0);
+            float total = 0.0f;
+            const int code = calcAttackkDamage(hit, &skill, m, &amounts, &total, &entry);
+            showAtkValue(&skill, false, m, &amounts, total, code, HIT_POINT{m->getPositionX(), 300, 360},
+                         &entry);
+        }
+        clearShown();
+    }
+    // One death of the boss with its 16 to 24 drops placed on the map.
+    void death() {
+        makeDropItems("chmon_dmlord", "mon_boss", 30, map, eng::Vec2(400, 300));
+        for (DropItemNode* d : map->dropList) d->removeFromParent();
+        map->dropList.clear();
+    }
+    void clearShown() {
+        std::vector<eng::Node*> children(map->getChildren().begin(), map->getChildren().end());
+        for (eng::Node* n : children)
+            if (!dynamic_cast<GameUnitB2DBodyNode*>(n)) n->removeFromParent();
+    }
+
+    TileMapCombineNode* map = nullptr;
+    GameUnitB2DBodyNode* attacker = nullptr;
+    std::vector<GameUnitB2DBodyNode*> monsters;
+    COMBAT_SKILL_INFO skill;
+    COMBAT_SKILL_DAMAGE_INFO entry;
+};
+
+template <typename Work>
+double drawsOf(const std::shared_ptr<CountingDevice>& device, Work&& work, int times) {
+    const std::uint64_t before = device->draws;
+    for (int i = 0; i < times; ++i) work();
+    return static_cast<double>(device->draws - before) / times;
+}
+
+// Runs `work` against as many uniformRand calls as it draws, and reports the
+// draws per `units` of work under `counter`.
+template <typename Work>
+void againstItsDraws(benchmark::State& state, Work&& work, double units, const char* counter) {
+    testsupport::GameDataScope data;
+    auto device = std::make_shared<CountingDevice>();
+    plat::ScopedRandomDevice scope(device);
+    Arena arena;
+    const double draws = drawsOf(
+        device, [&] { work(arena); }, 200);
+    const int floorDraws = static_cast<int>(draws + 0.5);
+    reportAgainstFloor(
+        state, 4, [&] { work(arena); },
+        [&] {
+            for (int i = 0; i < floorDraws; ++i) benchmark::DoNotOptimize(uniformRand(0, 100000));
+        });
+    state.counters[counter] = draws / units;
+}
+
+void BM_AreaSkillOn20MonstersAgainstDraws(benchmark::State& state) {
+    againstItsDraws(
+        state, [](Arena& arena) { arena.areaHit(); }, 20.0, "draws_per_hit");
+}
+BENCHMARK(BM_AreaSkillOn20MonstersAgainstDraws);
+
+void BM_MonsterDeathDropsAgainstDraws(benchmark::State& state) {
+    againstItsDraws(
+        state, [](Arena& arena) { arena.death(); }, 1.0, "draws_per_death");
+}
+BENCHMARK(BM_MonsterDeathDropsAgainstDraws);
+
+}  // namespace
