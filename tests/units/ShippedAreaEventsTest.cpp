@@ -6,28 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "UnitsFixture.h"
+#include "AreaFixture.h"
 #include "events/GameMsgEvent.h"
-#include "play/MapTestSupport.h"
-#include "support/EngineHarness.h"
 
 namespace {
 
-class ShippedAreaEvents : public UnitsTest {
+class ShippedAreaEvents : public BundledAreaTest {
   protected:
-    void SetUp() override {
-        UnitsTest::SetUp();
-        load();
-        scene = new maptest::FakeMapScene();
-        scene->init();
-        harness.runScene(scene);
-        scene->autorelease();
-        holder = eng::Node::create();
-        scene->addChild(holder);
-    }
     void TearDown() override {
         GameMsgEvent::destroyInstance();
-        UnitsTest::TearDown();
+        BundledAreaTest::TearDown();
     }
 
     static int scriptEventCount(const std::string& file) {
@@ -39,10 +27,6 @@ class ShippedAreaEvents : public UnitsTest {
         cJSON_Delete(root);
         return n;
     }
-
-    EngineHarness harness;
-    maptest::FakeMapScene* scene = nullptr;
-    eng::Node* holder = nullptr;
 };
 
 bool isSubMapName(const std::string& s) {
