@@ -20,6 +20,7 @@ class FuzzMap : public EventMapServices, public EventDataTables {
         objects_["obj_sign"] = {"obj_sign", "sign.png", "10", "20", "1.5", "1", "-1", "-1"};
         objects_["obj_fx"] = {"obj_fx", "-1", "5", "6", "2"};
         objects_["obj_com_maneki_neko"] = {"obj_com_maneki_neko"};
+        objects_["obj_portal"] = {"obj_portal", "-1", "0", "0", "1.0", "0", "portal.json", "stand", "0"};
     }
     void addMapNameSetting(const std::string& name, const std::string& nick) override {
         nicks_.emplace(nick, name);

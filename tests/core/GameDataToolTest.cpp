@@ -114,6 +114,8 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     dir.write("res/data/x_box_value_data.csv", "g,i,c,k\ng1,a,1,0\ng1,b,2,0\n");  // several rows per key
     dir.write("res/strings/strings_en.csv", "key,text\na,1\n,nokey\na,2\n");
     std::filesystem::remove(dir.file("res/data/skill_data.csv"));
+    // The event scripts would report the items this small item table lacks.
+    std::filesystem::remove_all(dir.file("res/mevent"));
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");

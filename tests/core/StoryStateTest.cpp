@@ -5,6 +5,7 @@
 
 #include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/LocalDataFiles.h"
 #include "events/QuestFunctions.h"
@@ -86,7 +87,9 @@ TEST_F(StoryState, SeededFromTheTables) {
     initEventFlageDataList(play, "event_flag_data");
     play.front().value = 9;
     initEventFlageDataList(play, "event_flag_data");
-    ASSERT_EQ(play.size(), 2u);
+    // Seeded again, the list holds the table's rows once.
+    ASSERT_EQ(play.size(),
+              GameFileDataInfo::getInstance()->oneKeyValDataFromValList("event_flag_data")->size());
     EXPECT_EQ(play.front().value, 0);
     EXPECT_EQ(play.front().spare, -1);
     initEventFlageDataList(play, "no_such_table");

@@ -5,6 +5,7 @@
 
 #include "core/BandIo.h"
 #include "core/EncryptedDataFile.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameRandom.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemDrop.h"
@@ -120,7 +121,10 @@ TEST_F(LoadingLayerTest, LaterLoadingRunsStepOneAtZeroAndStepTwoTenFramesLater) 
     EXPECT_EQ(loading->getProgress(), 0);
     EXPECT_FALSE(loading->isWorkerInFlight());
     EXPECT_EQ(plat::runningWorkers(), 0);
-    EXPECT_EQ(scene->getPlayFlags().size(), 2u);  // event_flag_data's rows
+    const DataRowList* flagRows =
+        GameFileDataInfo::getInstance()->oneKeyValDataFromValList("event_flag_data");
+    ASSERT_NE(flagRows, nullptr);
+    EXPECT_EQ(scene->getPlayFlags().size(), flagRows->size());  // event_flag_data's rows
     h.step(9);
     EXPECT_EQ(scene->getHudLayer(), nullptr);
     h.step();

@@ -1,29 +1,16 @@
 // The unit creators on a bundled area: the band at the entry, the monster
 // level rule, event monsters beside their summoner, the pet runner and a
 // summon skill's minions.
-#include "UnitsFixture.h"
-#include "play/MapTestSupport.h"
+#include "AreaFixture.h"
 #include "play/TileMapNode.h"
-#include "support/EngineHarness.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
-class UnitCreators : public UnitsTest {
+class UnitCreators : public BundledAreaTest {
   protected:
-    void SetUp() override {
-        UnitsTest::SetUp();
-        load();
-        scene = new maptest::FakeMapScene();
-        scene->init();
-        harness.runScene(scene);
-        scene->autorelease();
-        holder = eng::Node::create();
-        scene->addChild(holder);
-    }
-
     /// Loads the area (load steps 4 to 8) with a new game's band.
     void loadArea(const std::string& mapId) { map = loadBundledArea(holder, mapId, true); }
 
@@ -43,9 +30,6 @@ class UnitCreators : public UnitsTest {
         return n;
     }
 
-    EngineHarness harness;
-    maptest::FakeMapScene* scene = nullptr;
-    eng::Node* holder = nullptr;
     TileMapCombineNode* map = nullptr;
 };
 
