@@ -64,6 +64,8 @@ struct EVENT_COSTUME_INFO {
 
 /// Indexes of the developer switches in GameCommonInfo::debugSwitch.
 enum DEBUG_SWITCH_INDEX {
+    DEBUG_SWITCH_ONE_HIT = 0,     ///< a tapped monster dies at once
+    DEBUG_SWITCH_MAP_DRAG = 1,    ///< dragging on the map moves the camera
     DEBUG_SWITCH_ONE_HP = 2,      ///< monsters placed from now on start with 1 hit point
     DEBUG_SWITCH_FREE_SKILL = 7,  ///< skills cost nothing
 };

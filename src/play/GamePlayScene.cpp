@@ -13,6 +13,7 @@
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/Sprite.h"
+#include "eng/ui/Widget.h"
 #include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
 #include "frontend/PopupWebviewNode.h"
@@ -102,6 +103,8 @@ bool GamePlayScene::init() {
     touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
     touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
+    touchListener_->setSwallowTouches(true);
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touchListener_, 1);
     setKeyboardEnabled(true);
 
@@ -181,6 +184,12 @@ void GamePlayScene::loadStepHudAndTitle() {
     if (hudLayer_) {
         addChild(hudLayer_, kHudZ);
         hudLayer_->hideHudMenu();
+        if (auto* button = dynamic_cast<eng::ui::Widget*>(hudLayer_->getMapButton())) {
+            button->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+                if (type == eng::ui::Widget::TouchEventType::ENDED && hudLayer_->isInputReady())
+                    showPopupMiniMapNode();
+            });
+        }
     }
     // The area's event engine reaches the scene, its units and its HUD
     // from here on; the map node binds itself when it reads the script.
@@ -242,9 +251,7 @@ void GamePlayScene::tickSceneTimers(float dt) {
 }
 
 void GamePlayScene::tickMapTaps() {
-    // The queued map taps go to the map (monster selection) while playing,
-    // else to the event engine; the tap queue fills once the scene takes
-    // touches.
+    screenTouchInfoRun();
 }
 
 void GamePlayScene::tickEventActions() {
@@ -305,7 +312,7 @@ void GamePlayScene::tickPlay(float dt) {
 }
 
 void GamePlayScene::tickCamera(float /*dt*/) {
-    // The camera follows the leader here once the scene's camera exists.
+    updateCamera();
 }
 
 void GamePlayScene::setShowMinTime() {
@@ -595,35 +602,6 @@ void GamePlayScene::setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHO
 void GamePlayScene::forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) {
     if (hudLayer_) hudLayer_->forgetActionTarget(object, unit);
 }
-
-// ---- input ----
-
-// Held keys: a key going down moves to the end of the list (an older copy
-// of it is dropped); a key coming up leaves it, and when the last movement
-// key comes up the pad's drag ends. The map tick turns the held movement
-// keys into a drag of the pad, so keys and pad are one input.
-void GamePlayScene::onKeyPressed(eng::KeyCode code, eng::Event* /*event*/) {
-    const int key = static_cast<int>(code);
-    pressedKeys_.erase(std::remove(pressedKeys_.begin(), pressedKeys_.end(), key), pressedKeys_.end());
-    pressedKeys_.push_back(key);
-}
-
-void GamePlayScene::onKeyReleased(eng::KeyCode code, eng::Event* /*event*/) {
-    const bool moving = isKeyMove(pressedKeys_);
-    const int key = static_cast<int>(code);
-    pressedKeys_.erase(std::remove(pressedKeys_.begin(), pressedKeys_.end(), key), pressedKeys_.end());
-    if (moving && !isKeyMove(pressedKeys_)) {
-        if (virtualPadLayer* pad = getVirtualPad()) pad->virtualPadTouchEnd();
-    }
-}
-
-bool GamePlayScene::onTouchBegan(eng::Touch* /*touch*/, eng::Event* /*event*/) {
-    return false;
-}
-
-void GamePlayScene::onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
-
-void GamePlayScene::onTouchEnded(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
 
 void GamePlayScene::showGetDropGoldSymbol(int goldTotal) {
     if (hudLayer_) hudLayer_->showGetDropGoldSymbol(goldTotal);

@@ -10,6 +10,7 @@
 //
 // Other code finds it as the running scene's child with the tag 1000000.
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -19,7 +20,9 @@
 #include "core/ScreenInputLock.h"
 #include "core/StoryState.h"
 #include "eng/Event.h"
+#include "eng/Ref.h"
 #include "eng/Scene.h"
+#include "events/EventCameraServices.h"
 #include "events/EventRecords.h"
 #include "frontend/AdServices.h"
 #include "play/MapSceneServices.h"
@@ -29,7 +32,9 @@ class Action;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace eng
+class EffColorLayer;
 class EmptyNode;
+class MiniMapNode;
 class GamePlayHUDLayer;
 class LoadingLayer;
 class PlaySceneEventReceivers;
@@ -39,6 +44,16 @@ class TileMapCombineNode;
 class TitleLayer;
 
 enum PLAY_STATE { PLAY_STATE_LOADING = 0, PLAY_STATE_PLAYING = 1, PLAY_STATE_DEAD = 2 };
+
+/// One queued map tap: the touch (compared only, never owned), the drag flag,
+/// the drag delta (start location minus current location) and the end point
+/// in the play scene's coordinates.
+struct SCREEN_TOUCH_INFO {
+    const eng::Touch* touch = nullptr;
+    bool dragging = false;
+    eng::Vec2 dragDelta;
+    eng::Vec2 touchPoint;
+};
 
 /// The wave-play record the map's wave play reads and advances.
 struct WAVE_PLAY_INFO {
@@ -59,6 +74,7 @@ void initWavePlayInfo(WAVE_PLAY_INFO* info);
 class GamePlayScene : public eng::Layer,
                       public GamePlaySceneServices,
                       public MapSceneServices,
+                      public EventCameraServices,
                       public AdRewardTargets {
   public:
     static constexpr int kSceneTag = 1000000;
@@ -222,12 +238,107 @@ class GamePlayScene : public eng::Layer,
     bool getPopupShopTab(int* /*shopKind*/, int* /*subTab*/) const override { return false; }
     void runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION /*action*/, int /*source*/) override {}
 
-    // ---- input (the handlers come with the scene's input) ----
+    // ---- input ----
+    /// Movement keys are held in `getHeldKeys` (last pressed last); the back
+    /// key acts on the top-most open screen, in a fixed order.
     void onKeyPressed(eng::KeyCode code, eng::Event* event) override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
+    /// One touch is tracked at a time and only while playing; every touch is
+    /// claimed. An end without a drag queues a tap for the next frame.
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    /// An end or a cancel always lets go of the tracked touch, in any play
+    /// state (a touch held through a death must not block every later one);
+    /// only an end while playing queues a tap.
     void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event);
+    /// Hands the queued taps to the map's monster test or the touch-position
+    /// events; taps that are drags or came outside play are dropped.
+    void screenTouchInfoRun();
+    const eng::Touch* getTrackedTouch() const { return trackedTouch_; }
+    bool isDragging() const { return dragging_; }
+    const std::deque<SCREEN_TOUCH_INFO>& getTapQueue() const { return tapQueue_; }
+
+    // ---- camera ----
+    /// Puts the map node where the open minimap, a developer drag, the
+    /// camera node or the leader wants it (the first that applies).
+    void updateCamera();
+    void combineMapNodeMoveByDrag();
+    void moveMapPointToCamMoveNode();
+    void moveMapPointToHeroLeader();
+    bool isCameraLocked() const { return cameraLocked_; }
+
+    // ---- screen effects (one running instance of each kind) ----
+    /// "amplitude,count,seconds per move"; texts of 3 characters or fewer are
+    /// ignored, counts outside 3..8 make 2 moves.
+    void screenEffect_Shake(const char* text);
+    void screenEffect_Shake_b();
+    void screenEffect_Shake_m();
+    void screenEffect_Shake_s();
+    void screenEffect_Shake_t();
+    void screenEffect_EvtShake(float amplitude, float seconds) override;
+    /// "colour name,alpha,seconds": up to alpha over half the time, back to 0.
+    void screenEffect_Color(const char* text);
+    void screenEffect_Color_white_out();
+    /// Mode 1 comes out of the colour, mode 2 goes into it (and stays when
+    /// `keep` is 1).
+    void setFullScreenFadeInOutAni(int mode, float seconds, const eng::Color3B& colour, int keep) override;
+    /// "seconds,scale,return flag": a non-zero flag snaps back to the play scale.
+    void screenEffect_Scale(const char* text);
+    /// Event zooms: to `scale` over `seconds`, then after a positive `hold`
+    /// back to `endScale` at once (the shuttle form over `endSeconds`).
+    void setMapScaleAni(float seconds, float scale, float hold, float endScale) override;
+    void setMapShuttleScaleAni(float seconds, float scale, float hold, float endSeconds,
+                               float endScale) override;
+    /// Moves the camera to the map point and holds it; code 1 keeps the
+    /// camera locked on the point after the move.
+    void setCamMoveAni(int code, const eng::Vec2& point, float seconds, float hold) override;
+    /// The camera node, made under a unit by its AI, slides to the unit and
+    /// the focus skeleton plays while it holds.
+    void screenEffect_SoldierSkillRunCamAni(float seconds, float hold);
+    void screenEffect_Focusline(const std::string& name);
+    void initMapShakeEffRun();
+    void initScrColorEffRun();
+    void initScrScaleEffRun();
+    void delCamMoveAni();
+    /// Removes the camera node and the focus skeleton together; every path
+    /// that takes the camera node away (its unit leaving the map included)
+    /// ends here.
+    void removeCamMoveNode();
+    void showFocusSpineAniNode();
+    void removeFocusSpineAniNode();
+    /// The AI hands over the camera node it made under a unit.
+    void setCamMoveNode(eng::Node* node);
+    eng::Node* getCamMoveNode() const { return camMoveNode_.get(); }
+    eng::Node* getFocusNode() const { return focusNode_; }
+    EffColorLayer* getColorLayer() const { return colorLayer_; }
+    eng::Action* getShakeAction() const { return shakeAction_.get(); }
+    eng::Action* getScaleAction() const { return scaleAction_.get(); }
+    eng::Action* getColorAction() const { return colorAction_.get(); }
+    eng::Action* getCamMoveAction() const { return camMoveAction_.get(); }
+
+    // ---- the minimap ----
+    /// The map button: the map node shrinks until the whole area fits the
+    /// window and the minimap lays its marks over it. An area without sub-maps
+    /// (empty bounds) opens nothing.
+    void showPopupMiniMapNode();
+    /// Back to the play scale 1.2 and the leader's camera.
+    void removePopupMiniMapNode();
+    MiniMapNode* getMiniMap() const;
+
+    // ---- screens the back key reaches ----
+    void removeAskPopUpNode();
+    void removeAchievementRewardPopup();
+    void removeAdArenaPopupNode();
+    bool hasMiniMap() const override { return miniMap_ != nullptr; }
+    void showSaveAskPopup(const std::string& text) override;
+    void showBossCombatAskPopup(const std::string& text) override;
+    void showBossInfo(const std::string& bossId) override;
+    void showAdDumgeonAskPopup(const std::string& mapId, const std::string& flag, int value) override;
+    void addSetMarkQuest(const std::string& questId, const std::string& subMap,
+                         const std::string& point) override;
+    void addSetMarkQuestD(const std::string& questId, const std::string& subMap,
+                          const std::string& point) override;
 
   protected:
     GamePlayScene();
@@ -247,7 +358,20 @@ class GamePlayScene : public eng::Layer,
     virtual void tickPlay(float dt);
     virtual void tickCamera(float dt);
 
+    // The screens over the map that the back key reaches (and the dialogue
+    // layer), open or none.
+    eng::Node* dialogLayer_ = nullptr;
+    eng::Node* quickSlotNode_ = nullptr;
+    PopupWebviewNode* webviewPopup_ = nullptr;
+    eng::Node* miniMap_ = nullptr;
+    eng::Node* revivePopup_ = nullptr;
+    eng::Node* askPopup_ = nullptr;
+    eng::Node* achievementPopup_ = nullptr;
+    eng::Node* arenaPopup_ = nullptr;
+
   private:
+    /// Where the open minimap holds the map node.
+    eng::Vec2 miniMapMapPos_;
     void loadStepHudAndTitle();
     void loadStepMapNode();
     void loadStepMusic();
@@ -263,21 +387,25 @@ class GamePlayScene : public eng::Layer,
     TitleLayer* titleLayer_ = nullptr;
     ReviewNode* reviewNode_ = nullptr;
     eng::Node* background_ = nullptr;
-    // The screens and effects below open with later parts of the scene.
-    eng::Node* dialogLayer_ = nullptr;
-    eng::Node* quickSlotNode_ = nullptr;
-    PopupWebviewNode* webviewPopup_ = nullptr;
-    eng::Node* miniMap_ = nullptr;
-    eng::Node* revivePopup_ = nullptr;
-    eng::Node* askPopup_ = nullptr;
-    eng::Node* achievementPopup_ = nullptr;
-    eng::Node* arenaPopup_ = nullptr;
     eng::Node* questInfoPopup_ = nullptr;
     float questInfoTime_ = 0.f;
-    eng::Node* camMoveNode_ = nullptr;
-    eng::Action* shakeAction_ = nullptr;
-    eng::Action* scaleAction_ = nullptr;
-    eng::Action* colorAction_ = nullptr;
+    // The effects' actions and the camera node are held, so a finished
+    // action or a camera node whose unit left the map is never a dangling
+    // pointer.
+    eng::RefPtr<eng::Node> camMoveNode_;
+    eng::Node* focusNode_ = nullptr;
+    EffColorLayer* colorLayer_ = nullptr;
+    eng::RefPtr<eng::Action> shakeAction_;
+    eng::RefPtr<eng::Action> shakeStopAction_;
+    eng::RefPtr<eng::Action> scaleAction_;
+    eng::RefPtr<eng::Action> colorAction_;
+    eng::RefPtr<eng::Action> camMoveAction_;
+    bool cameraLocked_ = false;
+    const eng::Touch* trackedTouch_ = nullptr;
+    bool dragging_ = false;
+    eng::Vec2 dragDelta_;
+    eng::Vec2 touchPoint_;
+    std::deque<SCREEN_TOUCH_INFO> tapQueue_;
     eng::EventListenerTouchOneByOne* touchListener_ = nullptr;
 
     std::unique_ptr<PlaySceneEventReceivers> eventReceivers_;

@@ -24,6 +24,7 @@ GameMsgEventReceivers PlaySceneEventReceivers::receivers() {
     GameMsgEventReceivers r;
     r.scene = this;
     r.units = this;
+    r.camera = scene_;
     r.hud = scene_->getHudLayer() ? this : nullptr;
     r.drops = this;
     return r;
