@@ -27,6 +27,7 @@ class EndRecorder : public QuestEventServices, public EventRunListener {
     void checkQuestCheckEvent() override { steps.push_back("QUEST_CHECK " + questState()); }
     void checkRunQuestEvent() override { steps.push_back("EVENT_RUN_QUEST"); }
     void eventRun(const ST_EVENT_DATA& event) override {
+        if (event.id.rfind("evt_end_", 0) != 0) return;  // the shipped scripts end dialogues too
         steps.push_back("DIALOG_END " + event.id +
                         (scene_->getHudLayer()->isHudMenuShown() ? " hud" : " no-hud") +
                         (scene_->getDialogLayer() ? " open" : " gone"));
