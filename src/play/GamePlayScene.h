@@ -133,8 +133,13 @@ class GamePlayScene : public eng::Layer,
     /// The quick-slot popup comes with the quick-slot setup.
     void showHudQuickSlotNode();
     void removeHudQuickSlotNode();
-    /// The dialogue layer comes with the dialogue.
+    /// Removes the open dialogue layer, if any, and only then lowers the
+    /// sub-popup count: each open layer raised it once, so a hold another
+    /// screen keeps is never released by a dialogue.
     void removeDialogNode();
+    /// The open dialogue layer (the units' AI stands still while it is set).
+    eng::Node* getDialogLayer() const { return dialogLayer_; }
+    void setDialogLayer(eng::Node* layer) { dialogLayer_ = layer; }
     /// Shows banner page `page` of the event message; nothing without pages
     /// or for a page out of range.
     /// Shows banner page `page` of the event message in a new web-view

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eng/Sprite.h"
+#include "events/DialogLayer.h"
 #include "events/EventRecords.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "play/GamePlayScene.h"
@@ -27,6 +28,7 @@ GameMsgEventReceivers PlaySceneEventReceivers::receivers() {
     r.camera = scene_;
     r.hud = scene_->getHudLayer() ? this : nullptr;
     r.drops = this;
+    r.dialog = this;
     return r;
 }
 
@@ -34,6 +36,10 @@ void PlaySceneEventReceivers::makeEvtDropItems(const std::string& dropId, int le
                                                const eng::Vec2& position) {
     if (TileMapCombineNode* map = scene_->getMapNode())
         ::makeEvtDropItems(dropId.c_str(), level, map, position);
+}
+
+void PlaySceneEventReceivers::runDialog(const std::string& dialogId) {
+    ::runDialog(scene_, dialogId);
 }
 
 void PlaySceneEventReceivers::showShortMessage(int kind, const std::string& text, int colour, float seconds,

@@ -1,9 +1,10 @@
 #pragma once
 // The play scene, its map's objects and units and its HUD as the map events
 // reach them. What the unit creators, the quest symbols and the HUD screens
-// do not offer yet does nothing here; the camera and popups, the dialogue
-// layer are handed to the engine as absent.
+// do not offer yet does nothing here; the dialogue layer opens over the
+// scene; the camera and popups are handed to the engine as absent.
 
+#include "events/EventDialogServices.h"
 #include "events/EventDropServices.h"
 #include "events/EventHudServices.h"
 #include "events/EventSceneServices.h"
@@ -15,7 +16,8 @@ class GamePlayScene;
 class PlaySceneEventReceivers : public EventSceneServices,
                                 public EventUnitServices,
                                 public EventHudServices,
-                                public EventDropServices {
+                                public EventDropServices,
+                                public EventDialogServices {
   public:
     explicit PlaySceneEventReceivers(GamePlayScene* scene) : scene_(scene) {}
 
@@ -95,6 +97,9 @@ class PlaySceneEventReceivers : public EventSceneServices,
     void showEvtCoverNode(int kind) override;
     void showEvtHelpPopup(const std::string& name, int value) override;
     void showTargetInfo(const std::vector<std::string>& names, const std::string& text) override;
+
+    // ---- dialogue ----
+    void runDialog(const std::string& dialogId) override;
 
   private:
     GamePlayScene* scene_;

@@ -1,8 +1,11 @@
 // The gamedata tool, run as the build made it.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/EncryptedDataFile.h"
@@ -112,7 +115,11 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     dir.write("res/data/item_data.csv", "item_id,name,desc\nsword,n,d\nshort,n\nsword,again,x\nlong," +
                                             std::string(2100, 'x') + ",z\n");
     dir.write("res/data/x_box_value_data.csv", "g,i,c,k\ng1,a,1,0\ng1,b,2,0\n");  // several rows per key
-    dir.write("res/strings/strings_en.csv", "key,text\na,1\n,nokey\na,2\n");
+    // the shipped English strings follow, so the dialogues keep their keys
+    std::ifstream shipped(std::string(GAME_SOURCE_DIR) + "/data/res/strings/strings_en.csv");
+    std::string shippedText((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    shippedText.erase(0, shippedText.find('\n') + 1);  // its header
+    dir.write("res/strings/strings_en.csv", "key,text\na,1\n,nokey\na,2\n" + shippedText);
     std::filesystem::remove(dir.file("res/data/skill_data.csv"));
     // The event scripts would report the items this small item table lacks.
     std::filesystem::remove_all(dir.file("res/mevent"));

@@ -37,7 +37,7 @@ TEST(EventsCheck, ACleanScriptPasses) {
                              "N", "acts"},
                             {"evt_b", "ETC_TRIGGER", "N", "EVENT_SET_EVENT_FLAG,gflg_intro_done,1"}},
                            {{"acts",
-                             {"EVENT_CALL_EVENT,evt_b", "EVENT_RUN_DIALOG,dlg_a",
+                             {"EVENT_CALL_EVENT,evt_b", "EVENT_RUN_DIALOG,dlg_pro_intro",
                               "EVENT_CALL_EVENT,evt_spawn_gate_key_2"}}}));
     const auto run = tree.check();
     EXPECT_EQ(run.status, 0) << run.out;
@@ -90,4 +90,23 @@ TEST(EventsCheck, EachProblemKindIsReported) {
 TEST(EventsCheck, ShippedDataPasses) {
     const auto run = testsupport::runBuiltProgram("gamedata", "check " GAME_SOURCE_DIR "/data/res");
     EXPECT_EQ(run.status, 0) << run.out;
+}
+
+TEST(DialogueCheck, EachProblemKindIsReported) {
+    CheckTree tree;
+    tree.script("evt_talk.json", scriptText({{"evt_t", "ETC_TRIGGER", "N", "EVENT_RUN_DIALOG,dlg_nowhere"}}));
+    const std::string dir = tree.folder.path() + "/dialog/";
+    std::ofstream(dir + "dialog_jp.json")
+        << R"({"dlg_pro_intro":[{"t":"no_such_key","n":"spk_hero","s":0}],"DLG_PRO_INTRO":[],)"
+        << R"("dlg_jp_only":[{"t":"dlg_pro_intro_0","n":"spk_hero"}]})";
+    std::ofstream(dir + "char_illust.json")
+        << R"({"char_illust":[{"id":"a","f":"../escape.png"},{"id":"b","f":"illust_gone.png"}]})";
+    const auto run = tree.check();
+    EXPECT_NE(run.status, 0);
+    for (const char* expected :
+         {"\"dlg_nowhere\" named in", "\"DLG_PRO_INTRO\" twice", "\"no_such_key\" of \"dlg_pro_intro\"",
+          "has no side", "dialog_en.json: dialogue \"dlg_jp_only\" of dialog_jp.json missing",
+          "dialog_jp.json: dialogue \"dlg_pro_1_u\" named in", "not a safe resource name",
+          "\"illust_gone.png\" missing"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
 }

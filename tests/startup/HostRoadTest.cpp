@@ -70,8 +70,9 @@ TEST(HostRoadTest, LogoLoadingTitleAndPlay) {
           "frame 253: loading 95%, quest and start events", "frame 256: loading 98%, load step 9",
           "frame 258: loading done; title up, HUD hidden",
           "frame 259: touch on \"btn_play\" at (640, 220): Play",
-          "frame 259: play state 1, sub-popups 0, title not up", "play: area map_prologue (",
-          "sub-maps), state 1, sub-popups 0, 42 map ticks"}) {
+          // the prologue's intro dialogue opens at Play and holds the map until tapped
+          "frame 259: play state 1, sub-popups 1, title not up", "play: area map_prologue (",
+          "sub-maps), state 1, sub-popups 1, 0 map ticks"}) {
         EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
     }
     // Play touched while the loading screen covers the title does nothing.
