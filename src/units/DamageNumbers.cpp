@@ -19,18 +19,13 @@ constexpr const char* kDotFont = "res/font/font_number_dot.fnt";
 constexpr const char* kHpIcon = "res/icon/attributeicon/hp.png";
 constexpr const char* kMpIcon = "res/icon/attributeicon/mp.png";
 
-// Skill patterns that heal their targets.
-constexpr int kPatternBuff = 2;
-constexpr int kPatternAreaBuff = 14;
-constexpr int kPatternMovableAreaBuff = 16;
-constexpr int kPatternPartyBuff = 20;
-
 bool isHealing(const COMBAT_SKILL_INFO* skill, bool selfHit) {
     if (selfHit) return true;
     if (!skill) return false;
     const int p = skill->patternType;
-    return p == kPatternBuff || p == kPatternAreaBuff || p == kPatternMovableAreaBuff ||
-           p == kPatternPartyBuff;
+    // The patterns that heal their targets.
+    return p == SKILL_PATTERN_BUFF || p == SKILL_PATTERN_AREA_BUFF || p == SKILL_PATTERN_MOVABLE_AREA_BUFF ||
+           p == SKILL_PATTERN_PARTY_BUFF;
 }
 
 // The random spread of a number: 0..19, negative on a second roll below 50.
