@@ -47,6 +47,25 @@ float skillSummonLifetime(GameUnitB2DBodyNode* summoner) {
     return static_cast<float>(d.damageBase + skill->skillLevel * d.damagePerLevel);
 }
 
+// The placement every map and event unit shares once its kind and combat
+// values are set: centred on the point of its sub-map, at full hit points,
+// named from its char_data row, and then its body, which reads the check id
+// and the hit status (so the caller sets the check id first).
+void placeUnitWithBody(GameUnitB2DBodyNode* unit, const std::vector<std::string>& row,
+                       const std::string& charId, int hitStatus, const eng::Vec2& point, TileMapNode* subMap,
+                       b2World* world) {
+    unit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    unit->setPosition(point);
+    unit->setContentSize(eng::Size(unit->unitSize, unit->unitSize));
+    unit->subMap = subMap;
+    unit->charId = charId;
+    unit->setUnitHP(unit->maxHp);
+    unit->hitStatus = hitStatus;
+    unit->nameKey = rowCellText(&row, 1);
+    unit->speciesKey = rowCellText(&row, 8);
+    unit->setB2DBody(world, PARTY_ARROW_NONE);
+}
+
 }  // namespace
 
 int isArenaMap(const std::string& mapId) {
@@ -132,18 +151,9 @@ GameUnitB2DBodyNode* TileMapCombineNode::addMapMonsterUnit(TileMapNode* subMap, 
     addChild(unit, unitZOrder(point.y));
     unit->unitSerial = ++unitCounter;
     unit->getMonsterCombatValue(charId, getMonsterLevel(mapLevel < 1 ? 1 : mapLevel, true), nullptr);
-    unit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    unit->setPosition(point);
-    unit->setContentSize(eng::Size(unit->unitSize, unit->unitSize));
-    unit->subMap = subMap;
-    unit->charId = charId;
-    unit->setUnitHP(unit->maxHp);
     unit->checkId = checkId;
-    unit->hitStatus = hitStatus;
     unit->eventId = eventId;
-    unit->nameKey = rowCellText(row, 1);
-    unit->speciesKey = rowCellText(row, 8);
-    unit->setB2DBody(world, PARTY_ARROW_NONE);
+    placeUnitWithBody(unit, *row, charId, hitStatus, point, subMap, world);
     unit->lastPosition = point;
     if (oneHpSwitchOn()) unit->setUnitHP(1.0f);
     unit->tameable = tableRow("tame_mon_data", charId) ? 1 : 0;
@@ -212,17 +222,8 @@ GameUnitB2DBodyNode* TileMapCombineNode::addEvtOneMonster(const std::string& spa
     unit->unitSerial = ++unitCounter;
     const int start = level >= 1 ? level : (mapLevel < 1 ? 1 : mapLevel);
     unit->getMonsterCombatValue(charId, getMonsterLevel(start, summoner == nullptr), nullptr);
-    unit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    unit->setPosition(point);
-    unit->setContentSize(eng::Size(unit->unitSize, unit->unitSize));
-    unit->subMap = subMap;
-    unit->charId = charId;
-    unit->setUnitHP(unit->maxHp);
     if (checkId != "-1") unit->checkId = checkId;
-    unit->hitStatus = hitStatus;
-    unit->nameKey = rowCellText(row, 1);
-    unit->speciesKey = rowCellText(row, 8);
-    unit->setB2DBody(world, PARTY_ARROW_NONE);
+    placeUnitWithBody(unit, *row, charId, hitStatus, point, subMap, world);
     unit->lastPosition = point;
     if (oneHpSwitchOn()) unit->setUnitHP(1.0f);
     if (heroSide) {
@@ -266,17 +267,8 @@ GameUnitB2DBodyNode* TileMapCombineNode::addEvtOneHero(const std::string& spawnI
     addChild(unit, unitZOrder(point.y));
     unit->unitSerial = ++unitCounter;
     unit->getMonsterCombatValue(charId, level >= 1 ? level : (mapLevel < 1 ? 1 : mapLevel), pet);
-    unit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    unit->setPosition(point);
-    unit->setContentSize(eng::Size(unit->unitSize, unit->unitSize));
-    unit->subMap = subMap;
-    unit->charId = charId;
-    unit->setUnitHP(unit->maxHp);
     if (checkId != "-1") unit->checkId = checkId;
-    unit->hitStatus = hitStatus;
-    unit->nameKey = rowCellText(row, 1);
-    unit->speciesKey = rowCellText(row, 8);
-    unit->setB2DBody(world, PARTY_ARROW_NONE);
+    placeUnitWithBody(unit, *row, charId, hitStatus, point, subMap, world);
     unit->unitSide = UNIT_SIDE_HERO;
     unit->unitType = UNIT_TYPE_HERO;
     unit->lastPosition = point;
