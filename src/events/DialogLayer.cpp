@@ -274,6 +274,10 @@ void DialogLayer::showRewardPopup() {
     closeDialog();
 }
 
+void DialogLayer::showQuestRewardPopup() {
+    showRewardPopup();
+}
+
 void DialogLayer::hideBackground() {
     if (!base_) return;
     for (const char* name : {"button_skip", "monologue", "box_dialog", "img_illust_1", "img_illust_0"})

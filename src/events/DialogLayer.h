@@ -62,6 +62,9 @@ class DialogLayer : public eng::Layer {
     void skipDialog();
     /// Hides the skip button, the panels and both portraits.
     void hideBackground();
+    /// The reward popup of the attached quest over the layer (the quest list
+    /// hands a quest in through it).
+    void showQuestRewardPopup();
 
     void skipBtnCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void nextBtnCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);

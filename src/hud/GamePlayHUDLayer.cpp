@@ -15,6 +15,7 @@
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/UI.h"
+#include "hud/HudActBtnOpenAniLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
@@ -184,6 +185,11 @@ bool GamePlayHUDLayer::init() {
 
     pad_ = virtualPadLayer::create();
     if (pad_) addChild(pad_, kPadZ);
+    holdLayer_ = HudActBtnOpenAniLayer::create();
+    if (holdLayer_) {
+        holdLayer_->setVisible(false);
+        addChild(holdLayer_, kPadZ);
+    }
 
     hideGetDropGoldSymbol();
     changeHeroLeaderSkillPotionSlotPos();
@@ -222,6 +228,7 @@ void GamePlayHUDLayer::checkShowMinTime(float dt) {
         popupShop_->frameTickUpdate(dt);
     }
     if (hudShop_) hudShop_->checkShowMinTime(dt);
+    if (holdLayer_) holdLayer_->frameTickUpdate(dt);
     inputLock_.tick(dt);
 }
 
@@ -236,7 +243,8 @@ void GamePlayHUDLayer::frameTickUpdate(float dt) {
 // The back key closes the first open screen of this list, in this order:
 // the ask popup, the HUD shop, the developer popup, (the wave announcement
 // swallows the key), the pause menu, the hero menu (the area's music comes
-// back), the HUD popup, the map shop popup, the skill-unlock notice.
+// back), the HUD popup, the map shop popup, the key-lock popup, the
+// skill-unlock notice.
 bool GamePlayHUDLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) {
     if (code != eng::KeyCode::KEY_BACK || !isVisible()) return false;
     if (askPopup_) {
@@ -260,6 +268,8 @@ bool GamePlayHUDLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) 
         removePopupNode();
     } else if (popupShop_) {
         if (!popupShop_->checkOnKeyReleased(code, event)) removePopupShopNode();
+    } else if (holdLayer_ && holdLayer_->isVisible()) {
+        holdLayer_->hideHoldButtonLayer();
     } else if (skillUnlockPopup_) {
         showSkillMasterUnlockPopup();
     } else {
@@ -426,6 +436,8 @@ eng::Node* GamePlayHUDLayer::newPopupNode(const char* layout) {
 void GamePlayHUDLayer::removePopupNode() {
     if (popupNode_) popupNode_->removeFromParent();
     popupNode_ = nullptr;
+    listView_ = nullptr;
+    questRows_.clear();
     lowerSubPopup(popupRaised_);
 }
 

@@ -19,6 +19,7 @@
 #include "eng/Event.h"
 #include "eng/Scene.h"
 #include "events/EventHudServices.h"
+#include "events/QuestFunctions.h"
 #include "hud/HudSlotInfo.h"
 #include "play/MapRecords.h"
 
@@ -33,6 +34,7 @@ class Widget;
 }  // namespace eng
 class GamePlayScene;
 class GameUnitB2DBodyNode;
+class HudActBtnOpenAniLayer;
 class HudScreenStandIn;
 class TileMapCombineNode;
 class virtualPadLayer;
@@ -133,6 +135,8 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     eng::Node* getCheatNode() const { return cheatNode_; }
     eng::Node* getCutsceneCover() const { return cutsceneCover_; }
     eng::Node* getEvtCover() const { return evtCover_; }
+    /// The key-lock popup, made hidden with the HUD.
+    HudActBtnOpenAniLayer* getHoldLayer() const { return holdLayer_; }
 
     // ---- slots (HudSlots.cpp) ----
     void init_skill_slot();
@@ -219,6 +223,27 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void setActionButtonShow(bool show) override { setActionButtonShow(show, nullptr); }
     void showWayPointListPopup(const std::string& mapId) override;
 
+    // ---- quest and waypoint popups (HudQuestPopups.cpp) ----
+    void showQuestAcceptPopup(QUEST_INFO* quest);
+    void pressQuestAcceptPopupYesButton(const std::string& questId);
+    /// The quests of a unit (kind 1) or a map object (kind 2) that can be
+    /// taken or handed in.
+    /// `owner` is the unit (kind 1) or the MAP_OBJ_NODE (kind 2), as the
+    /// interaction button keeps it in its user data.
+    void showQuestListpopup(int kind, void* owner);
+    void pressQuestListCloseButton();
+    /// A tap on quest row `row` of the list (touch began or ended).
+    void pressPopupRunQuestListSelectButton(eng::Node* row, int touchEvent);
+    void pressWayPointSelectButton(eng::Node* row, int touchEvent);
+    void showWaypointMoveAskPopup(const std::string& mapId);
+    void pressWaypointMoveAskPopupYesButton(const std::string& mapId);
+    void pressCommonMsgPopUpNoButton();
+    /// The level the accept popup shows for a quest: raised by 100 in
+    /// nightmare and 200 in hell, except for the kept quests.
+    static int questShownLevel(const std::string& questId, int level, int difficulty);
+    eng::Node* getListView() const { return listView_; }
+    const std::vector<QUEST_LIST_POPUP_INFO>& getQuestRows() const { return questRows_; }
+
     /// The virtual pad (z-order 1 in the HUD).
     virtualPadLayer* getVirtualPad() const { return pad_; }
     /// The loaded layout's root panel ("base"), or null.
@@ -238,6 +263,9 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void raiseSubPopup(bool& raised);
     void lowerSubPopup(bool& raised);
     eng::Node* newPopupNode(const char* layout);
+    /// The popup's "base" pops in from 0.3 to 1.0 in 0.3 s; the count goes
+    /// up and the input lock starts.
+    void popInPopup(eng::Node* base);
     void bindTouchEnded(eng::Node* node, void (GamePlayHUDLayer::*handler)());
     /// The summon portraits without counting the request.
     void drawSummonIcons();
@@ -268,6 +296,9 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     eng::Node* evtCover_ = nullptr;
     bool pauseRaised_ = false, heroRaised_ = false, hudShopRaised_ = false, popupShopRaised_ = false;
     bool cheatRaised_ = false, popupRaised_ = false, waveRaised_ = false;
+    HudActBtnOpenAniLayer* holdLayer_ = nullptr;
+    eng::Node* listView_ = nullptr;
+    std::vector<QUEST_LIST_POPUP_INFO> questRows_;
 
     // slots
     std::array<HUD_POTION_BOX_INFO, kSkillSlots + kItemSlots> slots_{};
@@ -293,7 +324,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     eng::ui::Text* actLabel_ = nullptr;
     eng::Node* actBarBg_ = nullptr;
     eng::ui::LoadingBar* actBar_ = nullptr;
-    eng::Node* actUserData_ = nullptr;
+    void* actUserData_ = nullptr;
     eng::Vec2 actButtonHome_;
     eng::Node* quickSlotButton_ = nullptr;
     eng::Vec2 quickSlotHome_;

@@ -8,9 +8,11 @@
 #include "core/StoryState.h"
 #include "eng/Action.h"
 #include "eng/ui/UI.h"
+#include "events/DialogLayer.h"
 #include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudActBtnOpenAniLayer.h"
 #include "play/GamePlayScene.h"
 #include "units/GameUnitB2DBodyNode.h"
 
@@ -131,9 +133,10 @@ void GamePlayHUDLayer::actionButtonAnimation(eng::Node* button) {
         eng::ScaleTo::create(1.0f, 0.92f), eng::ScaleTo::create(1.0f, 1.0f), eng::DelayTime::create(0.1f))));
 }
 
-// A shown button is not replaced until it is hidden.
+// A shown button is not replaced until it is hidden, nor while the key-lock
+// popup is up.
 void GamePlayHUDLayer::setActionButtonQuestInfo(const ACTION_BUTTON_SHOW_UNIT_INFO& target) {
-    if (!actButton_ || actButton_->isVisible()) return;
+    if (!actButton_ || actButton_->isVisible() || (holdLayer_ && holdLayer_->isVisible())) return;
     const std::vector<std::string> ids = questIdsOf(target);
     std::string name;
     int status = -1;
@@ -158,7 +161,7 @@ void GamePlayHUDLayer::setActionButtonQuestInfo(const ACTION_BUTTON_SHOW_UNIT_IN
             return;
         }
         tag = target.kind == 1 ? kTagUnitQuestList : kTagObjectQuestList;
-        actUserData_ = target.kind == 1 ? static_cast<eng::Node*>(target.unit) : nullptr;
+        actUserData_ = target.kind == 1 ? static_cast<void*>(target.unit) : static_cast<void*>(target.object);
         status = -1;
     }
     actButton_->setTag(tag);
@@ -186,7 +189,7 @@ void GamePlayHUDLayer::setActionButtonQuestInfo(const ACTION_BUTTON_SHOW_UNIT_IN
 // A button for an event that cannot run is greyed but keeps taking the
 // touch: pressing it still hides it.
 void GamePlayHUDLayer::setActionButtonEventInfo(const std::string& eventId) {
-    if (!actButton_ || actButton_->isVisible()) return;
+    if (!actButton_ || actButton_->isVisible() || (holdLayer_ && holdLayer_->isVisible())) return;
     ST_EVENT_DATA* event = GameMsgEvent::getInstance()->getOneStageEventData(eventId);
     if (!event) return;
     const bool runnable = checkEventRunPossible(eventId);
@@ -276,7 +279,16 @@ void GamePlayHUDLayer::interactionButtonTouch(int touchEvent) {
         const int tag = actButton_->getTag();
         GameMsgEvent* engine = GameMsgEvent::getInstance();
         if (tag == kTagQuest) {
-            // the quest popups and the quest dialogue open here
+            if (QUEST_INFO* quest = getOneQuestInfo(name)) {
+                if (quest->status == QUEST_UNLOCKED)
+                    showQuestAcceptPopup(quest);
+                else
+                    runQuestDialog(playScene(), name);
+            }
+        } else if (tag == kTagUnitQuestList || tag == kTagObjectQuestList) {
+            showQuestListpopup(tag == kTagUnitQuestList ? 1 : 2, actUserData_);
+        } else if (tag == NPC_CLICK || tag == CHAR_CLICK) {
+            if (holdLayer_) holdLayer_->showHoldBtnAni(name, tag);
         } else if (tag == 9 || tag == 8) {
             std::vector<ST_EVENT_ACTION>* actions = tag == 9
                                                         ? engine->checkDirectNpcClickEventCondition(name)
@@ -292,11 +304,8 @@ void GamePlayHUDLayer::interactionButtonTouch(int touchEvent) {
 }
 
 void GamePlayHUDLayer::forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) {
+    if ((object && actUserData_ == object) || (unit && actUserData_ == unit)) actUserData_ = nullptr;
     if (!actionTarget_) return;
     if ((object && actionTarget_->object == object) || (unit && actionTarget_->unit == unit))
         actionTarget_.reset();
-}
-
-void GamePlayHUDLayer::showWayPointListPopup(const std::string& /*mapId*/) {
-    // the waypoint list opens here
 }

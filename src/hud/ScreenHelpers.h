@@ -3,13 +3,16 @@
 // reset of the game data before a return to the last save, and the images
 // of option buttons.
 
+#include <vector>
+
 #include "eng/Math.h"
 
 namespace eng {
 class Node;
 namespace ui {
 class Button;
-}
+class ScrollView;
+}  // namespace ui
 }  // namespace eng
 
 /// Touch began on a list row: its row holder (the child with the tag
@@ -21,6 +24,15 @@ void listRowTouchBegan(eng::Node* row);
 /// `listRect` (world space) and the holder moved no more than 10 points
 /// along each axis since the touch began (the list did not scroll).
 bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect& listRect, bool lockOff);
+
+/// Lays `rows` out in a new holder node at (0, 0) inside `list`: row n at
+/// the first template's position plus n times the pitch between the two
+/// templates (both stay hidden). When the rows need more height than the
+/// list's inner container, the container grows by the difference and the
+/// holder moves up by it, so the first row stays at the top. Returns the
+/// holder (null without a list).
+eng::Node* layoutListRows(eng::ui::ScrollView* list, const char* firstTemplate, const char* secondTemplate,
+                          const std::vector<eng::Node*>& rows);
 
 /// Rebuilds the game-data singletons before a return to the last save: the
 /// event engine, the band, the inventory, the game-wide state and the tables
