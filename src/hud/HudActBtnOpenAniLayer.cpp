@@ -184,11 +184,7 @@ void HudActBtnOpenAniLayer::frameTickUpdate(float /*dt*/) {
 }
 
 void HudActBtnOpenAniLayer::checkEventAction() {
-    GameMsgEvent* engine = GameMsgEvent::getInstance();
-    ST_EVENT_DATA* event = engine->getOneStageEventData(eventId_);
-    if (!event || event->trigger != tag_) return;
-    if (std::vector<ST_EVENT_ACTION>* actions = engine->checkStageEventCondition(event, nullptr))
-        engine->addListRunEvtAction(*actions);
+    GameMsgEvent::getInstance()->checkHoldClickEvent(eventId_, tag_);
 }
 
 void HudActBtnOpenAniLayer::removeSkAniNode() {
