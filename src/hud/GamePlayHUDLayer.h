@@ -19,6 +19,7 @@
 #include "eng/Event.h"
 #include "eng/Scene.h"
 #include "events/EventHudServices.h"
+#include "heromenu/HeroMenuHost.h"
 #include "hud/HudSlotInfo.h"
 #include "play/MapRecords.h"
 
@@ -33,12 +34,13 @@ class Widget;
 }  // namespace eng
 class GamePlayScene;
 class GameUnitB2DBodyNode;
+class HudHeroBaseLayer;
 class HudScreenStandIn;
 class TileMapCombineNode;
 class virtualPadLayer;
 struct ST_ITEM;
 
-class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
+class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public HeroMenuHost {
   public:
     static constexpr const char* kLayoutFile = "res/ui_hud.csb";
     static constexpr int kSkillSlots = 4;
@@ -99,8 +101,8 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     bool hasPauseLayer() const { return pauseLayer_ != nullptr; }
     /// The hero menu at a tab (0 inventory, 4 pets).
     void showHudHeroBaseLayer(int tab = 0);
-    void removeHeroBaseLayer();
-    void showHudShopNode(int mode, int tab);
+    void removeHeroBaseLayer() override;
+    void showHudShopNode(int mode, int tab) override;
     void removeHudShopNode();
     void checkShowShopNewItemAlert();
     void showPopupShopNode(int type) override;
@@ -123,7 +125,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void removeEvtCoverNode();
 
     HudScreenStandIn* getPauseLayer() const { return pauseLayer_; }
-    HudScreenStandIn* getHeroMenu() const { return heroMenu_; }
+    HudHeroBaseLayer* getHeroMenu() const { return heroMenu_; }
     HudScreenStandIn* getHudShop() const { return hudShop_; }
     HudScreenStandIn* getPopupShop() const { return popupShop_; }
     eng::Node* getPopupNode() const { return popupNode_; }
@@ -133,6 +135,13 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     eng::Node* getCheatNode() const { return cheatNode_; }
     eng::Node* getCutsceneCover() const { return cutsceneCover_; }
     eng::Node* getEvtCover() const { return evtCover_; }
+
+    // ---- what the hero menu reaches through the HUD ----
+    GameUnitB2DBodyNode* getLeaderUnit() const override;
+    GameUnitB2DBodyNode* getPetUnit() const override;
+    TileMapCombineNode* getMapNode() const override;
+    GamePlaySceneServices* getSceneServices() const override;
+    void refreshLeaderSkillButtons() override;
 
     // ---- slots (HudSlots.cpp) ----
     void init_skill_slot();
@@ -256,7 +265,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
 
     // screens; each `...Raised_` records that its opener raised the count
     HudScreenStandIn* pauseLayer_ = nullptr;
-    HudScreenStandIn* heroMenu_ = nullptr;
+    HudHeroBaseLayer* heroMenu_ = nullptr;
     HudScreenStandIn* hudShop_ = nullptr;
     HudScreenStandIn* popupShop_ = nullptr;
     eng::Node* cheatNode_ = nullptr;
