@@ -15,6 +15,7 @@
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/UI.h"
+#include "heromenu/HudHeroBaseLayer.h"
 #include "hud/HudActBtnOpenAniLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/ShortMessage.h"
@@ -348,8 +349,11 @@ void GamePlayHUDLayer::showHudHeroBaseLayer(int tab) {
     raiseSubPopup(heroRaised_);
     GamePlayScene* scene = playScene();
     if (scene && scene->getMapNode()) scene->getMapNode()->checkCharacterAllMovePosDel();
-    heroMenu_ = HudScreenStandIn::create("hero_menu", tab);
-    if (heroMenu_) addChild(heroMenu_, kScreenZ);
+    heroMenu_ = HudHeroBaseLayer::create(this);
+    if (heroMenu_) {
+        addChild(heroMenu_, kScreenZ);
+        heroMenu_->heroBaseTopTapButtonRun(tab);
+    }
     setShowMinTime();
 }
 
@@ -360,6 +364,30 @@ void GamePlayHUDLayer::removeHeroBaseLayer() {
     GamePlayScene* scene = playScene();
     if (scene && scene->getLeaderUnit()) scene->getLeaderUnit()->changeUnitStat();
     lowerSubPopup(heroRaised_);
+}
+
+GameUnitB2DBodyNode* GamePlayHUDLayer::getLeaderUnit() const {
+    GamePlayScene* scene = playScene();
+    return scene ? scene->getLeaderUnit() : nullptr;
+}
+
+GameUnitB2DBodyNode* GamePlayHUDLayer::getPetUnit() const {
+    GamePlayScene* scene = playScene();
+    return scene ? scene->getPetUnit() : nullptr;
+}
+
+TileMapCombineNode* GamePlayHUDLayer::getMapNode() const {
+    GamePlayScene* scene = playScene();
+    return scene ? scene->getMapNode() : nullptr;
+}
+
+GamePlaySceneServices* GamePlayHUDLayer::getSceneServices() const {
+    return playScene();
+}
+
+void GamePlayHUDLayer::refreshLeaderSkillButtons() {
+    setHUDLeaderSkillButton(getLeaderUnit());
+    allSkillBtnTouch();
 }
 
 void GamePlayHUDLayer::showHudShopNode(int mode, int tab) {

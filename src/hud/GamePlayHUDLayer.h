@@ -20,6 +20,7 @@
 #include "eng/Scene.h"
 #include "events/EventHudServices.h"
 #include "events/QuestFunctions.h"
+#include "heromenu/HeroMenuHost.h"
 #include "hud/HudSlotInfo.h"
 #include "play/MapRecords.h"
 
@@ -35,12 +36,13 @@ class Widget;
 class GamePlayScene;
 class GameUnitB2DBodyNode;
 class HudActBtnOpenAniLayer;
+class HudHeroBaseLayer;
 class HudScreenStandIn;
 class TileMapCombineNode;
 class virtualPadLayer;
 struct ST_ITEM;
 
-class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
+class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public HeroMenuHost {
   public:
     static constexpr const char* kLayoutFile = "res/ui_hud.csb";
     static constexpr int kSkillSlots = 4;
@@ -101,8 +103,8 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     bool hasPauseLayer() const { return pauseLayer_ != nullptr; }
     /// The hero menu at a tab (0 inventory, 4 pets).
     void showHudHeroBaseLayer(int tab = 0);
-    void removeHeroBaseLayer();
-    void showHudShopNode(int mode, int tab);
+    void removeHeroBaseLayer() override;
+    void showHudShopNode(int mode, int tab) override;
     void removeHudShopNode();
     void checkShowShopNewItemAlert();
     void showPopupShopNode(int type) override;
@@ -125,7 +127,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     void removeEvtCoverNode();
 
     HudScreenStandIn* getPauseLayer() const { return pauseLayer_; }
-    HudScreenStandIn* getHeroMenu() const { return heroMenu_; }
+    HudHeroBaseLayer* getHeroMenu() const { return heroMenu_; }
     HudScreenStandIn* getHudShop() const { return hudShop_; }
     HudScreenStandIn* getPopupShop() const { return popupShop_; }
     eng::Node* getPopupNode() const { return popupNode_; }
@@ -137,6 +139,13 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
     eng::Node* getEvtCover() const { return evtCover_; }
     /// The key-lock popup, made hidden with the HUD.
     HudActBtnOpenAniLayer* getHoldLayer() const { return holdLayer_; }
+
+    // ---- what the hero menu reaches through the HUD ----
+    GameUnitB2DBodyNode* getLeaderUnit() const override;
+    GameUnitB2DBodyNode* getPetUnit() const override;
+    TileMapCombineNode* getMapNode() const override;
+    GamePlaySceneServices* getSceneServices() const override;
+    void refreshLeaderSkillButtons() override;
 
     // ---- slots (HudSlots.cpp) ----
     void init_skill_slot();
@@ -284,7 +293,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices {
 
     // screens; each `...Raised_` records that its opener raised the count
     HudScreenStandIn* pauseLayer_ = nullptr;
-    HudScreenStandIn* heroMenu_ = nullptr;
+    HudHeroBaseLayer* heroMenu_ = nullptr;
     HudScreenStandIn* hudShop_ = nullptr;
     HudScreenStandIn* popupShop_ = nullptr;
     eng::Node* cheatNode_ = nullptr;

@@ -19,6 +19,8 @@
 #include "frontend/PopupWebviewNode.h"
 #include "frontend/ReviewNode.h"
 #include "frontend/TitleLayer.h"
+#include "heromenu/HudHeroBaseLayer.h"
+#include "heromenu/InvenEquipSlotInfoNode.h"
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/ShortMessage.h"
@@ -613,4 +615,23 @@ void GamePlayScene::checkPotionScrollSlotNum(const std::string& itemId) {
 
 void GamePlayScene::showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) {
     if (hudLayer_) hudLayer_->showMapDropItemGetMessage(name, grade, group, gold);
+}
+
+// ---- rewarded videos ----
+
+namespace {
+
+InvenEquipSlotInfoNode* equipSlotQuestion(const GamePlayHUDLayer* hud) {
+    HudHeroBaseLayer* menu = hud ? hud->getHeroMenu() : nullptr;
+    return menu ? menu->getEquipSlotQuestionOwner() : nullptr;
+}
+
+}  // namespace
+
+bool GamePlayScene::isEquipSlotQuestionOpen() const {
+    return equipSlotQuestion(hudLayer_) != nullptr;
+}
+
+void GamePlayScene::addEquipInvenSlotRun(int source) {
+    if (InvenEquipSlotInfoNode* panel = equipSlotQuestion(hudLayer_)) panel->addEquipInvenSlotRun(source);
 }

@@ -236,8 +236,8 @@ class GamePlayScene : public eng::Layer,
     bool hasDialogLayer() const override { return dialogLayer_ != nullptr; }
     bool isQuestRewardAdBonusOpen() const override { return false; }
     void showQuestRewardAdBonusResultPopup(int /*kind*/) override {}
-    bool isEquipSlotQuestionOpen() const override { return false; }
-    void addEquipInvenSlotRun(int /*source*/) override {}
+    bool isEquipSlotQuestionOpen() const override;
+    void addEquipInvenSlotRun(int source) override;
     bool isPetSlotQuestionOpen() const override { return false; }
     void addPetInvenSlotRun(int /*source*/) override {}
     bool getPopupShopTab(int* /*shopKind*/, int* /*subTab*/) const override { return false; }

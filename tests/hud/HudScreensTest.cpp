@@ -4,6 +4,7 @@
 
 #include "core/GameCommonInfo.h"
 #include "eng/Director.h"
+#include "heromenu/HudHeroBaseLayer.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/VirtualPadLayer.h"
@@ -99,7 +100,7 @@ TEST_F(HudScreensTest, PauseStopsTheDirectorAndHeroMenuOpensAtItsTab) {
     EXPECT_FALSE(eng::Director::getInstance()->isPaused());
     hud->showHudHeroBaseLayer(4);
     ASSERT_NE(hud->getHeroMenu(), nullptr);
-    EXPECT_EQ(hud->getHeroMenu()->page(), 4);
+    EXPECT_EQ(hud->getHeroMenu()->getCurrentTab(), 4);
 }
 
 TEST_F(HudScreensTest, BackKeyClosesTheFirstOpenScreenInItsOrder) {

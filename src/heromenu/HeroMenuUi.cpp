@@ -1,0 +1,74 @@
+#include "heromenu/HeroMenuUi.h"
+
+#include "eng/Node.h"
+#include "eng/ui/Button.h"
+#include "eng/ui/ImageView.h"
+#include "eng/ui/Text.h"
+
+namespace heromenu {
+
+bool bindTouch(eng::Node* node, std::function<void(eng::ui::Widget*, TouchType)> handler) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    if (!widget) return false;
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener(
+        [widget, handler = std::move(handler)](eng::Ref*, TouchType type) { handler(widget, type); });
+    return true;
+}
+
+bool bindTouchEnded(eng::Node* node, std::function<void()> handler) {
+    return bindTouch(node, [handler = std::move(handler)](eng::ui::Widget*, TouchType type) {
+        if (type == TouchType::ENDED) handler();
+    });
+}
+
+bool setLabel(eng::Node* parent, const std::string& path, const std::string& text) {
+    eng::Node* node = path.empty() ? parent : eng::findPath(parent, path);
+    if (auto* t = dynamic_cast<eng::ui::Text*>(node)) {
+        t->setString(text);
+        return true;
+    }
+    if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(node)) {
+        b->setString(text);
+        return true;
+    }
+    if (auto* button = dynamic_cast<eng::ui::Button*>(node)) {
+        button->setTitleText(text);
+        return true;
+    }
+    return false;
+}
+
+void setLabelShrunk(eng::Node* label, const std::string& text) {
+    if (!label) return;
+    // A label with a fixed box keeps its size: its text's own width decides.
+    const float before = label->getContentSize().width;
+    setLabel(label, "", text);
+    float after = label->getContentSize().width;
+    if (auto* t = dynamic_cast<eng::ui::Text*>(label)) after = t->getTextSize().width;
+    if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(label)) after = b->getTextSize().width;
+    if (after > before && after > 0.f) label->setScaleX(before / after);
+}
+
+void setTextColour(eng::Node* label, const eng::Color3B& colour) {
+    if (!label) return;
+    if (auto* t = dynamic_cast<eng::ui::Text*>(label))
+        t->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, 255));
+    else
+        label->setColor(colour);
+}
+
+void tintButton(eng::Node* button, bool on) {
+    if (button) button->setColor(on ? eng::Color3B::white() : eng::Color3B(80, 80, 80));
+}
+
+void loadImage(eng::Node* parent, const std::string& path, const std::string& file) {
+    eng::Node* node = path.empty() ? parent : eng::findPath(parent, path);
+    if (auto* image = dynamic_cast<eng::ui::ImageView*>(node)) image->loadTexture(file);
+}
+
+eng::Vec2 touchEndOf(eng::ui::Widget* widget) {
+    return widget ? widget->getTouchEndPosition() : eng::Vec2();
+}
+
+}  // namespace heromenu

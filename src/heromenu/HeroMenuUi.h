@@ -1,0 +1,41 @@
+#pragma once
+// Small widget steps every hero-menu screen repeats: binding a touch
+// handler, writing a label, shrinking a label back to its width, button
+// tints, and the input lock pair.
+
+#include <functional>
+#include <string>
+
+#include "eng/Math.h"
+#include "eng/ui/Widget.h"
+
+namespace eng {
+class Node;
+}
+
+namespace heromenu {
+
+using TouchType = eng::ui::Widget::TouchEventType;
+
+/// Installs `handler` on `node` when it is a widget; false otherwise.
+bool bindTouch(eng::Node* node, std::function<void(eng::ui::Widget*, TouchType)> handler);
+/// The same, called only for touch ended.
+bool bindTouchEnded(eng::Node* node, std::function<void()> handler);
+
+/// Writes `text` into the Text, TextBMFont or Button title at `path`
+/// below `parent` (`path` empty: `parent` itself). False when none is there.
+bool setLabel(eng::Node* parent, const std::string& path, const std::string& text);
+/// Writes the text and, when the label came out wider than it was before,
+/// scales it on x by old width / new width.
+void setLabelShrunk(eng::Node* label, const std::string& text);
+/// Colours a Text (its text colour) or any other node.
+void setTextColour(eng::Node* label, const eng::Color3B& colour);
+/// White when `on`, (80, 80, 80) otherwise.
+void tintButton(eng::Node* button, bool on);
+/// The image at `path` below `parent` loads `file`.
+void loadImage(eng::Node* parent, const std::string& path, const std::string& file);
+
+/// A widget's touch-end point in world space.
+eng::Vec2 touchEndOf(eng::ui::Widget* widget);
+
+}  // namespace heromenu

@@ -1,0 +1,125 @@
+#include "heromenu/HudHeroBaseLayer.h"
+
+#include "core/CommonUtil.h"
+#include "core/GameFileDataInfo.h"
+#include "core/GameSound.h"
+#include "eng/ui/LayoutLoader.h"
+#include "heromenu/HeroMenuHost.h"
+#include "heromenu/HeroMenuUi.h"
+#include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/InvenEquipSlotInfoNode.h"
+
+HudHeroBaseLayer* HudHeroBaseLayer::create(HeroMenuHost* host) {
+    return eng::createWithInit(new HudHeroBaseLayer(host));
+}
+
+bool HudHeroBaseLayer::init() {
+    if (!eng::Layer::init()) return false;
+    lock_.time = 0.f;
+    lock_.ready = false;
+    currentTab_ = 0;
+    eng::Node* root = eng::ui::createNode(kLayoutFile);
+    if (!root) return false;
+    addChild(root);
+    base_ = root->getChildByName("base");
+    if (!base_) return false;
+    topPanel_ = base_->getChildByName("top_panel");
+    middlePanel_ = base_->getChildByName("middle_panel");
+    vcPanel_ = base_->getChildByName("vc_panel");
+    if (!topPanel_ || !middlePanel_) return false;
+    if (vcPanel_) {
+        nodeMoveToBottomPos(vcPanel_, false);
+        ShowVcPanelGoldNumGemNumInfo(vcPanel_);
+        heromenu::bindTouchEnded(vcPanel_, [this] {
+            if (lock_.ready) pressVcPanelButton();
+        });
+    }
+    heromenu::bindTouchEnded(base_->getChildByName("btn_close"), [this] {
+        if (lock_.ready) pressCloseButton();
+    });
+    for (int i = 0; i < kTabCount; ++i) {
+        eng::Node* button = topPanel_->getChildByName(kTabKeys[i]);
+        if (!button) continue;
+        button->setTag(i);
+        heromenu::bindTouchEnded(button, [this, i] {
+            if (lock_.ready) pressTopTapButton(i);
+        });
+        eng::Node* text = button->getChildByName("text");
+        // Only the inventory label is shrunk back to its layout width.
+        if (i == 0)
+            heromenu::setLabelShrunk(text, getLocalString(kTabKeys[i]));
+        else
+            heromenu::setLabel(text, "", getLocalString(kTabKeys[i]));
+    }
+    setShowMinTime();
+    return true;
+}
+
+// The tabs reach back into the frame while they go: the links are dropped
+// before the children are cleaned up, so they never reach a frame that is
+// on its way out (the HUD's removal recomputes the leader anyway).
+void HudHeroBaseLayer::cleanup() {
+    if (inventory_) inventory_->detachFromFrame();
+    inventory_ = nullptr;
+    eng::Layer::cleanup();
+}
+
+void HudHeroBaseLayer::removeMiddleInfoNode() {
+    if (inventory_) {
+        inventory_->removeFromParent();
+        inventory_ = nullptr;
+    }
+}
+
+void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
+    removeMiddleInfoNode();
+    currentTab_ = tab;
+    for (int i = 0; i < kTabCount; ++i) {
+        eng::Node* button = topPanel_->getChildByName(kTabKeys[i]);
+        if (eng::Node* select = button ? button->getChildByName("select") : nullptr)
+            select->setVisible(i == tab);
+    }
+    if (tab == 0) {
+        HudPartInventoryLayer* layer = HudPartInventoryLayer::create();
+        if (!layer) return;
+        middlePanel_->addChild(layer);
+        inventory_ = layer;
+        layer->setHeroBaseLayer(this);
+        layer->equipSlotButtonRun(0);
+        layer->showStatPanelDetailInfo();
+    }
+}
+
+void HudHeroBaseLayer::checkShowMinTime(float dt) {
+    if (inventory_) inventory_->checkShowMinTime(dt);
+    lock_.tick(dt);
+}
+
+bool HudHeroBaseLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) {
+    if (code != eng::KeyCode::KEY_BACK) return false;
+    if (inventory_) return inventory_->checkOnKeyReleased(code, event);
+    return false;
+}
+
+void HudHeroBaseLayer::pressTopTapButton(int tag) {
+    if (tag < 0 || tag >= kTabCount || tag == currentTab_) return;
+    heroBaseTopTapButtonRun(tag);
+    setShowMinTime();
+}
+
+void HudHeroBaseLayer::pressCloseButton() {
+    HeroMenuHost* host = host_;
+    if (host) host->removeHeroBaseLayer();
+    GameSound* sound = GameSound::getInstance();
+    sound->setScreenMusicKey("");
+    sound->gamePlayBackgroundMusic();
+}
+
+void HudHeroBaseLayer::pressVcPanelButton() {
+    if (host_) host_->showHudShopNode(1, 0);
+}
+
+InvenEquipSlotInfoNode* HudHeroBaseLayer::getEquipSlotQuestionOwner() const {
+    InvenEquipSlotInfoNode* panel = inventory_ ? inventory_->getEquipPanel() : nullptr;
+    return panel && panel->getPopup() ? panel : nullptr;
+}

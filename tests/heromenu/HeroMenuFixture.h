@@ -1,0 +1,101 @@
+#pragma once
+// A loaded play scene with its HUD and leader, helpers to put items in the
+// inventory and to touch widgets of the hero menu.
+
+#include <string>
+
+#include "core/GameCommonInfo.h"
+#include "core/HeroBandInfo.h"
+#include "core/HeroInfo.h"
+#include "core/ItemInven.h"
+#include "eng/Director.h"
+#include "eng/Node.h"
+#include "heromenu/HudHeroBaseLayer.h"
+#include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/InvenEquipSlotInfoNode.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "hud/HudScreenStandIn.h"
+#include "play/PlayFixture.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+class HeroMenuFixture : public PlayFixture {
+  protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1);
+        scene = loadedScene();
+        ASSERT_NE(scene, nullptr);
+        hud = scene->getHudLayer();
+        ASSERT_NE(hud, nullptr);
+        hud->showHudMenu();
+        leader = scene->getLeaderUnit();
+        ASSERT_NE(leader, nullptr);
+        ASSERT_NE(leader->heroInfo, nullptr);
+        hero = leader->heroInfo;
+    }
+    void TearDown() override {
+        GameCommonInfo::getInstance()->setNodeMoveToHalfDiffHeight(0.f);
+        eng::Director::getInstance()->resume();
+        PlayFixture::TearDown();
+    }
+
+    /// Opens the menu at `tab` and lets every input lock run out.
+    HudHeroBaseLayer* open(int tab) {
+        hud->showHudHeroBaseLayer(tab);
+        h.step(40);
+        return hud->getHeroMenu();
+    }
+    HudPartInventoryLayer* inventoryTab() const {
+        return hud->getHeroMenu() ? hud->getHeroMenu()->getInventoryLayer() : nullptr;
+    }
+    InvenEquipSlotInfoNode* equipPanel() const {
+        return inventoryTab() ? inventoryTab()->getEquipPanel() : nullptr;
+    }
+    /// An equipment item with one main option, added to the inventory; its key.
+    int64_t addEquip(const std::string& id, int equipType, const std::string& key, float value, int level = 1,
+                     int grade = 0) {
+        ST_ITEM item;
+        initItem(&item);
+        item.itemId = id;
+        item.itemName = id;
+        item.count = 1;
+        item.groupType = ITY_EQUIP;
+        item.equipType = equipType;
+        item.grade = grade;
+        item.level = level;
+        item.options.push_back({key, value});
+        int64_t k = -1;
+        ItemInven::getInstance()->addaddItemToEquipItemInven(&item, true, &k);
+        return k;
+    }
+    int64_t addOther(const std::string& id, int group, int count, int runeGrade = 0) {
+        ST_ITEM item;
+        initItem(&item);
+        item.itemId = id;
+        item.itemName = id;
+        item.count = count;
+        item.groupType = group;
+        item.runeGrade = runeGrade;
+        int64_t k = -1;
+        ItemInven::getInstance()->addaddItemToNotEquipItemInven(&item, true, &k);
+        return k;
+    }
+    /// The world centre of a node.
+    static eng::Vec2 centreOf(eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
+    }
+    void tapNode(eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        h.tap(centreOf(node));
+    }
+    void clearEquipInventory() {
+        for (int i = 0; i < HERO_EQUIP_SLOT_COUNT; ++i) hero->equipSlots[i] = -1;
+        ItemInven::getInstance()->getItemInvenP(0)->items.clear();
+    }
+
+    GamePlayScene* scene = nullptr;
+    GamePlayHUDLayer* hud = nullptr;
+    GameUnitB2DBodyNode* leader = nullptr;
+    ST_HERO_INFO* hero = nullptr;
+};
