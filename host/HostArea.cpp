@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -138,12 +139,38 @@ const char* stateName(int state) {
     return state >= 0 && state < 13 ? kStateNames[state] : "?";
 }
 
+/// The leader's basic attack, as the player's attack button queues it:
+/// its first kind-0 skill the leader can pay for.
+COMBAT_SKILL_INFO* leaderBasicAttack(GameUnitB2DBodyNode& leader) {
+    for (COMBAT_SKILL_INFO& s : leader.skillList) {
+        if (s.skillKind == SKILL_KIND_BASIC && leader.isSkillRunEnoughValue(&s)) return &s;
+    }
+    return nullptr;
+}
+
+/// Prints and holds the bullets of the map the report has not seen yet.
+void noteBullets(TileMapCombineNode& map, int frame,
+                 std::vector<std::pair<eng::RefPtr<AttackBullet>, int>>& held) {
+    for (AttackBullet* b : map.bulletList) {
+        const bool known =
+            std::any_of(held.begin(), held.end(), [b](const auto& e) { return e.first.get() == b; });
+        if (known) continue;
+        std::printf("  %4d [%d] fires %s at (%.0f, %.0f) angle %.0f\n", frame, b->ownerSerial,
+                    b->skill.skillId.c_str(), b->getPositionX(), b->getPositionY(), b->angle);
+        held.emplace_back(eng::RefPtr<AttackBullet>(b), b->hitTotal);
+    }
+}
+
 /// Runs the map's tick (and the engine's actions and skeletons, which the
-/// director would step) and prints what changes: states, casts, bullets.
+/// director would step) and prints what changes: states, casts, bullets
+/// and their hits. The leader stands in for the player: while it is idle
+/// and a monster is within its attack distance it presses the attack
+/// button (queues its basic attack and runs it).
 void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
     constexpr float dt = 1.0f / 60.0f;
-    std::printf("fight: %d frames\n", frames);
+    std::printf("fight: %d frames (the leader attacks what comes within its reach)\n", frames);
     std::map<const GameUnitB2DBodyNode*, std::pair<int, const COMBAT_SKILL_INFO*>> seen;
+    std::vector<std::pair<eng::RefPtr<AttackBullet>, int>> held;
     size_t bullets = 0;
     for (int frame = 1; frame <= frames; ++frame) {
         eng::Director::getInstance()->getActionManager()->update(dt);
@@ -157,7 +184,23 @@ void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
         for (AttackBullet* b : map.bulletList) {
             for (BULLET_PART_INFO& part : b->parts) part.animation->update(dt);
         }
+        GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
+        if (leader && leader->aiNode && leader->skillNode && leader->aiNode->aiState == AI_STATE_IDLE &&
+            leader->skillNode->runQueue.empty()) {
+            GameUnitB2DBodyNode* m = getMonsterInHeroAtkDistSightDist(&map, leader);
+            if (m && m->getPosition().distance(leader->getPosition()) <= leader->attackDistance) {
+                if (COMBAT_SKILL_INFO* s = leaderBasicAttack(*leader)) {
+                    leader->skillNode->addRunSkill(s);
+                    leader->skillNode->runSkillAction();
+                }
+            }
+        }
+        // New bullets (sword swings come from the skeleton events above) are
+        // held until the tick has stepped them, so a bullet that hits and
+        // ends in the same frame still reports its hits.
+        noteBullets(map, frame, held);
         map.frameTickUpdate(scene, dt);
+        noteBullets(map, frame, held);
         for (auto* list : {&map.heroList, &map.monsterList}) {
             for (const GameUnitB2DBodyNode* u : *list) {
                 if (!u->aiNode || !u->skillNode) continue;
@@ -173,6 +216,17 @@ void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
                 }
                 seen[u] = {state, skill};
             }
+        }
+        for (auto it = held.begin(); it != held.end();) {
+            AttackBullet* bullet = it->first.get();
+            if (bullet->hitTotal > it->second) {
+                std::printf("  %4d %s hits [%d]%s\n", frame, bullet->skill.skillId.c_str(),
+                            bullet->lastHitSerial, bullet->hitTotal - it->second > 1 ? " and more" : "");
+                it->second = bullet->hitTotal;
+            }
+            const bool alive =
+                std::find(map.bulletList.begin(), map.bulletList.end(), bullet) != map.bulletList.end();
+            it = alive ? std::next(it) : held.erase(it);
         }
         if (map.bulletList.size() != bullets) {
             bullets = map.bulletList.size();

@@ -593,6 +593,7 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
             // Damage is dealt by the damage code; here the hit records itself.
             lastTestHit = true;
             ++hitTotal;
+            lastHitSerial = u->unitSerial;
             hitList.push_back(u->unitSerial);
         }
         if (stops) {

@@ -127,6 +127,8 @@ class AttackBullet : public eng::Node {
     /// Whether the last hit test hit anything, and every hit so far.
     bool lastTestHit = false;
     int hitTotal = 0;
+    /// The serial number of the unit hit last, -1 before the first hit.
+    int lastHitSerial = -1;
 
   private:
     void straightFlight(float dt);

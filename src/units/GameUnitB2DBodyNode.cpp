@@ -508,6 +508,7 @@ void AnimationEventNode::spAnimationEventCallBack(GameUnitB2DBodyNode* unit,
     }
     if (attacking && (name == "sword_c_effect" || name == "int_skill"))
         unit->skillNode->runSwordCEffectEvent(text);
+    if (attacking && name == "summon") unit->childUnitSummonRun();
     // "move" carries its length in its text; the three others are fixed.
     if (name == "move") unit->animation_Move(std::strtof(text.c_str(), nullptr));
     if (name == "move_s") unit->animation_Move_s();

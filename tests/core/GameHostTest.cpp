@@ -74,3 +74,16 @@ TEST(GameHost, RunsAnAreaFightTheSameForASeed) {
     EXPECT_NE(first.find("chmon_slime_g MOVE"), std::string::npos) << first;  // monsters wander
     EXPECT_EQ(runHost("--area map_field_1 --fight many", out), 2);
 }
+
+TEST(GameHost, BossRoomFightCastsFiresAndHitsTheSameForASeed) {
+    std::string first, second;
+    ASSERT_EQ(runHost("--area map_dungeon_1_boss --seed 3 --fight 600", first), 0) << first;
+    ASSERT_EQ(runHost("--area map_dungeon_1_boss --seed 3 --fight 600", second), 0) << second;
+    EXPECT_EQ(first, second);
+    for (const char* expected :
+         {"[1] casts skd_melee_sword", "skd_melee_sword hits [10]",     // the leader's swing
+          "[10] casts skd_boss_ishugil_2", "fires skd_boss_ishugil_2",  // the boss's fan
+          "fires skd_boss_ishugil_0", "casts skd_fireball", "skd_fireball hits [1]"}) {
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    }
+}
