@@ -221,6 +221,15 @@ class GamePlayScene : public eng::Layer,
     virtualPadLayer* getVirtualPad() const override;
     void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) override;
     void forgetActionTarget(const MAP_OBJ_NODE* object, const GameUnitB2DBodyNode* unit) override;
+    // What the unit AI asks (PlaySceneUnitServices.cpp).
+    bool isDialogShown() const override { return dialogLayer_ != nullptr; }
+    bool isScreenEffectRunning() const override { return scaleAction_ || colorAction_; }
+    int getWaveMode() const override { return waveMode; }
+    void checkShowSkillButtonCoolTime(const std::string& skillId) override;
+    void setHUDLeaderGaugeBar(GameUnitB2DBodyNode* unit, int kind) override;
+    void allSkillBtnTouch() override;
+    float getSkillPressLockTime() const override;
+    bool isAttackButtonHeld() const override;
     /// Frames in which the map ticked.
     int mapTickCount() const { return mapTicks_; }
 
@@ -277,7 +286,7 @@ class GamePlayScene : public eng::Layer,
     /// "amplitude,count,seconds per move"; texts of 3 characters or fewer are
     /// ignored, counts outside 3..8 make 2 moves.
     void screenEffect_Shake(const char* text);
-    void screenEffect_Shake_b();
+    void screenEffect_Shake_b() override;
     void screenEffect_Shake_m();
     void screenEffect_Shake_s();
     void screenEffect_Shake_t();
@@ -300,7 +309,7 @@ class GamePlayScene : public eng::Layer,
     void setCamMoveAni(int code, const eng::Vec2& point, float seconds, float hold) override;
     /// The camera node, made under a unit by its AI, slides to the unit and
     /// the focus skeleton plays while it holds.
-    void screenEffect_SoldierSkillRunCamAni(float seconds, float hold);
+    void screenEffect_SoldierSkillRunCamAni(float seconds, float hold) override;
     void screenEffect_Focusline(const std::string& name);
     void initMapShakeEffRun();
     void initScrColorEffRun();
@@ -313,8 +322,8 @@ class GamePlayScene : public eng::Layer,
     void showFocusSpineAniNode();
     void removeFocusSpineAniNode();
     /// The AI hands over the camera node it made under a unit.
-    void setCamMoveNode(eng::Node* node);
-    eng::Node* getCamMoveNode() const { return camMoveNode_.get(); }
+    void setCamMoveNode(eng::Node* node) override;
+    eng::Node* getCamMoveNode() const override { return camMoveNode_.get(); }
     eng::Node* getFocusNode() const { return focusNode_; }
     EffColorLayer* getColorLayer() const { return colorLayer_; }
     eng::Action* getShakeAction() const { return shakeAction_.get(); }

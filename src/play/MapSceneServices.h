@@ -50,7 +50,8 @@ class MapSceneServices {
     virtual eng::Node* getCamMoveNode() const { return nullptr; }
     virtual void setCamMoveNode(eng::Node* /*node*/) {}
     virtual void screenEffect_Shake_b() {}
-    virtual void screenEffect_SoldierSkillRunCamAni(int /*kind*/, int /*value*/) {}
+    /// The camera node slides to its unit over `seconds` and holds `hold` s.
+    virtual void screenEffect_SoldierSkillRunCamAni(float /*seconds*/, float /*hold*/) {}
     /// The HUD starts the cool-down display of a skill button.
     virtual void checkShowSkillButtonCoolTime(const std::string& /*skillId*/) {}
     /// The HUD refreshes one of the leader's gauges (0 hp, 1 mp).

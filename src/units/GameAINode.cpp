@@ -551,7 +551,7 @@ void GameAINode::unitHideTimeCheck(float dt) {
     idleStayTime = 0.0f;
     unit->setVisible(true);
     hidden = false;
-    // The spawn light comes with the unit's effects.
+    unit->addMonsterSpawnLightAni();
     setIdleStayTime();
     showFacing();
     MapSceneServices* sc = scene();

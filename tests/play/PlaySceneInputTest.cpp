@@ -382,8 +382,11 @@ TEST_F(PlaySceneInputTest, UnitFocusFollowsTheCameraNodeAndGoesWithItsUnit) {
         eng::Node* cam = eng::Node::create();
         cam->setPosition(eng::Vec2(100.f, 50.f));
         unit->addChild(cam);
-        scene->setCamMoveNode(cam);
-        scene->screenEffect_SoldierSkillRunCamAni(0.25f, 0.5f);
+        // The unit AI hands the node over through the map's view of the scene.
+        MapSceneServices& ai = *scene;
+        ai.setCamMoveNode(cam);
+        ai.screenEffect_SoldierSkillRunCamAni(0.25f, 0.5f);
+        EXPECT_EQ(ai.getCamMoveNode(), cam);
         h.step(1, kStep);
         EXPECT_NEAR(map->getPositionX(), win.width / 2.f - (400.f - cam->getPositionX()) * map->getScaleX(),
                     0.01f);

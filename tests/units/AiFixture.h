@@ -38,7 +38,7 @@ class AiScene : public maptest::FakeMapScene {
     eng::Node* getCamMoveNode() const override { return cam; }
     void setCamMoveNode(eng::Node* node) override { cam = node; }
     void screenEffect_Shake_b() override { ++shakes; }
-    void screenEffect_SoldierSkillRunCamAni(int, int) override { ++camAnis; }
+    void screenEffect_SoldierSkillRunCamAni(float, float) override { ++camAnis; }
     void checkShowSkillButtonCoolTime(const std::string& id) override { coolTimes.push_back(id); }
     bool isDialogShown() const override { return dialog; }
     eng::Node* cam = nullptr;
