@@ -15,6 +15,7 @@
 #include "frontend/QuenmarkLogoScene.h"
 #include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudActBtnOpenAniLayer.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
 #include "play/LoadingLayer.h"
@@ -177,6 +178,28 @@ void PlayReporter::reportHud(int frame, GamePlayScene* play) {
     if (button != lastButton_) {
         std::printf("frame %d: interaction button %s\n", frame, button.empty() ? "hidden" : button.c_str());
         lastButton_ = button;
+    }
+    // the HUD's popups: the popup node (by its title), the question over it
+    // and the key-lock popup
+    std::string popup;
+    if (eng::Node* node = hud->getPopupNode()) {
+        eng::ui::Text* title = nullptr;
+        std::vector<eng::Node*> stack = {node};
+        while (!stack.empty() && !title) {
+            eng::Node* n = stack.back();
+            stack.pop_back();
+            if (n->getName() == "text_title") title = dynamic_cast<eng::ui::Text*>(n);
+            for (eng::Node* c : n->getChildren()) stack.push_back(c);
+        }
+        popup = title ? "popup \"" + title->getString() + "\"" : "popup";
+    }
+    if (hud->getAskPopup()) popup += " question";
+    if (HudActBtnOpenAniLayer* lock = hud->getHoldLayer(); lock && lock->isVisible())
+        popup += " key lock \"" + lock->getEventId() + "\"";
+    if (popup != lastPopup_) {
+        std::printf("frame %d: HUD %s, sub-popups %d\n", frame,
+                    popup.empty() ? "popups closed" : popup.c_str(), play->getSubPopupCount());
+        lastPopup_ = popup;
     }
     virtualPadLayer* p = hud->getVirtualPad();
     const std::string pad = !p ? "none" : p->touching ? (p->moving ? "dragging" : "touched") : "idle";

@@ -49,5 +49,6 @@ class PlayReporter {
     std::string lastBanner_;
     std::string lastButton_;
     std::string lastPad_;
+    std::string lastPopup_;
     void reportHud(int frame, GamePlayScene* play);
 };

@@ -132,7 +132,8 @@ void GameMsgEvent::appendEvent(ST_EVENT_DATA event) {
     const size_t index = eventList.size();
     eventList.push_back(std::move(event));
     ST_EVENT_DATA& added = eventList.back();
-    idIndex_.emplace(added.id, index);  // the first event of an id stays
+    if (idIndex_.empty()) idIndex_.max_load_factor(0.5f);  // short chains for the many look-ups
+    idIndex_.emplace(added.id, index);                     // the first event of an id stays
     if (added.trigger >= 0 && added.trigger < kEventTriggerCount)
         triggerIndex_[added.trigger].push_back(&added);
 }
@@ -140,6 +141,11 @@ void GameMsgEvent::appendEvent(ST_EVENT_DATA event) {
 const std::vector<ST_EVENT_DATA*>& GameMsgEvent::eventsOfTrigger(int trigger) const {
     static const std::vector<ST_EVENT_DATA*> kNone;
     return trigger >= 0 && trigger < kEventTriggerCount ? triggerIndex_[trigger] : kNone;
+}
+
+size_t GameMsgEvent::findStageEventIndex(const std::string& id) const {
+    const auto it = idIndex_.find(id);
+    return it == idIndex_.end() ? kNoEvent : it->second;
 }
 
 ST_EVENT_DATA* GameMsgEvent::getOneStageEventData(const std::string& id) {

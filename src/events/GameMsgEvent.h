@@ -10,6 +10,7 @@
 // starts from a fresh engine.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -61,6 +62,10 @@ class GameMsgEvent : public QuestEventServices {
 
     /// The first event with that id, or null.
     ST_EVENT_DATA* getOneStageEventData(const std::string& id);
+    /// Where in `eventList` the first event with that id stands, or
+    /// `kNoEvent` (for walks over many events that keep a mark per event).
+    static constexpr size_t kNoEvent = static_cast<size_t>(-1);
+    size_t findStageEventIndex(const std::string& id) const;
     void addMonsterKill(const std::string& id);
     int isGetMonsterKillNumberOneData(const std::string& id) const;
     static void initCheckEventData(CHECK_EVT_DATA* data);
@@ -200,7 +205,24 @@ class GameMsgEvent : public QuestEventServices {
 
     GameMsgEventReceivers receivers_;
     EventRunListener* listener_ = nullptr;
-    std::unordered_map<std::string, size_t> idIndex_;
+    /// Event ids are short: an inline FNV-1a hash and compare beat the
+    /// library's for the runnable test's many look-ups.
+    struct IdHash {
+        size_t operator()(const std::string& id) const noexcept {
+            uint64_t h = 14695981039346656037ull;
+            for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    struct IdEqual {
+        bool operator()(const std::string& a, const std::string& b) const noexcept {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+    };
+    std::unordered_map<std::string, size_t, IdHash, IdEqual> idIndex_;
     std::vector<ST_EVENT_DATA*> triggerIndex_[kEventTriggerCount];
     bool drainCapLogged_ = false;
     std::optional<eng::Vec2> stepWalkLeader_;

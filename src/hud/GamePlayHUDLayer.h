@@ -11,6 +11,7 @@
 // button (HudInteraction.cpp).
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class Widget;
 }  // namespace ui
 }  // namespace eng
 class GamePlayScene;
+class GameMsgEvent;
 class GameUnitB2DBodyNode;
 class HudActBtnOpenAniLayer;
 class HudHeroBaseLayer;
@@ -281,7 +283,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     void initSlot(int index, eng::Node* panel, eng::Node* directPanel, int boxIndex);
     void fillLabelForQuest(int status);
     void hideActionButton();
-    bool eventRunnable(ST_EVENT_DATA* event, std::vector<std::pair<const ST_EVENT_DATA*, bool>>& seen);
+    bool eventRunnable(GameMsgEvent* engine, size_t index, std::vector<uint8_t>& marks);
 
     eng::Node* base_ = nullptr;
     eng::Node* topPanel_ = nullptr;
@@ -338,6 +340,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     eng::Node* quickSlotButton_ = nullptr;
     eng::Vec2 quickSlotHome_;
     std::optional<ACTION_BUTTON_SHOW_UNIT_INFO> actionTarget_;
+    std::vector<uint8_t> runMarks_;  // the runnable test's marks, kept for their room
 
     Requests requests_;
 };

@@ -21,6 +21,10 @@ namespace {
 constexpr int kCallEvent = 32;
 constexpr int kNextEvent = 42;
 constexpr float kNoTarget = 100000000.f;
+// the runnable test's marks
+constexpr uint8_t kUnknown = 0;
+constexpr uint8_t kNotRunnable = 1;
+constexpr uint8_t kRunnable = 2;
 
 const std::vector<std::string>* questListOf(const ACTION_BUTTON_SHOW_UNIT_INFO& t) {
     if (t.kind == 1 && t.unit) return nullptr;
@@ -218,37 +222,34 @@ void GamePlayHUDLayer::setActionButtonEventInfo(const std::string& eventId) {
 }
 
 // Each event is answered once per call: a cycle of calls ends, and events
-// called from several places are not tested again.
+// called from several places are not tested again. The answers are kept as
+// one mark per event of the area, by the event's place in the engine's list.
 bool GamePlayHUDLayer::checkEventRunPossible(const std::string& eventId) {
-    std::vector<std::pair<const ST_EVENT_DATA*, bool>> seen;
-    seen.reserve(32);
-    return eventRunnable(GameMsgEvent::getInstance()->getOneStageEventData(eventId), seen);
+    GameMsgEvent* engine = GameMsgEvent::getInstance();
+    const size_t index = engine->findStageEventIndex(eventId);
+    if (index == GameMsgEvent::kNoEvent) return false;
+    runMarks_.assign(engine->eventList.size(), kUnknown);
+    return eventRunnable(engine, index, runMarks_);
 }
 
-// The answers are kept in a flat list: the call graphs of one map are small.
-bool GamePlayHUDLayer::eventRunnable(ST_EVENT_DATA* event,
-                                     std::vector<std::pair<const ST_EVENT_DATA*, bool>>& seen) {
-    if (!event) return false;
-    for (const auto& [known, answer] : seen)
-        if (known == event) return answer;
+bool GamePlayHUDLayer::eventRunnable(GameMsgEvent* engine, size_t index, std::vector<uint8_t>& marks) {
+    if (marks[index] != kUnknown) return marks[index] == kRunnable;
     // an event on the current call path counts as not runnable
-    const size_t slot = seen.size();
-    seen.emplace_back(event, false);
-    GameMsgEvent* engine = GameMsgEvent::getInstance();
+    marks[index] = kNotRunnable;
+    ST_EVENT_DATA* event = &engine->eventList[index];
     if (!engine->checkStageEventCondition(event, nullptr)) return false;
-    bool runnable = false;
     for (const ST_EVENT_ACTION& a : event->actions) {
-        if (a.kind != kCallEvent && a.kind != kNextEvent) {
-            runnable = true;
-            break;
+        bool runnable = a.kind != kCallEvent && a.kind != kNextEvent;
+        if (!runnable && !a.texts.empty()) {
+            const size_t callee = engine->findStageEventIndex(a.texts[0]);
+            runnable = callee != GameMsgEvent::kNoEvent && eventRunnable(engine, callee, marks);
         }
-        if (!a.texts.empty() && eventRunnable(engine->getOneStageEventData(a.texts[0]), seen)) {
-            runnable = true;
-            break;
+        if (runnable) {
+            marks[index] = kRunnable;
+            return true;
         }
     }
-    seen[slot].second = runnable;
-    return runnable;
+    return false;
 }
 
 void GamePlayHUDLayer::interactionButtonTouch(int touchEvent) {
