@@ -10,6 +10,7 @@
 #include "eng/ui/UI.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudSlotDrawing.h"
+#include "hud/ScreenHelpers.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
 
@@ -248,25 +249,10 @@ void CustomizeControlNode::pressPopUpCloseButton() {
 
 void CustomizeControlNode::showUnSaveAskPopup() {
     removeAskPopupNode();
-    eng::Node* tree = eng::ui::createNode(kYesNoFile);
-    eng::Node* box = tree ? eng::findPath(tree, "base/box_popup_message") : nullptr;
-    if (!box) return;
-    askPopup_ = tree;
-    addChild(tree, 1);
-    if (auto* text = box->getChildByName<eng::ui::Text>("text_contents"))
-        text->setString(getLocalString("ask_custom_reset"));
-    if (auto* yes = box->getChildByName<eng::ui::Button>("button_yes")) {
-        yes->setTitleText(getLocalString("Yes"));
-        yes->addTouchEventListener([this](eng::Ref*, TouchType type) {
-            if (type == TouchType::ENDED) pressAskPopupYesButton();
-        });
-    }
-    if (auto* no = box->getChildByName<eng::ui::Button>("button_no")) {
-        no->setTitleText(getLocalString("No"));
-        no->addTouchEventListener([this](eng::Ref*, TouchType type) {
-            if (type == TouchType::ENDED) pressAskPopupNoButton();
-        });
-    }
+    askPopup_ = createYesNoPopup(
+        getLocalString("ask_custom_reset"), [this] { pressAskPopupYesButton(); },
+        [this] { pressAskPopupNoButton(); });
+    if (askPopup_) addChild(askPopup_, 1);
 }
 
 void CustomizeControlNode::pressAskPopupYesButton() {

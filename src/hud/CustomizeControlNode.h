@@ -31,7 +31,6 @@ class CustomizeControlOpener {
 class CustomizeControlNode : public eng::Node {
   public:
     static constexpr const char* kLayoutFile = "res/popup_hud_custom.csb";
-    static constexpr const char* kYesNoFile = "res/popup_common_yesno.csb";
     static constexpr int kOpenerTitle = 1;
     static constexpr int kOpenerPause = 2;
     static constexpr int kSkillBoxes = 4;

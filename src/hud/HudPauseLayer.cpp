@@ -15,6 +15,7 @@
 #include "frontend/AdServices.h"
 #include "frontend/GameServicesGlue.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/ScreenHelpers.h"
 #include "plat/Clock.h"
 #include "plat/GameServices.h"
 #include "plat/SystemBrowser.h"
@@ -209,23 +210,10 @@ void HudPauseLayer::putSubPopupNode(eng::Node* node) {
 
 void HudPauseLayer::showCommonMessageYesNoPopup() {
     const int mode = popupMode_;
-    eng::Node* base = openPopup(kYesNoFile, mode);
-    eng::Node* box = base ? base->getChildByName("box_popup_message") : nullptr;
-    if (!box) return;
-    setText(box, "text_contents",
-            getLocalString(mode == PAUSE_POPUP_LOAD ? "msg_warning_load" : "msg_move_title"));
-    if (auto* yes = box->getChildByName<eng::ui::Button>("button_yes")) {
-        yes->setTitleText(getLocalString("Yes"));
-        yes->addTouchEventListener([this](eng::Ref*, TouchType type) {
-            if (type == TouchType::ENDED) pressCommonMsgPopUpYesButton();
-        });
-    }
-    if (auto* no = box->getChildByName<eng::ui::Button>("button_no")) {
-        no->setTitleText(getLocalString("No"));
-        no->addTouchEventListener([this](eng::Ref*, TouchType type) {
-            if (type == TouchType::ENDED) pressPopUpCloseButton();
-        });
-    }
+    eng::Node* popup = createYesNoPopup(
+        getLocalString(mode == PAUSE_POPUP_LOAD ? "msg_warning_load" : "msg_move_title"),
+        [this] { pressCommonMsgPopUpYesButton(); }, [this] { pressPopUpCloseButton(); });
+    if (popup) putPopupNode(popup, mode);
 }
 
 // The game data are reset only once this scene is gone (the loading scene

@@ -38,7 +38,6 @@ class HudPauseLayer : public eng::Layer, public OptionPopupHost, public Customiz
   public:
     static constexpr const char* kLayoutFile = "res/ui_pause.csb";
     static constexpr const char* kStatisticsFile = "res/popup_statistics.csb";
-    static constexpr const char* kYesNoFile = "res/popup_common_yesno.csb";
     static constexpr int kPopupZ = 2;
     static constexpr int kIndicatorZ = 3;
     static constexpr int kEditorZ = 3;
