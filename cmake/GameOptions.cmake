@@ -68,3 +68,8 @@ endif()
 # address and fails at once, so nothing is contacted. The desktop host can
 # set another at run time (--event-endpoint).
 set(GAME_EVENT_ENDPOINT "" CACHE STRING "Scheme and host of the event-message server (empty: none)")
+
+# The pause menu's two social buttons open these pages in the system browser.
+# Our own placeholder addresses; a release build sets the real ones.
+set(GAME_SOCIAL_PAGE_URL "https://social.example/action-rpg" CACHE STRING "The game's social page (pause menu)")
+set(GAME_VIDEO_PLAYLIST_URL "https://video.example/action-rpg/playlist" CACHE STRING "The game's video playlist (pause menu)")

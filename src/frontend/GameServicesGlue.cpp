@@ -11,6 +11,8 @@
 #include "eng/Director.h"
 #include "eng/Scene.h"
 #include "frontend/TitleLayer.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "hud/HudPauseLayer.h"
 #include "plat/Analytics.h"
 #include "play/GamePlayScene.h"
 
@@ -77,7 +79,8 @@ void GameServicesEvtListener::onConnectionStatusChanged(int status) {
         title->chagneLoginStep(status);
         return;
     }
-    // The pause menu hears of the change here once it exists.
+    GamePlayHUDLayer* hud = scene->getHudLayer();
+    if (HudPauseLayer* pause = hud ? hud->getPauseLayer() : nullptr) pause->chagneLoginStep(status);
 }
 
 void GameServicesEvtListener::onScoreSubmitted(const std::string& /*leaderboard*/, int score, bool, bool,

@@ -4,6 +4,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameConstants.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameSound.h"
@@ -15,8 +16,10 @@
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/UI.h"
+#include "frontend/AdServices.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "hud/HudActBtnOpenAniLayer.h"
+#include "hud/HudPauseLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
@@ -324,7 +327,7 @@ void GamePlayHUDLayer::showPauseLayer() {
     GamePlayScene* scene = playScene();
     if (scene && (scene->hasLoadingHolder() || scene->getTitleLayer())) return;
     removePauseLayer();
-    pauseLayer_ = HudScreenStandIn::create("pause", 0);
+    pauseLayer_ = HudPauseLayer::create();
     if (!pauseLayer_) return;
     addChild(pauseLayer_, kScreenZ);
     raiseSubPopup(pauseRaised_);
@@ -337,6 +340,7 @@ void GamePlayHUDLayer::removePauseLayer() {
     if (!pauseLayer_) return;
     pauseLayer_->removeFromParent();
     pauseLayer_ = nullptr;
+    hideAdMobScreen(ADMOB_PAUSE_BOTTOM_BANNER);
     lowerSubPopup(pauseRaised_);
     eng::Director::getInstance()->resume();
 }

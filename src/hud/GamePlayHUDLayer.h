@@ -39,6 +39,7 @@ class GameMsgEvent;
 class GameUnitB2DBodyNode;
 class HudActBtnOpenAniLayer;
 class HudHeroBaseLayer;
+class HudPauseLayer;
 class HudScreenStandIn;
 class TileMapCombineNode;
 class virtualPadLayer;
@@ -94,6 +95,11 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     bool checkOnKeyReleased(eng::KeyCode code, eng::Event* event);
     /// The movable controls at their homes plus the saved offsets.
     void checkCustomizeControlPos();
+    /// The controls' homes (laid out, after the tall-screen shift): the
+    /// interaction button, the quick-slot button and slot `index` (0..6).
+    eng::Vec2 getActButtonHome() const { return actButtonHome_; }
+    eng::Vec2 getQuickSlotHome() const { return quickSlotHome_; }
+    eng::Vec2 getSlotHome(int index) const { return slotHomes_[index]; }
 
     // ---- area banner ----
     void startAreaNameAni(const std::string& mapId) override;
@@ -128,7 +134,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     void showEvtCoverNode(int mode) override;
     void removeEvtCoverNode();
 
-    HudScreenStandIn* getPauseLayer() const { return pauseLayer_; }
+    HudPauseLayer* getPauseLayer() const { return pauseLayer_; }
     HudHeroBaseLayer* getHeroMenu() const { return heroMenu_; }
     HudScreenStandIn* getHudShop() const { return hudShop_; }
     HudScreenStandIn* getPopupShop() const { return popupShop_; }
@@ -294,7 +300,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     ScreenInputLock inputLock_;
 
     // screens; each `...Raised_` records that its opener raised the count
-    HudScreenStandIn* pauseLayer_ = nullptr;
+    HudPauseLayer* pauseLayer_ = nullptr;
     HudHeroBaseLayer* heroMenu_ = nullptr;
     HudScreenStandIn* hudShop_ = nullptr;
     HudScreenStandIn* popupShop_ = nullptr;

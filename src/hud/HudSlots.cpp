@@ -19,6 +19,7 @@
 #include "eng/Sprite.h"
 #include "eng/ui/UI.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudSlotDrawing.h"
 #include "hud/HudSprite.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
@@ -71,36 +72,9 @@ void showCount(HUD_POTION_BOX_INFO& s, int count) {
 
 }  // namespace
 
-void GamePlayHUDLayer::initSlot(int index, eng::Node* panel, eng::Node* directPanel, int boxIndex) {
-    HUD_POTION_BOX_INFO& s = slots_[index];
-    char name[16];
-    std::snprintf(name, sizeof name, "box_skill_%d", boxIndex);
-    s.box = panel ? panel->getChildByName<eng::ui::Button>(name) : nullptr;
+void decorateHudSlot(HUD_POTION_BOX_INFO& s, bool skill) {
     if (!s.box) return;
-    const bool skill = index < kSkillSlots;
-    s.box->setTag(boxIndex);
     s.box->setOpacity(100);
-    if (skill) {
-        s.box->addTouchEventListener([this, boxIndex](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            skillButtonTouch(boxIndex, static_cast<int>(type));
-        });
-    } else {
-        s.box->addTouchEventListener([this, boxIndex](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type == eng::ui::Widget::TouchEventType::ENDED) pressItemSlot(boxIndex);
-        });
-    }
-    slotHomes_[index] = s.box->getPosition();
-    s.normalPos = s.box->getPosition();
-    s.normalScaleX = s.box->getScaleX();
-    s.normalScaleY = s.box->getScaleY();
-    s.directPos = s.normalPos;
-    s.directScaleX = s.normalScaleX;
-    s.directScaleY = s.normalScaleY;
-    if (eng::Node* twin = directPanel ? directPanel->getChildByName(name) : nullptr) {
-        s.directPos = twin->getPosition();
-        s.directScaleX = twin->getScaleX();
-        s.directScaleY = twin->getScaleY();
-    }
     eng::Node* iconSkill = s.box->getChildByName("icon_skill");
     if (iconSkill) iconSkill->setVisible(false);
     s.lockCover = s.box->getChildByName("box_skill_status");
@@ -157,6 +131,90 @@ void GamePlayHUDLayer::initSlot(int index, eng::Node* panel, eng::Node* directPa
     s.coolFull = 1.f;
 }
 
+void readHudSlotPlaces(HUD_POTION_BOX_INFO& s, eng::Node* directPanel) {
+    if (!s.box) return;
+    s.normalPos = s.box->getPosition();
+    s.normalScaleX = s.box->getScaleX();
+    s.normalScaleY = s.box->getScaleY();
+    s.directPos = s.normalPos;
+    s.directScaleX = s.normalScaleX;
+    s.directScaleY = s.normalScaleY;
+    eng::Node* twin = directPanel ? directPanel->getChildByName(s.box->getName()) : nullptr;
+    if (!twin) return;
+    s.directPos = twin->getPosition();
+    s.directScaleX = twin->getScaleX();
+    s.directScaleY = twin->getScaleY();
+}
+
+void drawHudSkillSlot(HUD_POTION_BOX_INFO& s, GameUnitB2DBodyNode* unit, int slot) {
+    if (!s.box || !isLeaderWithHero(unit) || slot < 0 || slot >= GamePlayHUDLayer::kSkillSlots) return;
+    s.iconHolder->removeAllChildren();
+    s.skill = nullptr;
+    // A refill hides the sweep but keeps the cool-down; the run rule
+    // also refuses while cool-down is left.
+    s.sweep->setVisible(false);
+    s.label->setVisible(false);
+    s.emptyCover->setVisible(false);
+    const int64_t key = unit->heroInfo->skillSlots[slot];
+    if (key < 0) return;
+    ST_HERO_SKILL* record = getHeroSkillDataWithPk(unit->heroInfo, key);
+    if (!record || record->baseLevel <= 0) return;
+    COMBAT_SKILL_INFO* combat = unit->getSelectedSkillInfo(record->skillId);
+    if (!combat) return;
+    s.iconHolder->addChild(hudSprite("res/icon/skillicon/" + combat->iconFile));
+    s.skill = combat;
+}
+
+void drawHudItemSlot(HUD_POTION_BOX_INFO& s, GameUnitB2DBodyNode* unit, int slot) {
+    if (!s.box || !isLeaderWithHero(unit) || slot < 0 || slot >= GamePlayHUDLayer::kItemSlots) return;
+    s.iconHolder->removeAllChildren();
+    s.sweep->setVisible(false);
+    s.label->setVisible(false);
+    s.emptyCover->setVisible(false);
+    const int64_t key = unit->heroInfo->potionSlots[slot];
+    if (key < 0) return;
+    ST_ITEM* item = ItemInven::getInstance()->getInvenItemWithPK(kOtherInven, key);
+    if (!item) {
+        unit->heroInfo->potionSlots[slot] = -1;
+        return;
+    }
+    const std::string icon = rowCellText(tableRow("item_data", item->itemId), 4);
+    if (icon.empty()) return;
+    if (item->groupType == kItemGroupPotion || item->groupType == kItemGroupScroll ||
+        item->groupType == kItemGroupTaming) {
+        eng::Sprite* sprite = hudSprite("res/icon/itemicon/" + icon);
+        sprite->setScale(2.0f);
+        s.iconHolder->addChild(sprite);
+    } else if (item->groupType == kItemGroupCard && icon.size() > 4) {
+        // a cell of four characters or fewer names no frame
+        s.iconHolder->addChild(hudFrameSprite(icon.substr(0, icon.size() - 4)));
+    }
+    showCount(s, item->count);
+    s.emptyCover->setVisible(false);
+}
+
+void GamePlayHUDLayer::initSlot(int index, eng::Node* panel, eng::Node* directPanel, int boxIndex) {
+    HUD_POTION_BOX_INFO& s = slots_[index];
+    char name[16];
+    std::snprintf(name, sizeof name, "box_skill_%d", boxIndex);
+    s.box = panel ? panel->getChildByName<eng::ui::Button>(name) : nullptr;
+    if (!s.box) return;
+    const bool skill = index < kSkillSlots;
+    s.box->setTag(boxIndex);
+    if (skill) {
+        s.box->addTouchEventListener([this, boxIndex](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            skillButtonTouch(boxIndex, static_cast<int>(type));
+        });
+    } else {
+        s.box->addTouchEventListener([this, boxIndex](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED) pressItemSlot(boxIndex);
+        });
+    }
+    slotHomes_[index] = s.box->getPosition();
+    readHudSlotPlaces(s, directPanel);
+    decorateHudSlot(s, skill);
+}
+
 void GamePlayHUDLayer::init_skill_slot() {
     eng::Node* panel = controlPanel_->getChildByName("skill_panel");
     eng::Node* direct = controlPanel_->getChildByName("skill_panel_direct");
@@ -183,58 +241,12 @@ void GamePlayHUDLayer::changeHeroLeaderSkillPotionSlotPos() {
 
 void GamePlayHUDLayer::setHUDLeaderSkillButton(GameUnitB2DBodyNode* unit) {
     if (!isLeaderWithHero(unit)) return;
-    for (int i = 0; i < kSkillSlots; ++i) {
-        HUD_POTION_BOX_INFO& s = slots_[i];
-        if (!s.box) continue;
-        s.iconHolder->removeAllChildren();
-        s.skill = nullptr;
-        // A refill hides the sweep but keeps the cool-down; the run rule
-        // also refuses while cool-down is left.
-        s.sweep->setVisible(false);
-        s.label->setVisible(false);
-        s.emptyCover->setVisible(false);
-        const int64_t key = unit->heroInfo->skillSlots[i];
-        if (key < 0) continue;
-        ST_HERO_SKILL* record = getHeroSkillDataWithPk(unit->heroInfo, key);
-        if (!record || record->baseLevel <= 0) continue;
-        COMBAT_SKILL_INFO* combat = unit->getSelectedSkillInfo(record->skillId);
-        if (!combat) continue;
-        s.iconHolder->addChild(hudSprite("res/icon/skillicon/" + combat->iconFile));
-        s.skill = combat;
-    }
+    for (int i = 0; i < kSkillSlots; ++i) drawHudSkillSlot(slots_[i], unit, i);
 }
 
 void GamePlayHUDLayer::setHUDLeaderPotionButton(GameUnitB2DBodyNode* unit) {
     if (!isLeaderWithHero(unit)) return;
-    ItemInven* inven = ItemInven::getInstance();
-    for (int i = 0; i < kItemSlots; ++i) {
-        HUD_POTION_BOX_INFO& s = slots_[kSkillSlots + i];
-        if (!s.box) continue;
-        s.iconHolder->removeAllChildren();
-        s.sweep->setVisible(false);
-        s.label->setVisible(false);
-        s.emptyCover->setVisible(false);
-        const int64_t key = unit->heroInfo->potionSlots[i];
-        if (key < 0) continue;
-        ST_ITEM* item = inven->getInvenItemWithPK(kOtherInven, key);
-        if (!item) {
-            unit->heroInfo->potionSlots[i] = -1;
-            continue;
-        }
-        const std::string icon = rowCellText(tableRow("item_data", item->itemId), 4);
-        if (icon.empty()) continue;
-        if (item->groupType == kItemGroupPotion || item->groupType == kItemGroupScroll ||
-            item->groupType == kItemGroupTaming) {
-            eng::Sprite* sprite = hudSprite("res/icon/itemicon/" + icon);
-            sprite->setScale(2.0f);
-            s.iconHolder->addChild(sprite);
-        } else if (item->groupType == kItemGroupCard && icon.size() > 4) {
-            // a cell of four characters or fewer names no frame
-            s.iconHolder->addChild(hudFrameSprite(icon.substr(0, icon.size() - 4)));
-        }
-        showCount(s, item->count);
-        s.emptyCover->setVisible(false);
-    }
+    for (int i = 0; i < kItemSlots; ++i) drawHudItemSlot(slots_[kSkillSlots + i], unit, i);
 }
 
 void GamePlayHUDLayer::allSkillBtnNotTouch() {

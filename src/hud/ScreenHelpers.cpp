@@ -11,6 +11,8 @@
 #include "eng/Application.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
+#include "eng/ui/LayoutLoader.h"
+#include "eng/ui/UI.h"
 #include "events/GameMsgEvent.h"
 #include "hud/EmptyNode.h"
 
@@ -104,4 +106,27 @@ void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second,
     const char* dim = "res/button/basic_btn_10.png";
     if (first) first->loadTextureNormal(type == 1 ? lit : dim);
     if (second) second->loadTextureNormal(type == 1 ? dim : lit);
+}
+
+eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> onYes,
+                            std::function<void()> onNo) {
+    eng::Node* tree = eng::ui::createNode("res/popup_common_yesno.csb");
+    eng::Node* box = tree ? eng::findPath(tree, "base/box_popup_message") : nullptr;
+    if (!box) return nullptr;
+    if (auto* text = box->getChildByName<eng::ui::Text>("text_contents")) text->setString(contents);
+    struct Choice {
+        const char* button;
+        const char* title;
+        std::function<void()> handler;
+    };
+    for (const Choice& c :
+         {Choice{"button_yes", "Yes", std::move(onYes)}, Choice{"button_no", "No", std::move(onNo)}}) {
+        auto* button = box->getChildByName<eng::ui::Button>(c.button);
+        if (!button) continue;
+        button->setTitleText(getLocalString(c.title));
+        button->addTouchEventListener([handler = c.handler](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED && handler) handler();
+        });
+    }
+    return tree;
 }

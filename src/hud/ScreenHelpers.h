@@ -3,6 +3,8 @@
 // reset of the game data before a return to the last save, and the images
 // of option buttons.
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "eng/Math.h"
@@ -49,3 +51,9 @@ void checkOptionOnOffButtonImage(eng::ui::Button* button, int value);
 
 /// The two basic-attack choice buttons: type 1 lights the first.
 void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second, int type);
+
+/// The shared yes/no question ("res/popup_common_yesno.csb") with `contents`
+/// in its text and "Yes" / "No" titled and bound to the two handlers (touch
+/// ended); null without the layout. The caller adds it.
+eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> onYes,
+                            std::function<void()> onNo);

@@ -23,6 +23,7 @@
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudPauseLayer.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/LoadingLayer.h"
@@ -295,8 +296,8 @@ void GamePlayScene::tickCommonInfo() {
         checkShowAchievementRewardPopup();
 }
 
-void GamePlayScene::tickPauseLayer(float /*dt*/) {
-    // The pause layer's own tick, once the pause menu exists.
+void GamePlayScene::tickPauseLayer(float dt) {
+    if (HudPauseLayer* pause = hudLayer_ ? hudLayer_->getPauseLayer() : nullptr) pause->frameTickUpdate(dt);
 }
 
 void GamePlayScene::tickPlay(float dt) {

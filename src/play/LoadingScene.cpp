@@ -2,11 +2,20 @@
 
 #include "core/AppActivityBridge.h"
 #include "core/CommonUtil.h"
+#include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameSound.h"
 #include "eng/Action.h"
 #include "eng/Director.h"
+#include "hud/ScreenHelpers.h"
 #include "play/GamePlayScene.h"
+
+namespace {
+
+// 0 nothing pending, 1 back to the last save with the title, 2 without it.
+int g_lastSaveReturn = 0;
+
+}  // namespace
 
 eng::Scene* LoadingScene::createScene() {
     LoadingScene* layer = LoadingScene::create();
@@ -23,6 +32,17 @@ bool LoadingScene::init() {
     if (!eng::Layer::init()) return false;
     nodeMoveToCenterPos(this, true);
     return true;
+}
+
+void LoadingScene::onEnter() {
+    eng::Layer::onEnter();
+    if (g_lastSaveReturn == 0) return;
+    const bool showTitle = g_lastSaveReturn == 1;
+    g_lastSaveReturn = 0;
+    gamePlayDataReload();
+    GameProgress* progress = GameProgress::getInstance();
+    progress->setCurrentMapId(progress->lastSavedMapId);
+    if (!showTitle) GameCommonInfo::getInstance()->showTitleFlag = 0;
 }
 
 void LoadingScene::checkRunNextAction() {
@@ -44,4 +64,14 @@ void goLoadingScene(bool save) {
     GameSound::getInstance()->clearRequestedMusicKeys();
     if (save) GameProgress::getInstance()->savePlayAllData();
     if (eng::Scene* scene = LoadingScene::createScene()) eng::Director::getInstance()->replaceScene(scene);
+}
+
+void goLastSavePointLoadingScene(bool showTitle) {
+    g_lastSaveReturn = showTitle ? 1 : 2;
+    eng::Director::getInstance()->resume();
+    goLoadingScene(false);
+}
+
+bool isLastSavePointReturnPending() {
+    return g_lastSaveReturn != 0;
 }

@@ -16,6 +16,9 @@ class LoadingScene : public eng::Layer {
     static eng::Scene* createScene();
     static LoadingScene* create();
     bool init() override;
+    /// A return to the last save point asked for before this scene: the
+    /// game data are reset now that the old play scene is gone.
+    void onEnter() override;
 
     /// 0.7 s, then memoryCleanAndMoveGamePlayScene.
     void checkRunNextAction();
@@ -33,3 +36,14 @@ class LoadingScene : public eng::Layer {
 /// false: a change of area never saves) and replaces the running scene by
 /// the loading scene.
 void goLoadingScene(bool save);
+
+/// Back to the last save point (the pause menu's Load and Quit, giving up
+/// after a death, the developer tools): the director runs again and the
+/// loading scene replaces the play scene. The game data are reset only as
+/// the loading scene enters, once the old play scene has been released, so
+/// its last frame and its destructor still find their records; then the
+/// current map becomes the last-saved map and, unless `showTitle`, the
+/// fresh state's show-title flag is cleared. Nothing is saved.
+void goLastSavePointLoadingScene(bool showTitle);
+/// Whether such a return waits for the loading scene to enter.
+bool isLastSavePointReturnPending();

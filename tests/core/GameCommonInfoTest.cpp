@@ -256,7 +256,11 @@ TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
         EXPECT_EQ(info->getLanguageType(), "en") << code;
     }
 
-    // Without a source, the target stays absent.
+    // Without a source, the target stays absent (the resource root, which
+    // ships the font, is a folder without one here).
+    const std::string savedRoot = files->getDefaultResourceRoot();
+    testsupport::TempFolder bare;
+    files->setDefaultResourceRoot(bare.path());
     fs::remove(target);
     files->setSearchPaths({writable.path()});
     info->setLanguageType(8);
@@ -264,7 +268,6 @@ TEST_F(GameCommonInfoTest, LanguageCodesAndDefaultFont) {
 
     // The shipped font under the resource root, as after the launch's search
     // paths ("res/" first).
-    const std::string savedRoot = files->getDefaultResourceRoot();
     files->setDefaultResourceRoot(res.path());
     files->setSearchPaths({"res/", writable.path()});
     info->setLanguageType(9);
