@@ -64,10 +64,11 @@ struct EVENT_COSTUME_INFO {
 
 /// Indexes of the developer switches in GameCommonInfo::debugSwitch.
 enum DEBUG_SWITCH_INDEX {
-    DEBUG_SWITCH_ONE_HIT = 0,     ///< a tapped monster dies at once
-    DEBUG_SWITCH_MAP_DRAG = 1,    ///< dragging on the map moves the camera
-    DEBUG_SWITCH_ONE_HP = 2,      ///< monsters placed from now on start with 1 hit point
-    DEBUG_SWITCH_FREE_SKILL = 7,  ///< skills cost nothing
+    DEBUG_SWITCH_ONE_HIT = 0,         ///< a tapped monster dies at once
+    DEBUG_SWITCH_MAP_DRAG = 1,        ///< dragging on the map moves the camera
+    DEBUG_SWITCH_ONE_HP = 2,          ///< monsters placed from now on start with 1 hit point
+    DEBUG_SWITCH_HERO_NO_DAMAGE = 4,  ///< the hero side takes no damage
+    DEBUG_SWITCH_FREE_SKILL = 7,      ///< skills cost nothing
 };
 
 class GameCommonInfo {
@@ -125,9 +126,10 @@ class GameCommonInfo {
     int adReviveCount = 0;
     int adDungeonDay = 0;  ///< YYYYMMDD of the counted ad-dungeon entries
     int adDungeonCount = 0;
-    int leaderboardScore = 0;    ///< last known score on the leaderboard
-    int equipDropCounter = 0;    ///< equipment drops since the last grade-4 drop
-    int questAdBonusSwitch = 1;  ///< the quest-reward popup offers its video bonus
+    int leaderboardScore = 0;      ///< last known score on the leaderboard
+    int leaderboardSubmitted = 0;  ///< the last score the level-ups submitted
+    int equipDropCounter = 0;      ///< equipment drops since the last grade-4 drop
+    int questAdBonusSwitch = 1;    ///< the quest-reward popup offers its video bonus
 
     // ---- taming attempt ----
     int tamingItemReady = 0;

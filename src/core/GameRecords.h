@@ -27,6 +27,7 @@ void initOneGameAchivementInfo(GAME_ACHIEVEMENT_INFO* info);
 struct AchievementServices {
     bool (*isSignedIn)() = nullptr;
     void (*unlockAchievement)(const std::string& servicesId) = nullptr;
+    void (*submitScore)(const std::string& leaderboard, int score) = nullptr;
 };
 void setAchievementServices(const AchievementServices& services);
 const AchievementServices& achievementServices();

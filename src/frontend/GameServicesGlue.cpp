@@ -123,6 +123,9 @@ void setGameServicesListener() {
     AchievementServices services;
     services.isSignedIn = &plat::GameServices::isSignedIn;
     services.unlockAchievement = [](const std::string& id) { plat::GameServices::unlockAchievement(id); };
+    services.submitScore = [](const std::string& board, int score) {
+        plat::GameServices::submitScore(board, score);
+    };
     setAchievementServices(services);
 }
 

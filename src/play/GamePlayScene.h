@@ -217,6 +217,15 @@ class GamePlayScene : public eng::Layer,
     GameUnitB2DBodyNode* getPetUnit() const { return petUnit_; }
     void setPetUnit(GameUnitB2DBodyNode* unit) override { petUnit_ = unit; }
     const std::vector<int>& getHeldKeys() const override { return pressedKeys_; }
+    // The HUD calls of hits, buffs, deaths and levels go to the HUD layer
+    // (PlaySceneUnitServices.cpp).
+    eng::Node* addLeaderBuffDeBuff(const std::string& image) override;
+    void setHUDLeaderBuffDeBuff(GameUnitB2DBodyNode* unit) override;
+    void showAttackedMonsterInfo(GameUnitB2DBodyNode* unit) override;
+    void showHudPetUnitIcon() override;
+    void setHUDLeaderLevel(GameUnitB2DBodyNode* unit) override;
+    void showLevelUpTutorial() override;
+    void checkWavePlay(float dt) override;
     bool hasHudLayer() const override { return hudLayer_ != nullptr; }
     virtualPadLayer* getVirtualPad() const override;
     void setActionButtonShow(bool show, std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>* list) override;

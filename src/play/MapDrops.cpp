@@ -97,6 +97,8 @@ void TileMapCombineNode::check_map_drop_item_info(float dt) {
             if (messages)
                 messages->showMapDropItemGetMessage(drop->item.itemName, drop->item.grade,
                                                     drop->item.groupType, picked);
+            if (combatObserver.pickup)
+                combatObserver.pickup(drop->gold > 0 ? std::string() : drop->item.itemId, picked);
             drop->removeFromParentAndCleanup(true);
             it = dropList.erase(it);
             continue;

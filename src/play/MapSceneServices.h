@@ -62,4 +62,33 @@ class MapSceneServices {
     virtual float getSkillPressLockTime() const { return 0.0f; }
     /// Whether the HUD reports its attack button as held.
     virtual bool isAttackButtonHeld() const { return false; }
+
+    // ---- what hits, deaths and levels ask of the scene (defaults: playing, no popup, no HUD) ----
+    /// The play state: 0 loading or title, 1 playing, 2 the leader is down.
+    virtual int getPlayState() const { return 1; }
+    virtual void setPlayState(int /*state*/) {}
+    /// How many popups hold the map.
+    virtual int getSubPopupCount() const { return 0; }
+    virtual void screenEffect_Shake_m() {}
+    virtual void screenEffect_Shake_s() {}
+    /// The leader fell: seconds until the play gives up on it.
+    virtual void setDeathCountdown(float /*seconds*/) {}
+    /// The boss gauge follows the boss's hit points; the boss HUD goes with the boss.
+    virtual void setBossMonHpGauge() {}
+    virtual void removeBossInfo() {}
+    virtual void showRevivePopUp() {}
+    /// The pet the band has on the map, or none.
+    virtual GameUnitB2DBodyNode* getPetUnit() const { return nullptr; }
+    /// The HUD: a buff icon on the leader's row (none without a HUD), the
+    /// row rebuilt from the unit's entries, the attacked monster's panel,
+    /// the pet icon, the leader's level.
+    virtual eng::Node* addLeaderBuffDeBuff(const std::string& /*image*/) { return nullptr; }
+    virtual void setHUDLeaderBuffDeBuff(GameUnitB2DBodyNode* /*unit*/) {}
+    virtual void showAttackedMonsterInfo(GameUnitB2DBodyNode* /*unit*/) {}
+    virtual void showHudPetUnitIcon() {}
+    virtual void setHUDLeaderLevel(GameUnitB2DBodyNode* /*unit*/) {}
+    /// The first level-up's tutorial message (the HUD shows itself when hidden).
+    virtual void showLevelUpTutorial() {}
+    /// Wave play's check after the dead-unit pass left no monster.
+    virtual void checkWavePlay(float /*dt*/) {}
 };

@@ -224,10 +224,6 @@ void TileMapCombineNode::checkAttackBullets(float dt) {
     }
 }
 
-void TileMapCombineNode::removeDeadMonster(float /*dt*/) {}
-
-void TileMapCombineNode::removeDeadHero() {}
-
 void TileMapCombineNode::addBoneParticle(eng::spine::SkeletonAnimation* skeleton, eng::spine::Bone* bone,
                                          eng::Node* particle, float seconds) {
     if (!skeleton || !particle) return;

@@ -51,6 +51,20 @@ struct MAP_SPAWN_REQUEST {
     std::string eventId;
 };
 
+/// What a fight reports to tools and tests; every hook may be empty.
+struct MAP_COMBAT_OBSERVER {
+    /// One applied attack entry: its result code, the nine amounts and the damage.
+    std::function<void(const GameUnitB2DBodyNode* attacker, const GameUnitB2DBodyNode* receiver, int code,
+                       const std::vector<int>& amounts, float damage)>
+        hit;
+    /// A dead map unit counted by the dead-unit pass (once).
+    std::function<void(const GameUnitB2DBodyNode* dead)> death;
+    std::function<void(const GameUnitB2DBodyNode* unit, float amount)> experience;
+    std::function<void(const GameUnitB2DBodyNode* unit, int level)> levelUp;
+    /// A drop picked up by the leader: the item id (empty for gold) and the gold.
+    std::function<void(const std::string& itemId, int gold)> pickup;
+};
+
 class TileMapCombineNode : public eng::Node, public b2ContactListener {
   public:
     static TileMapCombineNode* create();
@@ -209,9 +223,12 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     virtual void checkAttackBullets(float dt);
     /// 10. Bone-following particles.
     virtual void checkSpBonFollowParticlePosAndDelete(float dt);
-    /// 11. Dead map units (they come with the death code).
+    /// 11. Dead map units: counted once (kills, quests, summoner counts,
+    /// experience), taken off the map when their bullets are gone.
     virtual void removeDeadMonster(float dt);
-    /// 12. Dead party units (they come with the death code).
+    /// 12. Dead party units: the first fallen hero of the frame goes off the
+    /// map (the leader opens the revive popup); summons and pets are counted
+    /// and removed.
     virtual void removeDeadHero();
     /// The interaction targets near the leader (the map objects' code fills it).
     virtual void checkActBtnShowUnitInClickDist(std::vector<ACTION_BUTTON_SHOW_UNIT_INFO>& list);
@@ -220,6 +237,22 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// Appends a bone-following particle (the entry retains both nodes).
     void addBoneParticle(eng::spine::SkeletonAnimation* skeleton, eng::spine::Bone* bone, eng::Node* particle,
                          float seconds);
+
+    // ---- deaths and experience (MapDeaths.cpp) ----
+    /// 1 when a bullet of the bullet list belongs to the unit.
+    int isAttackBulletListUnit(const GameUnitB2DBodyNode* unit) const;
+    /// Monsters that target the unit forget it.
+    void removekMonsterTargetByDeadHero(GameUnitB2DBodyNode* unit);
+    /// A summoned minion of `charId` died: its summoner's live count drops
+    /// and it may summon again.
+    void checkDecreaseSummonCount(const std::string& charId, int summonerSerial, GameUnitB2DBodyNode* unit);
+    /// The kill experience of a dead unit for the leader and the pet.
+    void giveKillExperience(GameUnitB2DBodyNode* dead);
+    /// The floating experience number at a map point.
+    void showAddExpNum(float amount, const eng::Vec2& point);
+    /// The level-up effect on the leader (one at a time).
+    void showLevelUpEffect();
+    void removeLevelUpEffectNode();
 
     // ---- map objects, gates, portals and interaction targets (MapObjects.cpp) ----
     /// Places one object for a map event: a skeleton (from the map-object
@@ -332,6 +365,8 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
 
     /// Watches every unit placement the loader asks for; empty by default.
     std::function<void(const MAP_SPAWN_REQUEST&)> spawnObserver;
+    /// Watches hits, deaths, experience, levels and pick-ups; empty by default.
+    MAP_COMBAT_OBSERVER combatObserver;
 
   private:
     /// Removes one object: its nodes, timer and body; the action button

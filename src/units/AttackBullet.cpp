@@ -15,6 +15,7 @@
 #include "play/B2Physics.h"
 #include "play/TileMapCombineNode.h"
 #include "units/CombatUtils.h"
+#include "units/DamageNumbers.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
@@ -542,20 +543,33 @@ bool AttackBullet::checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a
 // ---------------------------------------------------------------- hit tests
 
 void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng::Vec2>>& polygons) {
+    runHitTest(polygons, nullptr);
+}
+
+void AttackBullet::checkBulletHitOpponent(const std::vector<std::vector<eng::Vec2>>& polygons,
+                                          COMBAT_SKILL_INFO* applied) {
+    if (applied) runHitTest(polygons, applied);
+}
+
+void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygons,
+                              COMBAT_SKILL_INFO* applied) {
     lastTestHit = false;
     GameUnitB2DBodyNode* owner = getOwner();
     if (!owner || !map || polygons.empty()) return;
     const bool buff = isBuffSkillPattern(skill.patternType);
     const bool heroSide = side == UNIT_SIDE_HERO;
-    std::list<GameUnitB2DBodyNode*>& list = heroSide == buff ? map->heroList : map->monsterList;
+    // The opponent test always takes the other side.
+    std::list<GameUnitB2DBodyNode*>& list = applied ? (heroSide ? map->monsterList : map->heroList)
+                                                    : (heroSide == buff ? map->heroList : map->monsterList);
     const bool stops = isStraight(skill.patternType) && skill.effectValue2 == 0.0f && spreadValue == 0;
-    const bool taming = skill.skillId == "skd_taming_catch";
+    const bool taming = !applied && skill.skillId == "skd_taming_catch";
     // Exact pre-test: a hit box whose bounding rectangle misses every
     // attack polygon's cannot touch them.
     Bounds attack;
     for (const auto& polygon : polygons) {
         for (const eng::Vec2& p : polygon) attack.add(p);
     }
+    bool hit = false;
     for (GameUnitB2DBodyNode* u : list) {
         const int st = stateOf(u);
         if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED) continue;
@@ -590,10 +604,22 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
             hitList.push_back(u->unitSerial);
         } else {
             if (u->unitType == UNIT_TYPE_SPECIAL_PET) continue;
-            // Damage is dealt by the damage code; here the hit records itself.
-            lastTestHit = true;
+            const HIT_POINT at{centre.x, centre.y, top};
             ++hitTotal;
             lastHitSerial = u->unitSerial;
+            if (applied) {
+                applyAttackDamage(applied, u, at, &hit, &polygons);
+            } else {
+                applyAttackDamage(&skill, u, at, &hit, &polygons);
+                for (COMBAT_SKILL_INFO* linked : skill.passiveSkills) {
+                    if (!linked) continue;
+                    if (linked->skillId == "a_redskin") {
+                        checkBulletHitOpponent(polygons, linked);
+                    } else {
+                        applyAttackDamage(linked, u, at, nullptr, nullptr);
+                    }
+                }
+            }
             hitList.push_back(u->unitSerial);
         }
         if (stops) {
@@ -601,7 +627,8 @@ void AttackBullet::checkBulletHitMonsterOrHero(const std::vector<std::vector<eng
             break;
         }
     }
-    if (lastTestHit) {
+    lastTestHit = hit;
+    if (hit) {
         static const int accNova = getAttributeIndex("acc_nova_count");
         if (accNova >= 0 && owner->unitAttr[accNova] > 0.0f) ++owner->accNovaHitCount;
         owner->fallDownHitCount = std::min(100, owner->fallDownHitCount + 1);
@@ -626,5 +653,9 @@ void AttackBullet::skillPatternBuffOrDeBuffRun() {
     if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED || t->aiType == AI_TYPE_OBJECT ||
         t->aiType == AI_TYPE_NPC)
         return;
-    ++hitTotal;  // the buff itself is applied by the damage code
+    ++hitTotal;
+    applyAttackDamage(&skill, t, HIT_POINT{}, nullptr, nullptr);
+    for (COMBAT_SKILL_INFO* linked : skill.passiveSkills) {
+        if (linked) applyAttackDamage(linked, t, HIT_POINT{}, nullptr, nullptr);
+    }
 }

@@ -8,9 +8,9 @@
 //
 // The bullet keeps its skill by value and reaches its owner and target by
 // serial number through the map, so a unit taken off the map while its
-// bullets fly leaves nothing dangling. Until damage is dealt, a hit only
-// records itself: the hit list, the hit flag of the test and the owner's
-// counters.
+// bullets fly leaves nothing dangling. A hit applies the skill to the unit
+// (DamageApply.cpp) and records itself: the hit list, the hit flag of the
+// test and the owner's counters.
 
 #include <list>
 #include <string>
@@ -23,6 +23,7 @@
 class GameUnitB2DBodyNode;
 class TileMapCombineNode;
 class AttackBullet;
+struct HIT_POINT;
 namespace eng::spine {
 class SkeletonAnimation;
 }
@@ -94,9 +95,28 @@ class AttackBullet : public eng::Node {
     static void getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::Vec2>& polygon,
                                  eng::Vec2& centre, float& top);
     void checkBulletHitMonsterOrHero(const std::vector<std::vector<eng::Vec2>>& polygons);
+    /// The same test against the owner's opponents only, applying `applied`.
+    void checkBulletHitOpponent(const std::vector<std::vector<eng::Vec2>>& polygons,
+                                COMBAT_SKILL_INFO* applied);
     void applySkillAttackRun(const std::string& attachment);
     void skillPatternSwordEffectRun();
     void skillPatternBuffOrDeBuffRun();
+
+    // ---- damage (DamageApply.cpp) ----
+    /// Applies every entry of `applied` to `target` hit at `at`: damage,
+    /// heals, buffs, debuffs, dots and the reactions they cause. `hitFlag`
+    /// (when given) becomes true on a hit that reaches the reactions;
+    /// `boxes` are the hit test's polygons (an aura's opponent test).
+    void applyAttackDamage(COMBAT_SKILL_INFO* applied, GameUnitB2DBodyNode* target, const HIT_POINT& at,
+                           bool* hitFlag, const std::vector<std::vector<eng::Vec2>>* boxes);
+    /// Starts or refreshes a dot on `target`: from damage entry `entry`, or
+    /// (entry -1) from the attacker's own dot attribute `attribute`.
+    void addDotAttack(const COMBAT_SKILL_INFO* applied, GameUnitB2DBodyNode* attacker,
+                      GameUnitB2DBodyNode* target, int entry, int attribute);
+    /// The buff (kind 1) or debuff (kind 2) of damage entry `entry` on
+    /// `unit`; `value` receives its value (0 when nothing was given).
+    void calcBuffOrDeBuffValue(const COMBAT_SKILL_INFO* applied, GameUnitB2DBodyNode* unit, int entry,
+                               int kind, float* value);
 
     // ---- links ----
     TileMapCombineNode* mapNode() const;
@@ -131,6 +151,8 @@ class AttackBullet : public eng::Node {
     int lastHitSerial = -1;
 
   private:
+    /// The hit test: the pattern's list, or the opponents applying `applied`.
+    void runHitTest(const std::vector<std::vector<eng::Vec2>>& polygons, COMBAT_SKILL_INFO* applied);
     void straightFlight(float dt);
     void wanderingFlight(float dt);
     std::vector<std::vector<eng::Vec2>> partPolygons(const std::string& attachment, int mode);

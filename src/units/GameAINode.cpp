@@ -23,6 +23,7 @@
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "units/AnimationEventNode.h"
+#include "units/DropItemNode.h"
 #include "units/GamePlayUtilNode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -150,9 +151,7 @@ void GameAINode::gameAiUpdate(float dt) {
         unitSpwnMoveCheck(dt);
         return;
     }
-    if (unit->reviveParticle && unit->reviveParticleTime > 0.0f) {
-        unit->reviveParticleTime -= dt;
-    }
+    if (unit->reviveParticle) unit->checkRevieParticleTime(dt);
     if (unit->pullDistance > 0.0f) {
         pullMove(dt);
         return;
@@ -166,7 +165,7 @@ void GameAINode::gameAiUpdate(float dt) {
         skAniMove(dt);
         return;
     }
-    // Damage over time ticks with the damage code.
+    if (!dotList.empty()) checkDotAttacked(dt);
     commonTimeCheck(dt);
     if (sc && sc->isScreenEffectRunning()) return;
     waveModeMoveLeaderPosCheck(dt, sc);
@@ -323,6 +322,7 @@ void GameAINode::changeAiStat(int state) {
             if (shamanBuffBullet && !wasGone) shamanBuffBullet = nullptr;
             if (!wasGone && map) map->checDelkBuffDeBuffAtkBullet(unit);
             regenAccumulator = 0.0f;
+            clearDotList();
             playAnimationKind("dead", false);
             if (eng::spine::SkeletonAnimation* sk = unit->getPresentSkeleton()) sk->setTimeScale(0.5f);
             unit->removeMovePointInfoList();
@@ -337,7 +337,10 @@ void GameAINode::changeAiStat(int state) {
                     map->checkDeadHeroAtkTarget(unit);
                 } else {
                     map->checkDeadMonsterAtkTarget(unit);
-                    // The drop roll comes with the drop code.
+                    if (!unit->summonedMinion && unit->aiType != AI_TYPE_NPC &&
+                        !GameProgress::getInstance()->tutorialFlag)
+                        makeDropItems(unit->charId.c_str(), unit->statType.c_str(), unit->unitLevel, map,
+                                      unit->getPosition());
                 }
             }
             if (leader && GameSound::hasInstance()) {

@@ -9,6 +9,7 @@
 // where a state is entered.
 
 #include <list>
+#include <string>
 #include <vector>
 
 #include "eng/Math.h"
@@ -35,6 +36,17 @@ enum AI_STATE {
     AI_STATE_TRANSFORM_CASTING = 10,
     AI_STATE_HATCH_CASTING = 11,
     AI_STATE_FALLDOWN = 12,
+};
+
+/// One damage-over-time entry on a unit.
+struct DOT_ATK_INFO {
+    int attacker = -1;  ///< unitSerial of the unit that caused it
+    std::string skillId;
+    float remainingTime = 0.0f;
+    float damage = 0.0f;  ///< per tick, before resistances
+    int attribute = -1;   ///< dot_water .. dot_poison; the element is attribute - 47
+    float tickTimer = 0.0f;
+    eng::Node* effect = nullptr;  ///< its aura (a child of the unit), or none
 };
 
 /// A target's classification: 0 none, 1 in attack range, 2 in sight.
@@ -126,6 +138,18 @@ class GameAINode : public eng::Node {
     /// hp / (max hp + the hitpoint buff sum); 0 for a divisor of 0 or less.
     float bossHpRatio() const;
 
+    // ---- damage over time (BuffDebuff.cpp) ----
+    /// The entry of that attacker and attribute, or none.
+    DOT_ATK_INFO* getOneDotInfo(int attacker, int attribute);
+    /// The entries' frame: times run down, ticks every 0.2 s.
+    void checkDotAttacked(float dt);
+    /// One tick of an entry on the unit; true when it did damage.
+    bool calcDotAttackkDamage(DOT_ATK_INFO& entry);
+    /// Shows an entry's effect and hides it again 0.5 s later.
+    void hideAuraAniNodeAction(eng::Node* node);
+    /// Ends every entry (their effects go too).
+    void clearDotList();
+
     // ---- helpers ----
     TileMapCombineNode* mapNode() const;
     MapSceneServices* scene() const;
@@ -179,4 +203,6 @@ class GameAINode : public eng::Node {
     float hitTime = 0.0f;
     /// Seconds left in which the HUD refuses another pattern-11 skill press.
     float skillLockTime = 0.0f;
+    /// Damage over time on the unit.
+    std::list<DOT_ATK_INFO> dotList;
 };

@@ -39,6 +39,9 @@ struct BUFF_DEBUFF_INFO {
     eng::Node* aura = nullptr;     // a child of the unit
 };
 
+/// The entry of that attribute in a list, or none.
+BUFF_DEBUFF_INFO* getOneBuffDebuffInfo(int attribute, std::list<BUFF_DEBUFF_INFO>& list);
+
 class GameSkillNode : public eng::Node {
   public:
     static GameSkillNode* create();
@@ -84,8 +87,27 @@ class GameSkillNode : public eng::Node {
 
     /// Drops every queued skill run.
     virtual void clearRunSkillQueue();
-    /// The buffs' and debuffs' frame.
+    // ---- buffs and debuffs (BuffDebuff.cpp) ----
+    /// The buffs' and debuffs' frame: times run down; an entry whose time
+    /// is up goes with its aura and its HUD icon.
     virtual void skillBuffDebuffUpdate(float dt);
+    /// Adds or refreshes the buff (kind 1) or debuff (kind 2) of `attribute`
+    /// that damage entry `entry` of `skill` gives with `value`; any other
+    /// kind does nothing.
+    void addBuffOrDeBuffSkill(const COMBAT_SKILL_INFO* skill, int entry, int attribute, float value,
+                              int kind);
+    /// Ends every buff and debuff at once (their auras and icons go too).
+    void allSkillBuffDebuffApplyTimeinit();
+    /// Empty one list, with the entries' auras and icons.
+    void removeBuffInfo();
+    void removeDeBuffInfo();
+    /// An aura skeleton for an entry: "res/effects/skill_effect/<file
+    /// without extension>.json", behind the unit at its centre, hidden,
+    /// playing "stand" looped; none for no file or a file that cannot load.
+    void addBuffDebuffAuraAni(eng::Node** out, const std::string& file);
+    /// One aura of the unit is visible: the entry's of that serial, or (for
+    /// -1, when none is visible) the one with the longest time left.
+    void checkShowAruaAni(int serial);
     /// Extra bullets or summons the skill's passive skills grant: the sum,
     /// over its passive records of level above 0, of their "skill_aid" /
     /// "count" damage rows (level x per level + base); never below 0.

@@ -425,16 +425,14 @@ void GameSkillNode::resetRunSkillInfo() {
     runningSkill = nullptr;
     runningSkillPattern = -1;
     clearRunSkillQueue();
-    buffList.clear();
-    debuffList.clear();
+    removeBuffInfo();
+    removeDeBuffInfo();
 }
 
 void GameSkillNode::clearRunSkillQueue() {
     runQueue.clear();
     queuedRunCount = 0;
 }
-
-void GameSkillNode::skillBuffDebuffUpdate(float /*dt*/) {}
 
 float GameSkillNode::getPassiveSkillAddCount(const COMBAT_SKILL_INFO* skill) {
     if (!skill || skill->passiveSkills.empty()) return 0.0f;

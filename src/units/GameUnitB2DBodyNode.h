@@ -25,6 +25,7 @@ class GameSkillNode;
 class TileMapCombineNode;
 class TileMapNode;
 class AttackBullet;
+struct HIT_POINT;
 namespace eng {
 class Action;
 class Sprite;
@@ -149,6 +150,26 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     void addDesperateRevieAni();
     void addMonsterSpawnLightAni();
     void addRecoverHpMpParticle(int kind);
+    // ---- levels, revival and taming (UnitLevel.cpp) ----
+    /// The hp bar blinks 10 times in 1 s, then shows again.
+    void hpBarBlankAni();
+    void hpBarBlankAniEnd();
+    /// Sets the level directly: values recomputed, hit points and mana full.
+    void changeLevel(int level);
+    /// Turns gathered experience into levels (cap 300); `fromKill` lets a
+    /// pet use the pet table. Answers the levels gained.
+    int checkLevelUp(bool fromKill);
+    void addRevieParticle();
+    void checkRevieParticleTime(float dt);
+    void showTamingAvailableSprite();
+    void removeTamingAvailableSprite();
+    /// Kind 0 on the map under the unit, 1 (fail) and 2 on the unit.
+    void addTamingParticle(int kind);
+    // ---- hit effects (UnitHitEffects.cpp) ----
+    /// The bullet skill's hit effect at a hit point (monster side only).
+    void makeHitEffectAnimation(const HIT_POINT& at, AttackBullet* bullet);
+    /// An effect played once behind the unit, removed after `seconds`.
+    void showSkillElementalFeedbackType(const std::string& effect, float seconds);
     /// Top of the skeleton's default-skin "hit_box" polygon times its
     /// vertical scale; 0 without a skeleton or polygon.
     static float getPointHitBoxMaxY(eng::spine::SkeletonAnimation* skeleton);
@@ -238,6 +259,12 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     /// fall-down blow (at most 100); one per hit test that hit.
     int accNovaHitCount = 0;
     int fallDownHitCount = 0;
+    /// Hits this unit took towards its hit nova (at most 100).
+    int hitNovaHitCount = 0;
+    /// The map counted the death; the node waits for its bullets.
+    unsigned char deadProcessed = 0;
+    /// A dead party hero was taken off the map (the revive clears it).
+    unsigned char heroRemoved = 0;
     /// The camera node this unit took when it came out of hiding, or none.
     eng::Node* camMoveNode = nullptr;
     eng::Node* debugAttackBox = nullptr;

@@ -39,8 +39,12 @@ class MapNodeTest : public ::testing::Test {
 TEST_F(MapNodeTest, StartValuesAndElementalFeedbackFiles) {
     EXPECT_EQ(map->mapLevel, 1);
     EXPECT_EQ(map->unitCounter, 0);
-    // The bundled table names the six stay effects (kinds 5 to 10) only.
-    for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(map->elementalFeedbackFiles[kind], "-1") << kind;
+    // The bundled table names the five hit feedbacks (kinds 0 to 4) and the
+    // six stay effects (kinds 5 to 10).
+    const char* const feedback[5] = {"water", "fire", "earth", "magic", "poison"};
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_EQ(map->elementalFeedbackFiles[kind], std::string("feedback_") + feedback[kind] + ".json")
+            << kind;
     ASSERT_TRUE(map->getSkillElementalFeedbackFileName(0));
     EXPECT_EQ(*map->getSkillElementalFeedbackFileName(5), "stay_resist_normal.json");
     EXPECT_EQ(*map->getSkillElementalFeedbackFileName(10), "stay_resist_poison.json");

@@ -70,8 +70,10 @@ inline COMBAT_SKILL_INFO skill(const std::string& id, int distance, int slot = 1
 
 class AiFixture : public ::testing::Test {
   protected:
+    /// The scene the fixture runs (a fixture may record more).
+    virtual AiScene* makeScene() { return new AiScene(); }
     void SetUp() override {
-        scene = new AiScene();
+        scene = makeScene();
         scene->init();
         scene->autorelease();
         harness.runScene(scene);

@@ -37,6 +37,8 @@ class Bullets : public aitest::AiFixture {
         b->skill.effectValue4 = speed;
         b->skill.effectValue2 = passThrough;
         b->skill.effects = {{"skill_bolt.json", 1, 1}};
+        // One plain attack entry: a hit reaches the reactions and sets the test's hit flag.
+        b->skill.damages = {{"combat_attack", "attack_normal", "-1", 10, 0, 0.0f, 0.0f, 0.0f}};
         b->side = UNIT_SIDE_HERO;
         b->ownerSerial = shooter->unitSerial;
         b->travelLeft = 1000.0f;
