@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/HeroBandInfo.h"
@@ -21,6 +22,7 @@
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
 #include "units/AttackBullet.h"
+#include "units/DropItemNode.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -161,18 +163,128 @@ void noteBullets(TileMapCombineNode& map, int frame,
     }
 }
 
+/// The nearest monster a hero could hit, or none.
+GameUnitB2DBodyNode* nearestLiveMonster(TileMapCombineNode& map, const GameUnitB2DBodyNode& leader) {
+    GameUnitB2DBodyNode* best = nullptr;
+    float bestDistance = 0.0f;
+    for (GameUnitB2DBodyNode* m : map.monsterList) {
+        const int st = m->aiNode ? m->aiNode->aiState : AI_STATE_IDLE;
+        if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED || m->aiType == AI_TYPE_NPC ||
+            (m->hitStatus != HIT_STATUS_NORMAL && m->hitStatus != HIT_STATUS_DORMANT))
+            continue;
+        const float d = m->getPosition().distance(leader.getPosition());
+        if (!best || d < bestDistance) {
+            best = m;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+/// The nearest drop lying on the map, or none.
+const DropItemNode* nearestLyingDrop(TileMapCombineNode& map, const GameUnitB2DBodyNode& leader) {
+    const DropItemNode* best = nullptr;
+    for (const DropItemNode* d : map.dropList) {
+        if (d->state != DROP_ITEM_LYING) continue;
+        if (!best || d->getPosition().distance(leader.getPosition()) <
+                         best->getPosition().distance(leader.getPosition()))
+            best = d;
+    }
+    return best;
+}
+
+/// The walk the player's stand-in steers the leader along.
+struct LeaderRoute {
+    std::vector<eng::Vec2> points;
+    int plannedAt = -1000;
+};
+
+/// The player's stand-in: an idle or walking leader walks (steered as the
+/// pad would, along a path of its sub-map planned again every second)
+/// towards the nearest monster it could hit and, once that monster is
+/// within its attack distance (at most 50 px), stands and presses the
+/// attack button (queues its basic attack and runs it).
+void playLeader(TileMapCombineNode& map, GameUnitB2DBodyNode* leader, int frame, LeaderRoute& route) {
+    if (!leader || !leader->aiNode || !leader->skillNode || !leader->skillNode->runQueue.empty()) return;
+    GameAINode* ai = leader->aiNode;
+    if (ai->aiState != AI_STATE_IDLE && ai->aiState != AI_STATE_MOVE) return;
+    GameUnitB2DBodyNode* m = nearestLiveMonster(map, *leader);
+    // With the monsters gone it fetches the drops still lying about.
+    const DropItemNode* drop = m ? nullptr : nearestLyingDrop(map, *leader);
+    if (!m && !drop) {
+        if (ai->aiState == AI_STATE_MOVE) ai->changeAiStat(AI_STATE_IDLE);
+        return;
+    }
+    const eng::Vec2 goal = m ? m->getPosition() : drop->getPosition();
+    // A swing reaches about a body's length: the stand-in closes in to 50 px.
+    if (!m || goal.distance(leader->getPosition()) > std::min(leader->attackDistance, 50.0f)) {
+        if (leader->subMap && (route.points.empty() || frame - route.plannedAt >= 60)) {
+            route.points.clear();
+            leader->subMap->tapWithPoint(route.points, 1, leader->getPosition(), goal);
+            route.plannedAt = frame;
+        }
+        while (!route.points.empty() && route.points.front().distance(leader->getPosition()) < 12.0f)
+            route.points.erase(route.points.begin());
+        const eng::Vec2 to = route.points.empty() ? goal : route.points.front();
+        getAngleTwoPoint(to, leader->getPosition(), leader->facingAngle);
+        ai->showFacing();
+        if (ai->aiState != AI_STATE_MOVE) ai->changeAiStat(AI_STATE_MOVE);
+        return;
+    }
+    route.points.clear();
+    getAngleTwoPoint(m->getPosition(), leader->getPosition(), leader->facingAngle);
+    ai->showFacing();
+    if (ai->aiState == AI_STATE_MOVE) ai->changeAiStat(AI_STATE_IDLE);
+    if (COMBAT_SKILL_INFO* s = leaderBasicAttack(*leader)) {
+        leader->skillNode->addRunSkill(s);
+        leader->skillNode->runSkillAction();
+    }
+}
+
+/// Prints every applied hit (its code, nine amounts and damage), counted
+/// death, experience, level and pick-up of the map as it happens.
+void watchCombat(TileMapCombineNode& map, const int& frame) {
+    map.combatObserver.hit = [&frame](const GameUnitB2DBodyNode* attacker,
+                                      const GameUnitB2DBodyNode* receiver, int code,
+                                      const std::vector<int>& amounts, float damage) {
+        std::printf("  %4d [%d] hit [%d]: code %d, amounts", frame, attacker->unitSerial,
+                    receiver->unitSerial, code);
+        for (int a : amounts) std::printf(" %d", a);
+        std::printf(", damage %.0f\n", damage);
+    };
+    map.combatObserver.death = [&frame](const GameUnitB2DBodyNode* dead) {
+        std::printf("  %4d [%d] %s dies\n", frame, dead->unitSerial, dead->charId.c_str());
+    };
+    map.combatObserver.experience = [&frame](const GameUnitB2DBodyNode* unit, float amount) {
+        std::printf("  %4d [%d] gains %.0f xp\n", frame, unit->unitSerial, amount);
+    };
+    map.combatObserver.levelUp = [&frame](const GameUnitB2DBodyNode* unit, int level) {
+        std::printf("  %4d [%d] reaches level %d (%.0f / %.0f xp)\n", frame, unit->unitSerial, level,
+                    unit->unitExp, unit->maxExp);
+    };
+    map.combatObserver.pickup = [&frame](const std::string& itemId, int gold) {
+        if (itemId.empty()) {
+            std::printf("  %4d picks up %d gold\n", frame, gold);
+        } else {
+            std::printf("  %4d picks up %s\n", frame, itemId.c_str());
+        }
+    };
+}
+
 /// Runs the map's tick (and the engine's actions and skeletons, which the
-/// director would step) and prints what changes: states, casts, bullets
-/// and their hits. The leader stands in for the player: while it is idle
-/// and a monster is within its attack distance it presses the attack
-/// button (queues its basic attack and runs it).
+/// director would step) and prints what changes: states, casts, bullets,
+/// their hits, deaths, experience, levels and pick-ups, until the frames
+/// are used up or no monster is left and every drop is gone.
 void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
     constexpr float dt = 1.0f / 60.0f;
-    std::printf("fight: %d frames (the leader attacks what comes within its reach)\n", frames);
+    std::printf("fight: %d frames (the leader walks to the nearest monster and attacks it)\n", frames);
     std::map<const GameUnitB2DBodyNode*, std::pair<int, const COMBAT_SKILL_INFO*>> seen;
     std::vector<std::pair<eng::RefPtr<AttackBullet>, int>> held;
     size_t bullets = 0;
-    for (int frame = 1; frame <= frames; ++frame) {
+    int frame = 0;
+    LeaderRoute route;
+    watchCombat(map, frame);
+    for (frame = 1; frame <= frames; ++frame) {
         eng::Director::getInstance()->getActionManager()->update(dt);
         for (auto* list : {&map.heroList, &map.monsterList}) {
             for (GameUnitB2DBodyNode* u : *list) {
@@ -184,17 +296,7 @@ void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
         for (AttackBullet* b : map.bulletList) {
             for (BULLET_PART_INFO& part : b->parts) part.animation->update(dt);
         }
-        GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
-        if (leader && leader->aiNode && leader->skillNode && leader->aiNode->aiState == AI_STATE_IDLE &&
-            leader->skillNode->runQueue.empty()) {
-            GameUnitB2DBodyNode* m = getMonsterInHeroAtkDistSightDist(&map, leader);
-            if (m && m->getPosition().distance(leader->getPosition()) <= leader->attackDistance) {
-                if (COMBAT_SKILL_INFO* s = leaderBasicAttack(*leader)) {
-                    leader->skillNode->addRunSkill(s);
-                    leader->skillNode->runSkillAction();
-                }
-            }
-        }
+        playLeader(map, scene ? scene->getLeaderUnit() : nullptr, frame, route);
         // New bullets (sword swings come from the skeleton events above) are
         // held until the tick has stepped them, so a bullet that hits and
         // ends in the same frame still reports its hits.
@@ -232,7 +334,12 @@ void runFight(TileMapCombineNode& map, MapSceneServices* scene, int frames) {
             bullets = map.bulletList.size();
             std::printf("  %4d bullets in flight: %zu\n", frame, bullets);
         }
+        if (map.monsterList.empty() && map.dropList.empty() && map.bulletList.empty()) {
+            std::printf("  %4d the field is cleared\n", frame);
+            break;
+        }
     }
+    map.combatObserver = MAP_COMBAT_OBSERVER{};
 }
 
 }  // namespace
@@ -308,6 +415,12 @@ int runAreaReport(const HostOptions& options) {
     map->loadAllSubMapMonster();
     printUnits(*map);
     printSamplePath(*map);
-    if (options.fightFrames > 0) runFight(*map, scene.get(), options.fightFrames);
+    if (options.fightFrames > 0) {
+        // The map's tree runs from now on, so the actions placed on its
+        // nodes (drops scattering and flying, effects ending) play.
+        scene->onEnter();
+        runFight(*map, scene.get(), options.fightFrames);
+        scene->onExit();
+    }
     return 0;
 }

@@ -572,7 +572,9 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
     bool hit = false;
     for (GameUnitB2DBodyNode* u : list) {
         const int st = stateOf(u);
-        if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED) continue;
+        // A fallen hero taken off the map waits for its revival: no hit
+        // may kill it again.
+        if (st == AI_STATE_DEAD || st == AI_STATE_REMOVED || st == AI_STATE_HERO_REMOVED) continue;
         if (heroSide && !mayHitGates && isGateMonster(u)) continue;
         if (u->getPosition().distance(getPosition()) >= 800.0f) continue;
         if (u->unitSide != UNIT_SIDE_HERO &&

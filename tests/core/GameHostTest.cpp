@@ -87,3 +87,16 @@ TEST(GameHost, BossRoomFightCastsFiresAndHitsTheSameForASeed) {
         EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     }
 }
+
+TEST(GameHost, TheFieldFightPlaysToItsEndTheSameForASeed) {
+    std::string first, second;
+    ASSERT_EQ(runHost("--area map_field_1 --seed 3 --fight 3000", first), 0) << first;
+    ASSERT_EQ(runHost("--area map_field_1 --seed 3 --fight 3000", second), 0) << second;
+    EXPECT_EQ(first, second);
+    for (const char* expected :
+         {"[1] hit [3]: code 0, amounts 30 0 0 0 0 0 0 0 0, damage 30",  // the leader's swing on the wolf
+          "[3] hit [1]: code 0", "[3] chmon_wolf_b dies", "[1] gains 26 xp", "picks up 13 gold",
+          "[1] reaches level 2", "the field is cleared"}) {
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    }
+}

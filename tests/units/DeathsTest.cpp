@@ -127,6 +127,15 @@ TEST_F(Deaths, FallenHeroesLeaveOnePerFrameAndTheLeaderOpensTheRevivePopup) {
     EXPECT_TRUE(onMap(hero));
     map->removeDeadHero();
     EXPECT_EQ(combat->revivePopups, 1);
+
+    // A monster's swing over the fallen leader does not hit it again.
+    GameUnitB2DBodyNode* m = fighter(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {300, 100});
+    AttackBullet* swing = bulletOf(
+        m, skillOf(SKILL_PATTERN_SWORD_EFFECT, {combattest::entry("combat_attack", "attack_normal", 50)}),
+        leader->getPosition());
+    swing->checkBulletHitMonsterOrHero({{{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
+    EXPECT_TRUE(swing->hitList.empty());
+    EXPECT_EQ(leader->aiNode->aiState, AI_STATE_HERO_REMOVED);
 }
 
 TEST_F(Deaths, ADeadPetIsMarkedOnceADismissedOneKeepsItsRecord) {
