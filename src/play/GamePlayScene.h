@@ -361,7 +361,7 @@ class GamePlayScene : public eng::Layer,
     // off, and starts the lock when it acts.
     /// The leader's death is final: revive by video or scroll, or give up.
     /// The play state already stops the map, so the popup counts no popup.
-    void showRevivePopUp();
+    void showRevivePopUp() override;
     void removeRevivePopupNode();
     /// Counts the day's video revive (even with no video to show), then
     /// shows one; the revive comes with the video's reward.
@@ -416,9 +416,9 @@ class GamePlayScene : public eng::Layer,
 
     // ---- the boss panel ----
     void showBossInfo(const std::string& charId) override;
-    void setBossMonHpGauge();
+    void setBossMonHpGauge() override;
     /// Forgets the panel, the boss and its gauge.
-    void removeBossInfo();
+    void removeBossInfo() override;
     GameUnitB2DBodyNode* getBossUnit() const { return bossUnit_.get(); }
     eng::Node* getBossPanel() const { return bossPanel_; }
 

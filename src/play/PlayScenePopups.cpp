@@ -50,7 +50,7 @@ constexpr const char* kGemIcon = "res/icon/icon_gem_2.png";
 constexpr const char* kScrollIcon = "res/icon/itemicon/icon_scr_res.png";
 constexpr const char* kWinImage = "res/custom/win.png";
 constexpr const char* kWaveParticle = "res/effects/particle/qz_hero_alive.plist";
-// The texture the particle table gives "qz_hero_alive".
+// The texture of "qz_hero_alive" in the units' particle table.
 constexpr const char* kWaveParticleTexture = "res/effects/particle/stars.png";
 // The save-failure message: the save could not be written.
 constexpr const char* kSaveFailedKey = "msg_data_save_failed";
@@ -283,12 +283,7 @@ void GamePlayScene::pressReviveDieButton() {
 void GamePlayScene::heroLeaderRevive() {
     GameUnitB2DBodyNode* leader = leaderUnit_;
     if (leader) {
-        if (GameSkillNode* skills = leader->skillNode) {
-            // Every buff and debuff runs out at once and takes its aura along.
-            for (BUFF_DEBUFF_INFO& entry : skills->buffList) entry.remainingTime = 0.f;
-            for (BUFF_DEBUFF_INFO& entry : skills->debuffList) entry.remainingTime = 0.f;
-            skills->skillBuffDebuffUpdate(0.f);
-        }
+        if (leader->skillNode) leader->skillNode->allSkillBuffDebuffApplyTimeinit();
         if (leader->mapAnchorNode) leader->mapAnchorNode->removeAllChildren();
         if (leader->overlayNode) leader->overlayNode->removeAllChildren();
         leader->setUnitHP(leader->maxHp);
@@ -306,10 +301,10 @@ void GamePlayScene::heroLeaderRevive() {
         }
         leader->setVisible(true);
         if (eng::Node* skeleton = leader->getPresentSkeleton()) skeleton->setVisible(true);
-        // The dead-hero pass's removed flag is cleared here once the pass keeps one.
+        leader->heroRemoved = 0;
         if (GameAINode* ai = leader->aiNode) ai->unbeatableTime = kReviveUnbeatSeconds;
         leader->changeUnbeatAniNode(true);
-        // The unit's revive particle plays here once units have it.
+        leader->addRevieParticle();
     }
     if (hudLayer_) hudLayer_->allSkillBtnTouch();
     GameSound* sound = GameSound::getInstance();

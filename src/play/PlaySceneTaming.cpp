@@ -67,10 +67,7 @@ void GamePlayScene::checkPetTamingByb2dBodyId(GameUnitB2DBodyNode* unit) {
         return;
     }
     pteTamingSuccess(unit);
-    if (unit->tamingMark) {
-        unit->tamingMark->removeFromParent();
-        unit->tamingMark = nullptr;
-    }
+    unit->removeTamingAvailableSprite();
     common->tamingBodyId = -1;
     common->tamingTimeLeft = 0.f;
     common->tamingItemId.clear();
@@ -101,7 +98,7 @@ void GamePlayScene::pteTamingSuccess(GameUnitB2DBodyNode* unit) {
     unit->setVisible(false);
     if (unit->skillNode) unit->skillNode->clearRunSkillQueue();
     if (unit->aiNode) unit->aiNode->aiState = AI_STATE_REMOVED;
-    // The unit's taming particle (kind 0) plays here once units have it.
+    unit->addTamingParticle(0);
 
     if (eng::Sprite* success = eng::Sprite::create(kSuccessImage)) {
         success->setScale(2.f);
@@ -119,7 +116,7 @@ void GamePlayScene::pteTamingSuccess(GameUnitB2DBodyNode* unit) {
 void GamePlayScene::pteTamingFail(GameUnitB2DBodyNode* unit) {
     if (!unit) return;
     ++GameStatistic::getInstance()->petTameFailNum;
-    // The unit's taming particle (kind 1) plays here once units have it.
+    unit->addTamingParticle(1);
     showShortMessage(0, getLocalString("msg_taming_fail"), getCommonColor("color_gold"), kShortMessageSeconds,
                      "", false);
     if (GameMsgEvent* events = GameMsgEvent::peekInstance())

@@ -151,6 +151,7 @@ TEST_F(PlayScenePopupsTest, TheScrollRevivesOnceAndTheLeaderStandsUp) {
     giveItem("itscr_res", 2);
     leader->setUnitHP(0.f);
     leader->aiNode->changeAiStat(AI_STATE_DEAD);
+    leader->heroRemoved = 1;
     scene->setPlayState(PLAY_STATE_DEAD);
     scene->showRevivePopUp();
     const int popups = scene->getSubPopupCount();
@@ -178,6 +179,8 @@ TEST_F(PlayScenePopupsTest, TheScrollRevivesOnceAndTheLeaderStandsUp) {
     EXPECT_EQ(leader->aiNode->aiState, AI_STATE_IDLE);
     EXPECT_FLOAT_EQ(leader->aiNode->unbeatableTime, 5.f);
     EXPECT_TRUE(leader->isVisible());
+    EXPECT_EQ(leader->heroRemoved, 0);
+    EXPECT_NE(leader->reviveParticle, nullptr);
     EXPECT_TRUE(scene->getHudLayer()->isHudMenuShown());
     EXPECT_EQ(scene->getSubPopupCount(), popups);
     EXPECT_EQ(GameSound::getInstance()->getDeathMusicKey(), "");
