@@ -69,6 +69,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             }
             if (a == "--tap") in.widget = v.substr(colon + 1);
             options.inputs.push_back(in);
+        } else if (a == "--input") {
+            if (!value(options.inputScript)) return false;
         } else if (a == "--page") {
             std::string v;
             if (!value(v)) return false;
@@ -174,6 +176,7 @@ void printHostUsage() {
         "                 [--play-at N] [--call-event ID@N] [--key CODE@F1-F2] [--seed S] [--realtime] "
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
+        "                 [--input FILE]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -194,6 +197,8 @@ void printHostUsage() {
         "                    setting); frames wait up to 2 s for an answer in flight\n"
         "  --tap N:WIDGET    tap the front-most visible widget named WIDGET before frame N (repeatable)\n"
         "  --back N          the back key before frame N (repeatable)\n"
+        "  --input FILE      touches and keys at frame numbers from FILE (see host/HostInput.h); prints\n"
+        "                    the play scene's open popups and camera after each frame they change\n"
         "  --page URL=KIND   how the web-view page URL loads: finish, fail, never or link:URL2\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"

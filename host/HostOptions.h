@@ -35,6 +35,8 @@ struct HostOptions {
         std::string widget;  // empty: the back key
     };
     std::vector<Input> inputs;
+    // --input FILE: a script of touches and keys at frame numbers (host/HostInput.h).
+    std::string inputScript;
     // --page URL=KIND: how a web-view page loads (finish, fail, never, link:URL).
     std::vector<std::pair<std::string, std::string>> pages;
 

@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include "HostInput.h"
 #include "HostPlay.h"
 
 #include <cjson/cJSON.h>
@@ -136,6 +137,8 @@ void waitForHttpAnswers() {
 }  // namespace
 
 int runStartupRoad(const HostOptions& options) {
+    std::unique_ptr<HostInputRunner> input;
+    if (!makeHostInputRunner(options, input)) return 1;
     eng::FileUtils* files = eng::FileUtils::getInstance();
     // Without a writable folder of its own the run gets a fresh one, so two
     // runs start from the same (empty) local data.
@@ -258,6 +261,7 @@ int runStartupRoad(const HostOptions& options) {
         plat::pumpPluginFakes();
         waitForHttpAnswers();
         sendHostInputs(options.inputs, frame);
+        if (input) input->beforeFrame(frame);
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two
@@ -276,6 +280,7 @@ int runStartupRoad(const HostOptions& options) {
             lastScene = name;
         }
         play.afterFrame(frame);
+        if (input) input->afterFrame(frame);
         calls.report("  ");
         settings.report("  ");
         if (clock && frame % 60 == 0) clock->advance(1);

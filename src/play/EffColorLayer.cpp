@@ -1,6 +1,7 @@
 #include "play/EffColorLayer.h"
 
 #include "eng/ui/LayoutLoader.h"
+#include "eng/ui/Widget.h"
 
 EffColorLayer* EffColorLayer::create() {
     return eng::createWithInit(new EffColorLayer());
@@ -11,6 +12,12 @@ bool EffColorLayer::init() {
     eng::Node* root = eng::ui::createNode(kLayoutFile);
     if (!root) return false;
     addChild(root);
-    if (eng::Node* base = root->getChildByName("base")) base->setOpacity(0);
+    if (eng::Node* base = root->getChildByName("base")) {
+        base->setOpacity(0);
+        // The shared empty layout takes touches, as the dimmers under popups
+        // need; a flash or fade is only a look and must not swallow the taps
+        // meant for the HUD and the map beneath it.
+        if (auto* widget = dynamic_cast<eng::ui::Widget*>(base)) widget->setTouchEnabled(false);
+    }
     return true;
 }

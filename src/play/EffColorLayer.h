@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen colour layer of the play scene's flashes and fades: a
 // transparent colour layer holding the empty screen layout, whose "base"
-// panel stays fully transparent so only the layer's own colour shows.
+// panel stays fully transparent so only the layer's own colour shows. The
+// layer lets every touch through.
 
 #include "eng/Scene.h"
 

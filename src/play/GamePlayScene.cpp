@@ -31,6 +31,7 @@
 #include "play/PlaySceneEventReceivers.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
@@ -251,6 +252,8 @@ void GamePlayScene::tickAutoPause() {
 
 void GamePlayScene::tickSceneTimers(float dt) {
     checkShowMinTime(dt);
+    // A boss that left the map (removed by an event, say) takes its panel along.
+    if (bossUnit_ && (!bossUnit_->getParent() || !bossUnit_->isRunning())) removeBossInfo();
 }
 
 void GamePlayScene::tickMapTaps() {
@@ -283,8 +286,8 @@ void GamePlayScene::tickWebview(float dt) {
     webviewPopup_->checkShowMinTime(dt);
 }
 
-void GamePlayScene::tickQuestNotice(float /*dt*/) {
-    // The quest progress notice's timer, once the notice exists.
+void GamePlayScene::tickQuestNotice(float dt) {
+    checkQuestActInfoNodeShowTime(dt);
 }
 
 void GamePlayScene::tickCommonInfo() {
@@ -424,15 +427,6 @@ void GamePlayScene::checkAddReviewNode() {
     if (reviewNode_) addChild(reviewNode_, kReviewZ);
 }
 
-void GamePlayScene::checkShowAchievementRewardPopup() {
-    // The achievement reward popup opens here once the scene's popups exist.
-}
-
-void GamePlayScene::showRevivePopUp() {
-    // The revive popup opens here (and clears the death countdown) once the
-    // scene's popups exist.
-}
-
 void GamePlayScene::checkShowAutoPausePopup() {
     GameCommonInfo* common = GameCommonInfo::getInstance();
     if (subPopupCount_ < 1 && !loadingHolder_ && !titleLayer_ && !revivePopup_ && !arenaPopup_ && hudLayer_ &&
@@ -553,28 +547,29 @@ void GamePlayScene::checkGameBackgroundMusic() {
     GameSound::getInstance()->setPlayBackgroundMusic(own ? mapNode_->musicKey : kDefaultMusicKey, true);
 }
 
-void GamePlayScene::moveArea(const std::string& mapId) {
+bool GamePlayScene::moveArea(const std::string& mapId) {
     const std::vector<std::string>* target = tableRow("map_data", mapId);
     const std::string targetFile = rowCellText(target, 2);
-    if (!target || targetFile.empty()) return;
+    if (!target || targetFile.empty()) return false;
     GameProgress* progress = GameProgress::getInstance();
     const std::string currentFile = rowCellText(tableRow("map_data", progress->currentMapId), 2);
     const std::string entry = rowCellText(target, 3);
     progress->setCurrentMapId(mapId);
     if (currentFile != targetFile) {
         goLoadingScene(false);
-        return;
+        return true;
     }
-    if (!isSet(entry)) return;
+    if (!isSet(entry)) return true;
     // The target lies in the loaded map file: the heroes walk over to its
     // entry point, or the area is loaded again when the map lacks it.
     const MAP_NICK_POINT_INFO* point = mapNode_ ? mapNode_->getOneMapNickPointInfo("", entry, 2) : nullptr;
     TileMapNode* subMap = point ? mapNode_->getOneTileMapNode(point->mapName) : nullptr;
     if (!point) {
         goLoadingScene(false);
-        return;
+        return true;
     }
     mapNode_->changeAllHeroLocation(subMap, eng::Vec2(point->x, point->y), 0);
+    return true;
 }
 
 void GamePlayScene::initWaveInfo(const ST_EVENT_ACTION& action) {
@@ -586,10 +581,6 @@ void GamePlayScene::initWaveInfo(const ST_EVENT_ACTION& action) {
 void GamePlayScene::showShortMessage(int kind, const std::string& text, int colour, float seconds,
                                      const std::string& icon, bool iconFromAtlas) {
     ::showShortMessage(this, kind, text, colour, seconds, icon, iconFromAtlas);
-}
-
-void GamePlayScene::showQuestInfoMessage(const QUEST_INFO& /*quest*/) {
-    // The quest progress notice opens here once the scene's popups exist.
 }
 
 // ---- the map's view of the scene ----

@@ -11,6 +11,7 @@
 // Other code finds it as the running scene's child with the tag 1000000.
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -154,9 +155,6 @@ class GamePlayScene : public eng::Layer,
     /// The rate-the-app prompt in a village, until the player has rated.
     void checkAddReviewNode();
     ReviewNode* getReviewNode() const { return reviewNode_; }
-    /// The achievement reward and revive popups come with the scene's popups.
-    void checkShowAchievementRewardPopup();
-    void showRevivePopUp();
     /// The pause menu after a return from the background, when nothing else
     /// is up; the flag is cleared in every case.
     void checkShowAutoPausePopup();
@@ -191,8 +189,8 @@ class GamePlayScene : public eng::Layer,
     void checkGameBackgroundMusic();
     /// Change of area by map id: a reload through the loading scene for
     /// another map file, a move of the heroes to the entry point in the same
-    /// file.
-    void moveArea(const std::string& mapId);
+    /// file. False when the id names no area with a map file (nothing moves).
+    bool moveArea(const std::string& mapId);
     /// Wave play: the record reset and filled with the action's waves.
     void initWaveInfo(const ST_EVENT_ACTION& action);
     WAVE_PLAY_INFO& getWaveInfo() { return waveInfo_; }
@@ -204,8 +202,8 @@ class GamePlayScene : public eng::Layer,
     void showShortMessage(int kind, const std::string& text, int colour, float seconds,
                           const std::string& icon, bool iconFromAtlas) override;
     bool isTitleLayerShown() const override { return titleLayer_ != nullptr; }
-    /// The kill-quest progress notice comes with the scene's popups.
-    void showQuestInfoMessage(const QUEST_INFO& quest) override;
+    /// The kill-quest progress notice in its normal layout.
+    void showQuestInfoMessage(const QUEST_INFO& quest) override { showQuestInfoMessage(false, quest); }
     void showGetDropGoldSymbol(int goldTotal) override;
     void checkPotionScrollSlotNum(const std::string& itemId) override;
     void showMapDropItemGetMessage(const std::string& name, int grade, int group, int gold) override;
@@ -243,12 +241,15 @@ class GamePlayScene : public eng::Layer,
     int mapTickCount() const { return mapTicks_; }
 
     // ---- AdRewardTargets: the screens that take a video's reward ----
-    // Each answers "not open" until its screen exists; a dialogue layer
-    // stops the dispatch.
-    bool isRevivePopupOpen() const override { return false; }
-    void adShowHeroLeaderRevive() override {}
-    bool isAdDungeonOfferOpen() const override { return false; }
-    void moveAdDungeon() override {}
+    // The revive popup and the ad-dungeon offer take it here; the others
+    // answer "not open" until their screens exist. A dialogue layer stops
+    // the dispatch.
+    bool isRevivePopupOpen() const override { return revivePopup_ != nullptr; }
+    /// The watched video's revive.
+    void adShowHeroLeaderRevive() override { heroLeaderRevive(); }
+    bool isAdDungeonOfferOpen() const override { return arenaPopup_ != nullptr; }
+    /// The watched video's entry: a dim cover over the offer, then the move.
+    void moveAdDungeon() override;
     bool isGemShopOpen() const override { return false; }
     void checkAdFreeOkShopItem() override {}
     bool hasDialogLayer() const override { return dialogLayer_ != nullptr; }
@@ -349,19 +350,100 @@ class GamePlayScene : public eng::Layer,
     void removePopupMiniMapNode();
     MiniMapNode* getMiniMap() const;
 
-    // ---- screens the back key reaches ----
-    void removeAskPopUpNode();
-    void removeAchievementRewardPopup();
-    void removeAdArenaPopupNode();
     bool hasMiniMap() const override { return miniMap_ != nullptr; }
-    void showSaveAskPopup(const std::string& text) override;
-    void showBossCombatAskPopup(const std::string& text) override;
-    void showBossInfo(const std::string& bossId) override;
-    void showAdDumgeonAskPopup(const std::string& mapId, const std::string& flag, int value) override;
     void addSetMarkQuest(const std::string& questId, const std::string& subMap,
                          const std::string& point) override;
     void addSetMarkQuestD(const std::string& questId, const std::string& subMap,
                           const std::string& point) override;
+
+    // ---- the revive popup (PlayScenePopups.cpp) ----
+    // Every button below acts on a touch end while the scene's input lock is
+    // off, and starts the lock when it acts.
+    /// The leader's death is final: revive by video or scroll, or give up.
+    /// The play state already stops the map, so the popup counts no popup.
+    void showRevivePopUp() override;
+    void removeRevivePopupNode();
+    /// Counts the day's video revive (even with no video to show), then
+    /// shows one; the revive comes with the video's reward.
+    void pressAdReviveButton();
+    void pressScrollReviveButton();
+    void showReviveUseScrollAskPopup();
+    void pressReviveUseScrollAskPopupYesButton();
+    /// In the ad dungeon the area's give-up event takes over and the data
+    /// stay; elsewhere the player goes back to the title at the last save.
+    void pressReviveDieButton();
+    /// The leader stands up with full hit points and mana, 5 s unbeatable,
+    /// and play goes on.
+    void heroLeaderRevive();
+    eng::Node* getRevivePopup() const { return revivePopup_; }
+
+    // ---- yes/no popups (one at a time; a new one replaces the old) ----
+    /// Closes the question; it lowers the popup count only when it raised
+    /// it (the revive's scroll question does not).
+    void removeAskPopUpNode();
+    void pressCommonMsgPopUpNoButton();
+    /// The save point's question; the yes button carries `mapId`.
+    void showSaveAskPopup(const std::string& mapId) override;
+    /// Saves everything; a non-empty id other than "-1" becomes the current
+    /// and the last saved area first. The message tells whether it worked.
+    void pressSaveAskPopupYesButton(const std::string& mapId);
+    void showBossCombatAskPopup(const std::string& mapId) override;
+    void pressBossCombatAskPopupYesButton(const std::string& mapId);
+    eng::Node* getAskPopup() const { return askPopup_; }
+
+    // ---- achievement rewards ----
+    /// Pays the first reached, unrewarded achievement and shows its popup;
+    /// with none left the pending flag clears and an open popup closes.
+    void checkShowAchievementRewardPopup();
+    /// `kind` 0 gems, 1 a revive scroll. Replacing an open popup keeps its
+    /// one raise of the popup count.
+    void showGameAchievementRewardPopup(int slot, int kind);
+    void pressGameAchievementRewardPopupCloseButton();
+    void removeAchRewardPopUpNode();
+    eng::Node* getAchievementPopup() const { return achievementPopup_; }
+
+    // ---- the ad-dungeon offer (it counts no popup: play goes on) ----
+    void showAdDumgeonAskPopup(const std::string& mapId, const std::string& stepEvent, int step) override;
+    /// Marks the ad dungeon as being entered and shows the video.
+    void pressAdDunButton(const std::string& mapId);
+    /// Takes one ticket only when the move acts.
+    void pressAdDunTicketButton(const std::string& mapId);
+    void pressAdDunPopupCloseButton();
+    /// Closes the offer; an ad-dungeon id that no move has used yet is
+    /// forgotten with it, so a later death is not taken for a dungeon death.
+    void removeAdArenaPopupNode();
+    eng::Node* getArenaPopup() const { return arenaPopup_; }
+
+    // ---- the boss panel ----
+    void showBossInfo(const std::string& charId) override;
+    void setBossMonHpGauge() override;
+    /// Forgets the panel, the boss and its gauge.
+    void removeBossInfo() override;
+    GameUnitB2DBodyNode* getBossUnit() const { return bossUnit_.get(); }
+    eng::Node* getBossPanel() const { return bossPanel_; }
+
+    // ---- the quest progress notice (made once per scene) ----
+    /// The first call picks the layout for the scene's life: the bold one
+    /// when `bold` is set.
+    void showQuestInfoMessage(bool bold, const QUEST_INFO& quest);
+    void checkQuestActInfoNodeShowTime(float dt);
+    eng::Node* getQuestInfoPopup() const { return questInfoPopup_; }
+    float getQuestInfoTime() const { return questInfoTime_; }
+
+    /// The banner of won wave play (3 s).
+    void showWaveClearWinPopup() override;
+
+    // ---- taming (PlaySceneTaming.cpp) ----
+    /// The chance in percent of the taming item on a monster of `grade`.
+    static int tamingChance(const std::string& itemId, int grade);
+    /// One hit of the taming skill on the marked monster rolls the attempt;
+    /// nothing in wave play.
+    void checkPetTamingByb2dBodyId(GameUnitB2DBodyNode* unit) override;
+    void pteTamingSuccess(GameUnitB2DBodyNode* unit);
+    void pteTamingFail(GameUnitB2DBodyNode* unit);
+    /// A new pet record of the band from `unit` (a unit of the monster on the
+    /// map) at `level` with `grade`; nothing is saved.
+    void addPetUnitInfo(GameUnitB2DBodyNode* unit, int level, int grade);
 
   protected:
     GamePlayScene();
@@ -412,6 +494,19 @@ class GamePlayScene : public eng::Layer,
     eng::Node* background_ = nullptr;
     eng::Node* questInfoPopup_ = nullptr;
     float questInfoTime_ = 0.f;
+    // The open question raised the popup count (the scroll question does not).
+    bool askPopupCounted_ = false;
+    // The ad-dungeon id has been handed to a move (the offer's scene goes).
+    bool adDungeonMoved_ = false;
+    // The boss is held, so a boss that left the map is never a dangling pointer.
+    eng::RefPtr<GameUnitB2DBodyNode> bossUnit_;
+    eng::Node* bossPanel_ = nullptr;
+    eng::Node* bossHpGauge_ = nullptr;
+    eng::Node* newPopupLayout(const char* file, int z);
+    /// A counted question whose yes button is named by the map id it carries.
+    void showMapQuestion(const char* textKey, const std::string& mapId,
+                         void (GamePlayScene::*yesHandler)(const std::string&));
+    void bindPopupButton(eng::Node* button, std::function<void(const std::string&)> handler);
     // The effects' actions and the camera node are held, so a finished
     // action or a camera node whose unit left the map is never a dangling
     // pointer.

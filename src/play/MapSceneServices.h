@@ -46,6 +46,10 @@ class MapSceneServices {
     virtual bool isScreenEffectRunning() const { return false; }
     /// 1 while a map event runs wave play.
     virtual int getWaveMode() const { return 0; }
+    /// Wave play was won: the scene's banner.
+    virtual void showWaveClearWinPopup() {}
+    /// A hit of the taming skill on the marked monster rolls the taming.
+    virtual void checkPetTamingByb2dBodyId(GameUnitB2DBodyNode* /*unit*/) {}
     /// The node the camera follows instead of the leader, or none.
     virtual eng::Node* getCamMoveNode() const { return nullptr; }
     virtual void setCamMoveNode(eng::Node* /*node*/) {}

@@ -150,7 +150,7 @@ void GamePlayScene::onKeyReleased(eng::KeyCode code, eng::Event* event) {
     if (miniMap_) {
         removePopupMiniMapNode();
     } else if (achievementPopup_) {
-        removeAchievementRewardPopup();
+        removeAchRewardPopUpNode();
     } else if (webviewPopup_) {
         // The next event page, or the web view closes after the last one.
         webviewPopup_->checkShowNextUrl();
@@ -454,8 +454,6 @@ void GamePlayScene::screenEffect_Focusline(const std::string& name) {
     hudLayer_->showFocuslineEffectNode(name);
 }
 
-// ---- screens the back key reaches ----
-
 // ---- the minimap ----
 
 MiniMapNode* GamePlayScene::getMiniMap() const {
@@ -502,35 +500,3 @@ void GamePlayScene::addSetMarkQuestD(const std::string& questId, const std::stri
                                      const std::string& point) {
     if (MiniMapNode* miniMap = getMiniMap()) miniMap->addSetMarkQuestD(mapNode_, questId, subMap, point);
 }
-
-// ---- screens the back key reaches ----
-
-void GamePlayScene::removeAskPopUpNode() {
-    if (!askPopup_) return;
-    askPopup_->removeFromParent();
-    askPopup_ = nullptr;
-    delRunSubPopupCount();
-}
-
-void GamePlayScene::removeAchievementRewardPopup() {
-    if (!achievementPopup_) return;
-    achievementPopup_->removeFromParent();
-    achievementPopup_ = nullptr;
-    delRunSubPopupCount();
-}
-
-void GamePlayScene::removeAdArenaPopupNode() {
-    if (!arenaPopup_) return;
-    arenaPopup_->removeFromParent();
-    arenaPopup_ = nullptr;
-    delRunSubPopupCount();
-}
-
-void GamePlayScene::showSaveAskPopup(const std::string& /*text*/) {}
-
-void GamePlayScene::showBossCombatAskPopup(const std::string& /*text*/) {}
-
-void GamePlayScene::showBossInfo(const std::string& /*bossId*/) {}
-
-void GamePlayScene::showAdDumgeonAskPopup(const std::string& /*mapId*/, const std::string& /*flag*/,
-                                          int /*value*/) {}

@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "core/CommonUtil.h"
+#include "core/GameCommonInfo.h"
 #include "core/GameRandom.h"
 #include "core/UnitVocab.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "play/B2Physics.h"
+#include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "units/CombatUtils.h"
 #include "units/DamageNumbers.h"
@@ -599,11 +601,16 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
         }
         if (!touched) continue;
         if (taming) {
-            // The taming roll belongs to the play scene; the catch only marks.
+            // Only the monster being tamed counts; the play scene rolls the
+            // attempt on it.
             if (u->unitType == UNIT_TYPE_BOSS || u->unitType == UNIT_TYPE_JAR ||
                 u->unitType == UNIT_TYPE_JAR_CHILD)
                 continue;
+            const int target =
+                GameCommonInfo::hasInstance() ? GameCommonInfo::getInstance()->tamingBodyId : -1;
+            if (target < 0 || target != u->unitSerial) continue;
             hitList.push_back(u->unitSerial);
+            if (MapSceneServices* scene = map->getGamePlayScene()) scene->checkPetTamingByb2dBodyId(u);
         } else {
             if (u->unitType == UNIT_TYPE_SPECIAL_PET) continue;
             const HIT_POINT at{centre.x, centre.y, top};

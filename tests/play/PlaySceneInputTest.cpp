@@ -1,12 +1,15 @@
 #include <cmath>
 
 #include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
 #include "core/HeroBandInfo.h"
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/Sprite.h"
 #include "eng/ui/ImageView.h"
+#include "eng/ui/Text.h"
 #include "events/GameMsgEvent.h"
+#include "events/QuestFunctions.h"
 #include "frontend/PopupWebviewNode.h"
 #include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -15,6 +18,7 @@
 #include "play/MiniMapNode.h"
 #include "play/PlayFixture.h"
 #include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -27,6 +31,10 @@ class OpenScreensScene : public GamePlayScene {
     static OpenScreensScene* create() { return eng::createWithInit(new OpenScreensScene()); }
     enum Screen { MINIMAP, ACHIEVEMENT, WEBVIEW, ASK, QUICK_SLOT, REVIVE, ARENA, DIALOG };
     eng::Node* open(Screen which, bool counted) {
+        if (which == ASK) {
+            showSaveAskPopup("-1");  // a question counts itself
+            return askPopup_;
+        }
         if (which == WEBVIEW) {
             webviewPopup_ = PopupWebviewNode::create();  // past the last page: back closes it
             addChild(webviewPopup_);
@@ -195,14 +203,15 @@ TEST_F(PlaySceneInputTest, BackKeyActsOnTheFirstOpenScreenOfItsOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenScreensScene* scene = loaded();
-        for (S::Screen s : c.open) scene->open(s, s != S::WEBVIEW);
+        // The web view and the ad-dungeon offer count no popup.
+        for (S::Screen s : c.open) scene->open(s, s != S::WEBVIEW && s != S::ARENA);
         const int popups = scene->getSubPopupCount();
         const int pauseBefore = scene->getHudLayer()->requests().pauseLayer;
         h.key(eng::KeyCode::KEY_BACK);
         for (S::Screen s : c.closed) EXPECT_FALSE(scene->isOpen(s));
         for (S::Screen s : c.stays) EXPECT_TRUE(scene->isOpen(s));
-        const int counted = static_cast<int>(
-            std::count_if(c.closed.begin(), c.closed.end(), [](S::Screen s) { return s != S::WEBVIEW; }));
+        const int counted = static_cast<int>(std::count_if(
+            c.closed.begin(), c.closed.end(), [](S::Screen s) { return s != S::WEBVIEW && s != S::ARENA; }));
         EXPECT_EQ(scene->getSubPopupCount(), popups - counted + c.pause);  // the pause menu raises it
         EXPECT_EQ(scene->getHudLayer()->requests().pauseLayer - pauseBefore, c.pause);
         EXPECT_EQ(scene->getHudLayer()->hasPauseLayer(), c.pause == 1);
@@ -539,6 +548,67 @@ TEST_F(PlaySceneInputTest, MinimapMarksTheObjectsOfMovingEventsAndTheLeader) {
     eng::Node* first = miniMap->getMarkHolder()->getChildren().front();
     EXPECT_FLOAT_EQ(first->getScale(), 2.f);
     EXPECT_EQ(first->getPosition(), eng::Vec2(100.f - 80.f, 200.f - 80.f));
+}
+
+TEST_F(PlaySceneInputTest, MinimapQuestMarksFollowTheQuestState) {
+    GamePlayScene* scene = loaded();
+    TileMapCombineNode* map = scene->getMapNode();
+    ASSERT_FALSE(map->subMapList.empty());
+    const std::string subMap = map->subMapList.front()->mapName;
+    map->nickPointList.push_back({subMap, "quest_spot", 300.f, 400.f});
+    map->mapLeft = 0.f;
+    map->mapBottom = 0.f;
+    map->mapRight = 2560.f;
+    map->mapTop = 1440.f;
+    QUEST_INFO* quest = getOneQuestInfo("mq_town_1");
+    ASSERT_NE(quest, nullptr);
+    struct Case {
+        int state;
+        const char* mark;   // the full form's mark, "" for none
+        const char* markD;  // the accepted-only form's
+    };
+    const Case cases[] = {
+        {QUEST_LOCKED, "", ""},
+        {QUEST_UNLOCKED, "res/icon/quest_unlock.png", ""},
+        {QUEST_ACCEPTED, "res/icon/quest_accept.png", "res/icon/quest_accept.png"},
+        {QUEST_REWARD, "res/icon/quest_reward.png", ""},
+        {QUEST_COMPLETED, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        quest->status = c.state;
+        for (bool dForm : {false, true}) {
+            scene->showPopupMiniMapNode();
+            MiniMapNode* miniMap = scene->getMiniMap();
+            ASSERT_NE(miniMap, nullptr);
+            const size_t before = miniMap->getMarkHolder()->getChildrenCount();
+            if (dForm)
+                scene->addSetMarkQuestD("mq_town_1", subMap, "quest_spot");
+            else
+                scene->addSetMarkQuest("mq_town_1", subMap, "quest_spot");
+            const std::string want = dForm ? c.markD : c.mark;
+            std::vector<std::string> images = markImages(miniMap);
+            ASSERT_EQ(images.size(), before + (want.empty() ? 0 : 1));
+            if (!want.empty()) {
+                EXPECT_EQ(images.back(), want);
+                eng::Node* mark = miniMap->getMarkHolder()->getChildren().back();
+                auto* label = eng::findPath(mark, "base/name");
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(dynamic_cast<eng::ui::Text*>(label)->getString(),
+                          dForm ? "" : getLocalString("mq_town_1"));
+            }
+            scene->removePopupMiniMapNode();
+        }
+    }
+    // Unknown quests, sub-maps and points add nothing.
+    quest->status = QUEST_ACCEPTED;
+    scene->showPopupMiniMapNode();
+    MiniMapNode* miniMap = scene->getMiniMap();
+    const size_t before = miniMap->getMarkHolder()->getChildrenCount();
+    scene->addSetMarkQuest("mq_nothing", subMap, "quest_spot");
+    scene->addSetMarkQuest("mq_town_1", "no_sub_map", "quest_spot");
+    scene->addSetMarkQuest("mq_town_1", subMap, "no_point");
+    EXPECT_EQ(miniMap->getMarkHolder()->getChildrenCount(), before);
 }
 
 }  // namespace

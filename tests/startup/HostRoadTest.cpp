@@ -139,3 +139,54 @@ TEST(HostRoadTest, TheTitleFetchesTheEventMessageAndShowsItsPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostRoadTest, TheVillageInputScriptTapsOpensTheMinimapAndPauses) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    const std::string args =
+        "--frames 640 --seed 5 --input '" + std::string(GAME_SOURCE_DIR) + "/host/scripts/village.input'";
+    int s1 = 0, s2 = 0;
+    const std::string out = runHost(args, s1);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(runHost(args, s2), out);  // seeded: the same road twice
+    const std::vector<std::string> lines = {
+        "input area map_village: moving",
+        "camera follows the leader, scale 1.20",
+        "area banner \"Village\"",
+        "frame 480: input tap at (900, 200): a tap on the map",
+        "frame 520: tap on \"button_map\"",
+        "frame 520: open: minimap (sub-popups 1, play state 1)",
+        "frame 520: camera minimap fit",
+        "frame 560: input back key",
+        "frame 560: open: none (sub-popups 0, play state 1)",
+        "frame 560: camera follows the leader, scale 1.20",
+        "frame 600: input back key",
+        "frame 600: open: pause menu (sub-popups 1, play state 1)",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+        at = found;
+    }
+}
+
+TEST(HostRoadTest, BadInputScriptsAreRefused) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    testsupport::TempFolder dir;
+    for (const char* script :
+         {"tap 10 10\n", "10 tap 10\n", "10 jump\n", "0 back\n", "10 key six\n", "10 back now\n"}) {
+        const std::string path = dir.path() + "/bad.input";
+        std::ofstream(path) << "# a comment\n\n" << script;
+        int status = 0;
+        const std::string out = runHost("--frames 5 --input '" + path + "'", status);
+        EXPECT_NE(status, 0) << script;
+        EXPECT_NE(out.find("input line 3"), std::string::npos) << script << out;
+    }
+    int status = 0;
+    runHost("--frames 5 --input '" + dir.path() + "/missing.input'", status);
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace
