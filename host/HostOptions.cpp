@@ -99,6 +99,13 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 return false;
             }
             options.fightFrames = static_cast<int>(n);
+        } else if (a == "--talk") {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parseCount(v, options.talkEvery) || options.talkEvery < 1) {
+                error = "--talk takes a frame count above 0";
+                return false;
+            }
         } else if (a == "--call-event") {
             std::string v;
             if (!value(v)) return false;
@@ -174,6 +181,7 @@ void printHostUsage() {
         "                 [--play-at N] [--call-event ID@N] [--key CODE@F1-F2] [--seed S] [--realtime] "
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
+        "                 [--talk N]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -194,6 +202,9 @@ void printHostUsage() {
         "                    setting); frames wait up to 2 s for an answer in flight\n"
         "  --tap N:WIDGET    tap the front-most visible widget named WIDGET before frame N (repeatable)\n"
         "  --back N          the back key before frame N (repeatable)\n"
+        "  --talk N          every N frames tap what the open dialogue waits for (its text, its\n"
+        "                    popup's OK or close), or with none open a quest's interaction button;\n"
+        "                    dialogue lines and rewards are always printed\n"
         "  --page URL=KIND   how the web-view page URL loads: finish, fail, never or link:URL2\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"

@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include "HostDialog.h"
 #include "HostPlay.h"
 
 #include <cjson/cJSON.h>
@@ -224,8 +225,10 @@ int runStartupRoad(const HostOptions& options) {
     EventRunPrinter eventPrinter(
         [&](const std::string& line) { std::printf("frame %d: %s\n", eventFrame, line.c_str()); });
     GameMsgEvent::setDefaultRunListener(&eventPrinter);
+    installHostDialogPrinters();
     for (int frame = 1; frame <= options.frames; ++frame) {
         eventFrame = frame;
+        setHostDialogFrame(frame);
         for (const auto& [id, at] : options.callEvents) {
             if (at != frame) continue;
             GameMsgEvent* events = GameMsgEvent::peekInstance();
@@ -258,6 +261,7 @@ int runStartupRoad(const HostOptions& options) {
         plat::pumpPluginFakes();
         waitForHttpAnswers();
         sendHostInputs(options.inputs, frame);
+        tapHostDialog(frame, options.talkEvery);
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two
@@ -283,6 +287,7 @@ int runStartupRoad(const HostOptions& options) {
     }
 
     play.summary();
+    removeHostDialogPrinters();
     GameMsgEvent::setDefaultRunListener(nullptr);
     if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->setRunListener(nullptr);
 
