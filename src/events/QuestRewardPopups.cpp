@@ -74,10 +74,6 @@ void setShown(eng::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }
 
-void setTouchable(eng::Node* node, bool on) {
-    if (auto* w = dynamic_cast<eng::ui::Widget*>(node)) w->setTouchEnabled(on);
-}
-
 /// The five cells of the difficulty's group (empty outside 0 to 2 or
 /// without a row).
 std::array<std::string, 5> rewardGroup(const std::string& questId, int difficulty) {

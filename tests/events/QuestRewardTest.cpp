@@ -128,9 +128,9 @@ TEST_F(QuestRewardTest, EachRewardKindGrantsAndShowsItsDifficultysGroup) {
         {"mq_prologue_1", 0, 50, 30, "Small Health Potion", true, "itpthp_s", 3, 0, 0},
         {"mq_prologue_1", 1, 500, 300, "Health Potion", true, "itpthp_m", 3, 0, 0},  // nightmare
         {"mq_prologue_1", 2, 5000, 3000, "Large Health Potion", true, "itpthp_l", 3, 0, 0},
-        {"sq_ironspark", 0, 200, 90, "Stat Point 2", false, nullptr, 0, 2, 0},
+        {"sq_ironspark", 1, 300, 240, "Stat Point 3", false, nullptr, 0, 3, 0},
         {"mq_escape_3", 1, 1000, 600, "Skill Point 1", false, nullptr, 0, 0, 1},
-        {"sq_arena_wolf_1", 0, 300, 150, nullptr, false, nullptr, 0, 0, 0},
+        {"sq_arena_demon_1", 0, 300, 150, nullptr, false, nullptr, 0, 0, 0},
         {"mq_citadel_2", 2, 80000, 50000, "Iron Helm", true, "fit_iron_helm", 3, 0, 0},
         {"mq_prologue_1", 3, 0, 0, nullptr, false, nullptr, 0, 0, 0},  // no such difficulty: empty values
     };
@@ -322,6 +322,10 @@ TEST_F(QuestRewardTest, ResultsChainByTagAndTheLastEmptiesTheList) {
     initItem(&flail);
     ASSERT_TRUE(setFixedItem(&flail, "fit_novice_robe"));
     ASSERT_TRUE(ItemInven::getInstance()->addaddItemToInven(&flail, true));
+    ST_ITEM box;
+    initItem(&box);
+    ASSERT_TRUE(setFixedItem(&box, "itbox_wood"));
+    ASSERT_TRUE(ItemInven::getInstance()->addaddItemToInven(&box, true));
     common->gachaBoxResultList = {
         {"rwt_gold", 300, 0},      {"itpthp_l", 2, 0} /* held by neither inventory: passed over */,
         {"rwt_gem", 5, 0},         {"itbox_wood", 2, 0},
