@@ -58,6 +58,16 @@ void tapNode(eng::Node* node, const char* what, int frame) {
     std::printf("frame %d: talk: tap on \"%s\"\n", frame, what);
 }
 
+/// A shown button below `node` named by an unlocked quest's id.
+eng::Node* findAcceptButton(eng::Node* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    const QUEST_INFO* quest = getOneQuestInfo(node->getName());
+    if (quest && quest->status == QUEST_UNLOCKED && dynamic_cast<eng::ui::Button*>(node)) return node;
+    for (eng::Node* child : node->getChildren())
+        if (eng::Node* found = findAcceptButton(child)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 void installHostDialogPrinters() {
@@ -108,9 +118,13 @@ void tapHostDialog(int frame, int every) {
         return;
     }
     GamePlayHUDLayer* hud = play->getHudLayer();
-    eng::ui::Button* button = hud && hud->isHudMenuShown() ? hud->getInteractionButton() : nullptr;
-    if (!button || !button->isVisible() || button->getTag() != GamePlayHUDLayer::kTagQuest) return;
-    // An unlocked quest is offered by a popup, not a dialogue: left alone.
-    const QUEST_INFO* quest = getOneQuestInfo(button->getName());
-    if (quest && quest->status != QUEST_UNLOCKED) tapNode(button, "interaction button", frame);
+    if (!hud) return;
+    // A quest's accept popup: its Accept button carries the quest's id.
+    if (eng::Node* accept = findAcceptButton(hud->getPopupNode())) {
+        tapNode(accept, "Accept", frame);
+        return;
+    }
+    eng::ui::Button* button = hud->isHudMenuShown() ? hud->getInteractionButton() : nullptr;
+    if (button && button->isVisible() && button->getTag() == GamePlayHUDLayer::kTagQuest)
+        tapNode(button, "interaction button", frame);
 }

@@ -11,7 +11,6 @@ void setHostDialogFrame(int frame);
 /// --talk N: before every Nth frame, one tap through the engine's dispatch
 /// on what the open dialogue waits for: its popup's button (the reward's OK,
 /// the video offer's close, a result's OK), else its text box or monologue.
-/// With no dialogue open, a shown interaction button that offers an
-/// accepted quest or one to hand in is tapped instead (an unlocked quest's
-/// offer is a popup, not a dialogue).
+/// With no dialogue open, a quest's accept popup gets its Accept, else a
+/// shown interaction button that offers a quest is tapped.
 void tapHostDialog(int frame, int every);

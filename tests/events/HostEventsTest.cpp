@@ -30,7 +30,9 @@ TEST(HostEvents, PlayOnANewGameRunsTheOpeningSequence) {
 }
 
 // With --talk a seeded new game runs from Play through the prologue's
-// dialogues to its first reward, printing each line in the run's language.
+// dialogues to its first reward, printing each line in the run's language:
+// after the intro the leader walks up to the elder at the well (the arrow
+// key), and the talk taps take the quest, its dialogues and its reward.
 TEST(HostEvents, TalkRunsThePrologueToItsFirstRewardInEveryLanguage) {
     struct Case {
         const char* lang;
@@ -40,7 +42,8 @@ TEST(HostEvents, TalkRunsThePrologueToItsFirstRewardInEveryLanguage) {
                           Case{"ko", "line spk_elder \""}, Case{"jp", "line spk_elder \""}}) {
         SCOPED_TRACE(c.lang);
         const auto run = testsupport::runBuiltProgram(
-            "game-host", std::string("--seed 3 --frames 700 --talk 20 --lang ") + c.lang);
+            "game-host",
+            std::string("--seed 3 --frames 760 --talk 20 --back 400 --key 28@400-540 --lang ") + c.lang);
         EXPECT_EQ(run.status, 0) << run.out;
         const size_t intro = run.out.find("line (mono_center) \"");
         const size_t elder = run.out.find(c.elderLine);
