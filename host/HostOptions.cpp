@@ -101,6 +101,13 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 return false;
             }
             options.fightFrames = static_cast<int>(n);
+        } else if (a == "--talk") {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parseCount(v, options.talkEvery) || options.talkEvery < 1) {
+                error = "--talk takes a frame count above 0";
+                return false;
+            }
         } else if (a == "--call-event") {
             std::string v;
             if (!value(v)) return false;
@@ -177,6 +184,7 @@ void printHostUsage() {
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
         "                 [--input FILE]\n"
+        "                 [--talk N]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -199,6 +207,10 @@ void printHostUsage() {
         "  --back N          the back key before frame N (repeatable)\n"
         "  --input FILE      touches and keys at frame numbers from FILE (see host/HostInput.h); prints\n"
         "                    the play scene's open popups and camera after each frame they change\n"
+        "  --talk N          every N frames tap what the open dialogue waits for (its text, its\n"
+        "                    popup's OK or close), or with none open a quest's Accept or its\n"
+        "                    interaction button;\n"
+        "                    dialogue lines and rewards are always printed\n"
         "  --page URL=KIND   how the web-view page URL loads: finish, fail, never or link:URL2\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"

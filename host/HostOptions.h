@@ -53,6 +53,9 @@ struct HostOptions {
     };
     std::vector<HeldKey> keys;
 
+    // --talk N: every N frames, move an open dialogue on (see HostDialog.h).
+    int talkEvery = 0;
+
     // --area ID: load one bundled area into a map node and print it.
     std::string area;
     // --fight N: then run N map ticks and print the units' state changes,

@@ -1,6 +1,7 @@
 #include "HostRun.h"
 
 #include "HostInput.h"
+#include "HostDialog.h"
 #include "HostPlay.h"
 
 #include <cjson/cJSON.h>
@@ -227,8 +228,10 @@ int runStartupRoad(const HostOptions& options) {
     EventRunPrinter eventPrinter(
         [&](const std::string& line) { std::printf("frame %d: %s\n", eventFrame, line.c_str()); });
     GameMsgEvent::setDefaultRunListener(&eventPrinter);
+    installHostDialogPrinters();
     for (int frame = 1; frame <= options.frames; ++frame) {
         eventFrame = frame;
+        setHostDialogFrame(frame);
         for (const auto& [id, at] : options.callEvents) {
             if (at != frame) continue;
             GameMsgEvent* events = GameMsgEvent::peekInstance();
@@ -262,6 +265,7 @@ int runStartupRoad(const HostOptions& options) {
         waitForHttpAnswers();
         sendHostInputs(options.inputs, frame);
         if (input) input->beforeFrame(frame);
+        tapHostDialog(frame, options.talkEvery);
         play.beforeFrame(frame);
         const bool ran = director->stepFrame(1.f / 60.f);
         // A seeded run lets a worker finish before the next frame, so two
@@ -288,6 +292,7 @@ int runStartupRoad(const HostOptions& options) {
     }
 
     play.summary();
+    removeHostDialogPrinters();
     GameMsgEvent::setDefaultRunListener(nullptr);
     if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->setRunListener(nullptr);
 

@@ -251,7 +251,7 @@ void DialogLayer::skipDialog() {
             acceptQuest(quest_);
             runQuestEvents();
         } else if (quest_->status == QUEST_REWARD) {
-            showRewardPopup();
+            showQuestRewardPopup();
             return;
         }
     }
@@ -266,16 +266,6 @@ void DialogLayer::closeDialog() {
     if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkDialogEndTrage(id);
     // The layer may be freed here: nothing of it is touched afterwards.
     if (scene) scene->removeDialogNode();
-}
-
-void DialogLayer::showRewardPopup() {
-    // Until the reward popups exist the layer closes as after any line, so
-    // that a quest at its reward never leaves the map held by an empty layer.
-    closeDialog();
-}
-
-void DialogLayer::showQuestRewardPopup() {
-    showRewardPopup();
 }
 
 void DialogLayer::hideBackground() {
@@ -343,9 +333,15 @@ void runQuestDialog(GamePlayScene* scene, const std::string& questId) {
         acceptQuest(quest);
         runQuestEvents();
     } else if (quest->status == QUEST_REWARD) {
-        if (DialogLayer* layer = openDialogLayer(scene, quest)) {
-            layer->hideBackground();
-            layer->skipDialog();
-        }
+        runQuestRewardPopup(scene, quest);
     }
+}
+
+DialogLayer* runQuestRewardPopup(GamePlayScene* scene, QUEST_INFO* quest) {
+    if (!scene || !quest) return nullptr;
+    DialogLayer* layer = openDialogLayer(scene, quest);
+    if (!layer) return nullptr;
+    layer->hideBackground();
+    layer->showQuestRewardPopup();
+    return layer;
 }

@@ -17,6 +17,7 @@
 #include "eng/ui/Widget.h"
 
 class GamePlayScene;
+class GameUnitB2DBodyNode;
 struct QUEST_INFO;
 
 /// One line: speaker key, portrait file ("-1" for none), text key, side.
@@ -62,9 +63,6 @@ class DialogLayer : public eng::Layer {
     void skipDialog();
     /// Hides the skip button, the panels and both portraits.
     void hideBackground();
-    /// The reward popup of the attached quest over the layer (the quest list
-    /// hands a quest in through it).
-    void showQuestRewardPopup();
 
     void skipBtnCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void nextBtnCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
@@ -83,14 +81,51 @@ class DialogLayer : public eng::Layer {
     using LineListener = void (*)(const DIALOG_INFO& line);
     static void setLineListener(LineListener listener);
 
+    // ---- quest reward popups (QuestRewardPopups.cpp) ----
+    /// Which popup is up over the layer.
+    enum RewardPopupKind { REWARD_POPUP_NONE, REWARD_POPUP_REWARD, REWARD_POPUP_BONUS, REWARD_POPUP_RESULT };
+    /// Grants the attached quest's reward for the current difficulty,
+    /// completes the quest and shows what it gave.
+    void showQuestRewardPopup();
+    /// Removes whichever popup is up.
+    void removeQuestRewardPopup();
+    void showQuestRewardAdBonusPopup();
+    /// Pending result `index`, or past the last one the list emptied and
+    /// the dialogue ended.
+    void showQuestRewardAdBonusResultPopup(int index);
+    void pressQuestRewardOkButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void pressQuestRewardAdBonusButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void pressQuestRewardAdBonusOkButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void pressQuestRewardAdBonusCloseButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void pressQuestRewardAdBonusResultPopUpCloseButton(eng::Ref* sender,
+                                                       eng::ui::Widget::TouchEventType type);
+    RewardPopupKind getRewardPopupKind() const { return rewardPopupKind_; }
+
+    /// What a reward popup granted (the host prints it): the quest, the
+    /// difficulty's five cells (empty when there are none) and, for a bonus
+    /// result, its id and count.
+    struct RewardNotice {
+        std::string questId;
+        std::string exp, gold, kind, itemId, count;
+        bool bonusResult = false;
+    };
+    using RewardListener = void (*)(const RewardNotice& notice);
+    static void setRewardListener(RewardListener listener);
+    /// The leader's level-up check after a reward's experience; until it is
+    /// set the experience only accumulates.
+    using LevelUpCheck = void (*)(GameUnitB2DBodyNode* leader);
+    static void setLevelUpCheck(LevelUpCheck check);
+
   protected:
     DialogLayer() = default;
 
   private:
     /// The end for a closed layer: HUD shown, DIALOG_END, layer removed.
     void closeDialog();
-    /// The reward popup over the layer (comes with the reward popups).
-    void showRewardPopup();
+    /// A fresh popup node for `layout` (its root added to it); null when
+    /// the layout cannot be loaded.
+    eng::Node* newRewardPopup(const char* layout, RewardPopupKind kind);
+    void grantQuestReward(eng::Node* root);
 
     GamePlayScene* scene_ = nullptr;
     QUEST_INFO* quest_ = nullptr;
@@ -101,6 +136,7 @@ class DialogLayer : public eng::Layer {
     int current_ = -1;
     std::string dialogId_;
     bool ended_ = false;
+    RewardPopupKind rewardPopupKind_ = REWARD_POPUP_NONE;
 };
 
 /// Opens dialogue `dialogId` over `scene`; returns the layer (null without a
@@ -108,3 +144,6 @@ class DialogLayer : public eng::Layer {
 DialogLayer* runDialog(GamePlayScene* scene, const std::string& dialogId);
 /// Opens the dialogue that fits the quest's status, or moves the quest on.
 void runQuestDialog(GamePlayScene* scene, const std::string& questId);
+/// The quest list's hand-in: a fresh layer opened as runDialog opens one
+/// (recorded, counted once), its dialogue parts hidden, the reward popup up.
+DialogLayer* runQuestRewardPopup(GamePlayScene* scene, QUEST_INFO* quest);

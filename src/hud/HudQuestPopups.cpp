@@ -257,21 +257,7 @@ void GamePlayHUDLayer::pressPopupRunQuestListSelectButton(eng::Node* row, int to
     if (quest->status == QUEST_UNLOCKED) {
         showQuestAcceptPopup(quest);
     } else if (quest->status == QUEST_REWARD) {
-        GamePlayScene* scene = playScene();
-        if (!scene) return;
-        scene->removeDialogNode();
-        DialogLayer* layer = DialogLayer::create();
-        if (!layer) return;
-        scene->addChild(layer, getLocalZOrder() + 1);
-        scene->setDialogLayer(layer);
-        hideHudMenu();
-        layer->setPlayScene(scene);
-        layer->setQuest(quest);
-        layer->hideBackground();
-        // The count goes up before the reward popup shows, so a popup that
-        // closes the layer at once lowers exactly what the layer raised.
-        scene->addRunSubPopupCount();
-        layer->showQuestRewardPopup();
+        if (!runQuestRewardPopup(playScene(), quest)) return;
         removePopupNode();
     }
 }

@@ -14,6 +14,7 @@
 #include "eng/Director.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Widget.h"
+#include "events/DialogLayer.h"
 #include "events/GameMsgEvent.h"
 #include "events/QuestFunctions.h"
 #include "frontend/PopupWebviewNode.h"
@@ -396,6 +397,15 @@ void GamePlayScene::removeDialogNode() {
     dialogLayer_->removeFromParent();
     dialogLayer_ = nullptr;
     delRunSubPopupCount();
+}
+
+bool GamePlayScene::isQuestRewardAdBonusOpen() const {
+    const auto* dialog = dynamic_cast<const DialogLayer*>(dialogLayer_);
+    return dialog && dialog->getRewardPopupKind() == DialogLayer::REWARD_POPUP_BONUS;
+}
+
+void GamePlayScene::showQuestRewardAdBonusResultPopup(int /*kind*/) {
+    if (auto* dialog = dynamic_cast<DialogLayer*>(dialogLayer_)) dialog->showQuestRewardAdBonusResultPopup(0);
 }
 
 void GamePlayScene::showWebviewPopup(int page) {

@@ -253,8 +253,10 @@ class GamePlayScene : public eng::Layer,
     bool isGemShopOpen() const override { return false; }
     void checkAdFreeOkShopItem() override {}
     bool hasDialogLayer() const override { return dialogLayer_ != nullptr; }
-    bool isQuestRewardAdBonusOpen() const override { return false; }
-    void showQuestRewardAdBonusResultPopup(int /*kind*/) override {}
+    /// The dialogue's video bonus popup is up.
+    bool isQuestRewardAdBonusOpen() const override;
+    /// The bonus box's first result over the dialogue.
+    void showQuestRewardAdBonusResultPopup(int kind) override;
     bool isEquipSlotQuestionOpen() const override;
     void addEquipInvenSlotRun(int source) override;
     bool isPetSlotQuestionOpen() const override { return false; }

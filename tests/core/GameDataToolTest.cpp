@@ -121,8 +121,12 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     shippedText.erase(0, shippedText.find('\n') + 1);  // its header
     dir.write("res/strings/strings_en.csv", "key,text\na,1\n,nokey\na,2\n" + shippedText);
     std::filesystem::remove(dir.file("res/data/skill_data.csv"));
-    // The event scripts would report the items this small item table lacks.
+    // The event scripts would report the items this small item table lacks,
+    // and so would the quest rewards: this world has no quests.
     std::filesystem::remove_all(dir.file("res/mevent"));
+    dir.write("res/data/quest_data.csv", "quest_id\n");
+    dir.write("res/data/quest_reward_data.csv", "quest_id\n");
+    dir.write("res/data/extra_bonus_data.csv", "bonus_box_id\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");

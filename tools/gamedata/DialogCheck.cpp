@@ -4,6 +4,9 @@
 // files and unique ignoring case; every text and speaker key of a line is in
 // that language's strings (monologue speaker keys are
 // kinds of line, not names); every portrait names a safe file that exists.
+// Quest rewards: every quest_data row has a quest_reward_data row, and every
+// "rwt_item" of it and every item of extra_bonus_data is in item_data and
+// can be made as a fixed item (not a random-only "rit_" id).
 #include <cjson/cJSON.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "CheckRegistry.h"
 #include "GameDataTool.h"
@@ -52,7 +56,63 @@ void scriptDialogueIds(const std::string& root, std::map<std::string, std::strin
     }
 }
 
+bool readTable(const std::string& file, DataRowList& rows) {
+    std::string text;
+    if (!read(file, text)) return false;
+    DataTable::parse(text.data(), text.size(), rows);
+    return true;
+}
+
+void checkQuestRewards(const gamedata::CheckContext& ctx) {
+    const std::string& root = ctx.root();
+    const std::string questFile = root + "data/quest_data.csv";
+    const std::string rewardFile = root + "data/quest_reward_data.csv";
+    const std::string bonusFile = root + "data/extra_bonus_data.csv";
+    DataRowList quests, rewards, items, bonuses;
+    readTable(questFile, quests);
+    if (!readTable(rewardFile, rewards))
+        ctx.problem(rewardFile, 0, "quest reward table missing or unreadable");
+    readTable(root + "data/item_data.csv", items);
+    std::set<std::string> itemIds, rewardIds;
+    for (const auto& row : items)
+        if (!row.empty()) itemIds.insert(row[0]);
+    for (const auto& row : rewards) {
+        if (row.empty()) continue;
+        rewardIds.insert(row[0]);
+        for (size_t group = 0; group < 3; ++group) {
+            const size_t kind = 1 + group * 5 + 2;
+            if (kind + 1 >= row.size() || row[kind] != "rwt_item") continue;
+            const std::string& id = row[kind + 1];
+            if (!itemIds.count(id))
+                ctx.problem(rewardFile, 0,
+                            "reward item \"" + id + "\" of \"" + row[0] + "\" not in item_data");
+            else if (id.rfind("rit_", 0) == 0)
+                ctx.problem(rewardFile, 0,
+                            "reward item \"" + id + "\" of \"" + row[0] + "\" is made only at random");
+        }
+    }
+    for (const auto& row : quests)
+        if (!row.empty() && !rewardIds.count(row[0]))
+            ctx.problem(rewardFile, 0, "quest \"" + row[0] + "\" has no reward row");
+    readTable(bonusFile, bonuses);
+    for (const auto& row : bonuses) {
+        std::vector<std::string> cells;
+        for (size_t i = 1; i < row.size(); ++i)
+            if (row[i] != "-1") cells.push_back(row[i]);
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            const std::string& id = cells[i];
+            if (id == "rwt_gold" || id == "rwt_gem") continue;
+            if (!itemIds.count(id))
+                ctx.problem(bonusFile, 0, "bonus item \"" + id + "\" of \"" + row[0] + "\" not in item_data");
+            else if (id.rfind("rit_", 0) == 0)
+                ctx.problem(bonusFile, 0,
+                            "bonus item \"" + id + "\" of \"" + row[0] + "\" is made only at random");
+        }
+    }
+}
+
 void checkDialogues(const gamedata::CheckContext& ctx) {
+    checkQuestRewards(ctx);
     const std::string& root = ctx.root();
     const std::string illustFile = root + "dialog/char_illust.json";
     std::string illustText;
