@@ -7,30 +7,19 @@
 #include "eng/ui/UI.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudSceneFixture.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/VirtualPadLayer.h"
-#include "play/PlayFixture.h"
 #include "play/TileMapCombineNode.h"
 
 namespace {
 
-class HudScreensTest : public PlayFixture {
+class HudScreensTest : public HudSceneFixture {
   protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
-        hud->showHudMenu();
+        HudSceneFixture::SetUp();
         ASSERT_EQ(scene->getSubPopupCount(), 0);
     }
-    void TearDown() override {
-        eng::Director::getInstance()->resume();
-        PlayFixture::TearDown();
-    }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
 };
 
 TEST_F(HudScreensTest, EachHolderLowersTheCountOnlyWhenItRaisedIt) {

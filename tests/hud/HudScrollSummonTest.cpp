@@ -5,23 +5,19 @@
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "hud/GamePlayHUDLayer.h"
-#include "play/PlayFixture.h"
+#include "hud/HudSceneFixture.h"
 #include "play/TileMapCombineNode.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
-class HudScrollSummonTest : public PlayFixture {
+class HudScrollSummonTest : public HudSceneFixture {
   protected:
+    void beforeLoading() override { HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1); }
     void SetUp() override {
-        PlayFixture::SetUp();
-        HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1);
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
+        HudSceneFixture::SetUp();
         ASSERT_NE(scene->getLeaderUnit(), nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
     }
     ST_ITEM* scroll(int count) {
         ST_ITEM item;
@@ -38,8 +34,6 @@ class HudScrollSummonTest : public PlayFixture {
             n += u->unitType == UNIT_TYPE_SUMMON && u->aiNode && u->aiNode->aiState != AI_STATE_DEAD;
         return n;
     }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
 };
 
 TEST_F(HudScrollSummonTest, AScrollIsUsedOnlyWhenItsUnitJoinsAndTheOldestGivesWay) {

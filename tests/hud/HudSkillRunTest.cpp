@@ -7,7 +7,7 @@
 
 #include "eng/ProgressTimer.h"
 #include "hud/GamePlayHUDLayer.h"
-#include "play/PlayFixture.h"
+#include "hud/HudSceneFixture.h"
 #include "units/CombatSkillInfo.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
@@ -15,14 +15,10 @@
 
 namespace {
 
-class HudSkillRunTest : public PlayFixture {
+class HudSkillRunTest : public HudSceneFixture {
   protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
+        HudSceneFixture::SetUp();
         leader = GameUnitB2DBodyNode::create();
         ASSERT_NE(leader, nullptr);
         leader->unitType = UNIT_TYPE_LEADER;
@@ -34,7 +30,7 @@ class HudSkillRunTest : public PlayFixture {
     }
     void TearDown() override {
         scene->setLeaderUnit(nullptr);
-        PlayFixture::TearDown();
+        HudSceneFixture::TearDown();
     }
     /// Everything allows a run of slot 1; the leader attacks, so the run
     /// stays queued.
@@ -55,8 +51,6 @@ class HudSkillRunTest : public PlayFixture {
         leader->skillNode->runQueue.clear();
         leader->skillNode->queuedRunCount = 0;
     }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
     GameUnitB2DBodyNode* leader = nullptr;
     COMBAT_SKILL_INFO skill;
 };
