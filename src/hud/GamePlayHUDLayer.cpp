@@ -483,6 +483,11 @@ void GamePlayHUDLayer::showWaveInfoPopUp() {
     removeWaveInfoPopUpNode();
     GamePlayScene* scene = playScene();
     WAVE_PLAY_INFO* wave = scene ? &scene->getWaveInfo() : nullptr;
+    if (wave) {
+        TileMapCombineNode* map = scene->getMapNode();
+        wave->counters[WAVE_MONSTERS] = map ? static_cast<int>(map->monsterList.size()) : 0;
+        wave->counters[WAVE_KILLS] = 0;
+    }
     if (eng::Node* panel = topPanel_->getChildByName("wave_info_panel")) {
         panel->setVisible(true);
         for (const char* hidden : {"mon_info", "mon_txt", "target_info", "target_txt"})

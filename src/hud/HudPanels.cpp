@@ -455,4 +455,11 @@ void GamePlayHUDLayer::showTargetInfo(const std::vector<std::string>& names, con
         for (const char* shown : {"target_info", "target_txt"})
             if (eng::Node* n = panel->getChildByName(shown)) n->setVisible(true);
     }
+    // the scene counts the listed targets from none killed
+    if (GamePlayScene* scene = playScene()) {
+        WAVE_PLAY_INFO& wave = scene->getWaveInfo();
+        wave.counters[TARGET_KILLS] = 0;
+        wave.counters[TARGET_COUNT] = static_cast<int>(names.size());
+        wave.texts.insert(wave.texts.end(), names.begin(), names.end());
+    }
 }

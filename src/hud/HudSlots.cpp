@@ -265,9 +265,9 @@ void GamePlayHUDLayer::allSkillBtnTouch() {
 }
 
 // The refusals, in order: no leader, no skill, lock cover, cooling down
-// (sweep shown or cool-down left), too little MP or HP, the skill lock, two
-// queued runs. Summon room and the sword guard are the skill node's and
-// join the list with the skill code.
+// (sweep shown or cool-down left), too little MP or HP, a summon skill
+// without room to summon, a sword-wave skill inside its guard time, the
+// skill lock, two queued runs.
 bool GamePlayHUDLayer::checkHeroLeaderSkillButtonRun(int index) {
     if (index < 0 || index >= kSkillSlots) return false;
     GameUnitB2DBodyNode* leader = sceneLeader(playScene());
@@ -276,14 +276,18 @@ bool GamePlayHUDLayer::checkHeroLeaderSkillButtonRun(int index) {
     if (s.lockCover && s.lockCover->isVisible()) return false;
     if ((s.sweep && s.sweep->isVisible()) || s.coolLeft > 0.f) return false;
     if (!leader->isSkillRunEnoughValue(s.skill)) return false;
+    if (s.skill->patternType == SKILL_PATTERN_SUMMON && !GameSkillNode::isAvailableMonSpawn(s.skill))
+        return false;
+    GameAINode* ai = leader->aiNode;
+    if (s.skill->patternType == SKILL_PATTERN_SWORD_C_EFFECT && ai && ai->skillLockTime > 0.f) return false;
     if (skillLock_ > 0.f) return false;
     GameSkillNode* skills = leader->skillNode;
-    if (!skills || skills->queuedRunCount >= 2) return false;
-    if (GameAINode* ai = leader->aiNode) {
-        if (ai->aiState == AI_STATE_MOVE || ai->aiState == AI_STATE_MOVE_TARGET)
-            ai->changeAiStat(AI_STATE_IDLE);
-    }
+    if (!skills || skills->runQueue.size() >= 2) return false;
+    if (ai && (ai->aiState == AI_STATE_MOVE || ai->aiState == AI_STATE_MOVE_TARGET))
+        ai->changeAiStat(AI_STATE_IDLE);
     skills->addRunSkill(s.skill);
+    // an idle leader starts the first queued skill at once
+    if (ai && ai->aiState == AI_STATE_IDLE) skills->runSkillAction();
     skillLock_ = kSkillLockSeconds;
     allSkillBtnNotTouch();
     return true;
@@ -524,9 +528,13 @@ bool GamePlayHUDLayer::useScrollItem(int index, ST_ITEM* item) {
     }
     for (const ScrollSummon& summon : kScrollSummons) {
         if (id != summon.scrollId) continue;
-        // The map summons single scroll units only when the band loads; a
-        // summon scroll is refused here and keeps its count.
-        return false;
+        // the scroll is used only when its unit joined the band
+        const int level = HeroBandInfo::getInstance()->getScrollSummonUnitLevel(summon.scrollId);
+        TileMapCombineNode* map = scene ? scene->getMapNode() : nullptr;
+        const bool summoned = map && map->runScrollUnitSummon(summon.unitId, level) == 1;
+        showHudSummonUnitIcon();
+        if (summoned) useOneItem(s, key);
+        return summoned;
     }
     useOneItem(s, key);
     return true;

@@ -56,14 +56,20 @@ struct SCREEN_TOUCH_INFO {
     eng::Vec2 touchPoint;
 };
 
+/// The counters of the wave-play record.
+enum WAVE_COUNTER { WAVE_MONSTERS = 0, WAVE_KILLS = 1, TARGET_COUNT = 2, TARGET_KILLS = 3 };
+
 /// The wave-play record the map's wave play reads and advances.
 struct WAVE_PLAY_INFO {
     int startWave = 0;
     int waveCount = 0;
     int currentWave = -1;
     int running = 0;
+    /// By WAVE_COUNTER: the monsters of the running wave and their kills, the
+    /// kill targets of a target list and the targets killed.
     int counters[4] = {};
     float timer = 0.f;
+    /// The ids of the kill targets the target panel counts.
     std::vector<std::string> texts;
     /// Each wave: its name and the event actions (JSON texts) it runs.
     std::vector<ST_WAVE_INFO> waves;

@@ -8,7 +8,9 @@
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
 #include "core/GameRandom.h"
+#include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
+#include "core/HeroInfo.h"
 #include "core/PetStatCalc.h"
 #include "core/PetSummonInfo.h"
 #include "core/TableCells.h"
@@ -309,6 +311,58 @@ void TileMapCombineNode::loadAllScrollSummonCharacter() {
     if (auto* playScene = dynamic_cast<GamePlayScene*>(scene)) {
         if (GamePlayHUDLayer* hud = playScene->getHudLayer()) hud->showHudSummonUnitIcon();
     }
+}
+
+int TileMapCombineNode::runScrollUnitSummon(const std::string& charId, int level) {
+    constexpr int kSummonMaxBonus = 11;  // the mastery bonus of the summon capacity
+    MapSceneServices* scene = getGamePlayScene();
+    GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    const float bonus = leader && leader->heroInfo ? leader->heroInfo->masteryBonus[kSummonMaxBonus] : 0.0f;
+    const size_t capacity = static_cast<size_t>(static_cast<int>(bonus) + 1);
+    if (band->summons.size() >= capacity) {
+        for (ST_SUMMON_UNIT_INFO& record : band->summons) {
+            if (record.state == 3) continue;
+            GameUnitB2DBodyNode* living = nullptr;
+            for (GameUnitB2DBodyNode* unit : heroList) {
+                const int state = unit->aiNode ? unit->aiNode->aiState : AI_STATE_IDLE;
+                if (unit->unitType == UNIT_TYPE_SUMMON && state != AI_STATE_DEAD &&
+                    state != AI_STATE_REMOVED && state != AI_STATE_HERO_REMOVED) {
+                    living = unit;
+                    break;
+                }
+            }
+            if (!living) continue;
+            living->unitHp = 0.0f;
+            if (living->aiNode) living->aiNode->changeAiStat(AI_STATE_DEAD);
+            living->addDesperateRevieAni();
+            record.state = 3;
+            break;
+        }
+    }
+    if (!leader) return 0;
+    GameUnitB2DBodyNode* unit = addEvtOneHero(charId, "-1", level, HIT_STATUS_NORMAL, leader->getPosition(),
+                                              leader->subMap, leader, nullptr);
+    if (!unit) return 0;
+    unit->unitType = UNIT_TYPE_SUMMON;
+    unit->setB2DBody(world, PARTY_ARROW_YELLOW);
+    ST_SUMMON_UNIT_INFO record;
+    initSummonUnitInfo(&record);
+    record.heroId = charId;
+    record.heroKey = getUserHeroPKey();
+    record.level = std::clamp(level < 0 ? 1 : level, 0, 300);
+    record.hp = unit->maxHp;
+    record.secondsLeft = 1200.0f;
+    record.state = 1;
+    band->summons.push_back(record);
+    int joined = 0;
+    if (ST_SUMMON_UNIT_INFO* kept = band->getBandSummonUnitByHeroPk(record.heroKey)) {
+        unit->summonInfo = kept;
+        GameStatistic::getInstance()->addHeroScrollSummon(charId);
+        joined = 1;
+    }
+    unit->addDesperateRevieAni();
+    return joined;
 }
 
 void TileMapCombineNode::runPetUnitSummon(ST_PET_UNIT_INFO* pet, bool /*effect*/) {

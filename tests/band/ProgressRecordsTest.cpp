@@ -311,12 +311,13 @@ TEST_F(Records, GachaCountsTrainingsAndElements) {
 
 TEST_F(Records, PotionShopList) {
     GameCommonInfo* c = GameCommonInfo::getInstance();
-    // The bundled item table has no "itpthigh": the list holds the other six.
-    ASSERT_EQ(GameFileDataInfo::getInstance()->getValueDataFromValList("item_data", "itpthigh"), nullptr);
+    // The bundled item table holds all seven potions, the grand elixir last;
+    // building the list twice does not repeat it.
+    ASSERT_NE(GameFileDataInfo::getInstance()->getValueDataFromValList("item_data", "itpthigh"), nullptr);
     c->makePotionShopItemList();
     c->makePotionShopItemList();
-    const char* ids[] = {"itpthp_s", "itpthp_m", "itpthp_l", "itptmp_s", "itptmp_m", "itptmp_l"};
-    ASSERT_EQ(c->potionShopList.size(), 6u);
+    const char* ids[] = {"itpthp_s", "itpthp_m", "itpthp_l", "itptmp_s", "itptmp_m", "itptmp_l", "itpthigh"};
+    ASSERT_EQ(c->potionShopList.size(), 7u);
     auto it = c->potionShopList.begin();
     for (const char* id : ids) EXPECT_EQ((it++)->itemId, id);
 }

@@ -77,11 +77,11 @@ TEST_F(StoryState, SeededFromTheTables) {
     EXPECT_EQ(town->status, QUEST_LOCKED);
     EXPECT_EQ(getOneQuestInfo("mq_citadel_2")->level, -1);
     EXPECT_EQ(getOneQuestInfo("mq_nothing"), nullptr);
-    ASSERT_EQ(info->waypointList.size(), 2u);
+    ASSERT_EQ(info->waypointList.size(), 3u);
     EXPECT_EQ(info->waypointList.front().mapId, "map_village");
     EXPECT_EQ(info->waypointList.front().nameKey, "mapname_village");
-    EXPECT_EQ(getOneWaypointInfo("map_field_1"), nullptr);
-    EXPECT_EQ(getOneWaypointStatusInfo("map_field_1"), 0);
+    EXPECT_EQ(getOneWaypointInfo("map_prologue"), nullptr);
+    EXPECT_EQ(getOneWaypointStatusInfo("map_prologue"), 0);
 
     std::list<EVENT_FLAGE_DATA> play;
     initEventFlageDataList(play, "event_flag_data");
@@ -166,8 +166,8 @@ TEST_F(StoryState, WaypointMarksAndModeReset) {
     EXPECT_EQ(getOneWaypointStatusInfo("map_village"), 1);
     info->setWaypointStatusOneData("map_village", 1);
     EXPECT_EQ(getOneWaypointInfo("map_village")->newMark, 0);
-    info->setWaypointStatusOneData("map_field_1", 1);  // not a waypoint
-    EXPECT_EQ(getOneWaypointStatusInfo("map_field_1"), 0);
+    info->setWaypointStatusOneData("map_prologue", 1);  // not a waypoint
+    EXPECT_EQ(getOneWaypointStatusInfo("map_prologue"), 0);
 
     for (auto& q : info->questInfoList) {
         q.status = QUEST_COMPLETED;

@@ -13,7 +13,7 @@
 #include "events/GameMsgEvent.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudActBtnOpenAniLayer.h"
-#include "play/PlayFixture.h"
+#include "hud/HudSceneFixture.h"
 
 namespace {
 
@@ -35,25 +35,16 @@ ST_EVENT_ACTION act(int kind, std::vector<std::string> texts = {}) {
     return a;
 }
 
-class HudKeyLockTest : public PlayFixture {
+class HudKeyLockTest : public HudSceneFixture {
   protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
+        HudSceneFixture::SetUp();
         lock = hud->getHoldLayer();
         ASSERT_NE(lock, nullptr);
         ASSERT_FALSE(lock->isVisible());
-        hud->showHudMenu();
         h.step(31);  // past the HUD's input lock
         ASSERT_EQ(scene->getSubPopupCount(), 0);
         events = GameMsgEvent::getInstance();
-    }
-    void TearDown() override {
-        eng::Director::getInstance()->resume();
-        PlayFixture::TearDown();
     }
     void addEvent(const std::string& id, int trigger, std::vector<ST_EVENT_CONDITION> conditions,
                   std::vector<ST_EVENT_ACTION> actions) {
@@ -82,8 +73,6 @@ class HudKeyLockTest : public PlayFixture {
         const auto* entry = lock->getLock() ? lock->getLock()->getCurrent() : nullptr;
         return entry ? entry->animation->name : "";
     }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
     Lock* lock = nullptr;
     GameMsgEvent* events = nullptr;
 };

@@ -11,27 +11,22 @@
 #include "eng/ui/UI.h"
 #include "events/QuestFunctions.h"
 #include "hud/GamePlayHUDLayer.h"
-#include "play/PlayFixture.h"
+#include "hud/HudSceneFixture.h"
 
 namespace {
 
 using T = eng::ui::Widget::TouchEventType;
 
-class HudQuestPopupsTest : public PlayFixture {
+class HudQuestPopupsTest : public HudSceneFixture {
   protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
-        hud->showHudMenu();
+        HudSceneFixture::SetUp();
         h.step(31);
         ASSERT_EQ(scene->getSubPopupCount(), 0);
     }
     void TearDown() override {
         GameProgress::getInstance()->difficulty = 0;
-        PlayFixture::TearDown();
+        HudSceneFixture::TearDown();
     }
     QUEST_INFO* quest(const char* id, int status) {
         QUEST_INFO* q = getOneQuestInfo(id);
@@ -55,8 +50,6 @@ class HudQuestPopupsTest : public PlayFixture {
         const eng::Size s = node->getContentSize();
         h.tap(node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2)));
     }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
 };
 
 TEST_F(HudQuestPopupsTest, AcceptPopupRaisesTheLevelByDifficultyExceptForKeptQuests) {

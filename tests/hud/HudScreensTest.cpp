@@ -4,31 +4,22 @@
 
 #include "core/GameCommonInfo.h"
 #include "eng/Director.h"
+#include "eng/ui/UI.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudSceneFixture.h"
 #include "hud/HudScreenStandIn.h"
 #include "hud/VirtualPadLayer.h"
-#include "play/PlayFixture.h"
+#include "play/TileMapCombineNode.h"
 
 namespace {
 
-class HudScreensTest : public PlayFixture {
+class HudScreensTest : public HudSceneFixture {
   protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        scene = loadedScene();
-        ASSERT_NE(scene, nullptr);
-        hud = scene->getHudLayer();
-        ASSERT_NE(hud, nullptr);
-        hud->showHudMenu();
+        HudSceneFixture::SetUp();
         ASSERT_EQ(scene->getSubPopupCount(), 0);
     }
-    void TearDown() override {
-        eng::Director::getInstance()->resume();
-        PlayFixture::TearDown();
-    }
-    GamePlayScene* scene = nullptr;
-    GamePlayHUDLayer* hud = nullptr;
 };
 
 TEST_F(HudScreensTest, EachHolderLowersTheCountOnlyWhenItRaisedIt) {
@@ -167,6 +158,25 @@ TEST_F(HudScreensTest, HeldMovementKeysDragThePadUntilTheLastIsReleased) {
     scene->onKeyReleased(K::KEY_LEFT_ARROW, nullptr);
     EXPECT_EQ(pad->touching, 0);
     EXPECT_EQ(pad->moving, 0);
+}
+
+TEST_F(HudScreensTest, TargetPanelAndWaveAnnouncementResetTheScenesCounts) {
+    WAVE_PLAY_INFO& wave = scene->getWaveInfo();
+    for (int& c : wave.counters) c = 7;
+    wave.texts = {"earlier"};
+    hud->showTargetInfo({"tgt_a", "tgt_b", "tgt_c"}, "Target");
+    EXPECT_EQ(wave.counters[TARGET_COUNT], 3);
+    EXPECT_EQ(wave.counters[TARGET_KILLS], 0);
+    EXPECT_EQ(wave.texts, (std::vector<std::string>{"earlier", "tgt_a", "tgt_b", "tgt_c"}));
+    auto* text = eng::findPath<eng::ui::Text>(hud->getTopPanel(), "wave_info_panel/target_txt");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "0 / 3");
+
+    hud->showWaveInfoPopUp();
+    EXPECT_EQ(wave.counters[WAVE_MONSTERS], static_cast<int>(scene->getMapNode()->monsterList.size()));
+    EXPECT_EQ(wave.counters[WAVE_KILLS], 0);
+    EXPECT_EQ(scene->getSubPopupCount(), 0);  // play goes on beneath the announcement
+    hud->removeWaveInfoPopUpNode();
 }
 
 }  // namespace
