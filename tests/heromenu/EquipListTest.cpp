@@ -81,8 +81,11 @@ TEST_F(EquipListTest, WeaponTypeDecidesBaseAttackAndWhipFlag) {
     const int64_t ring = addEquip("ring", EQT_RING, "defence_normal", 2);
     open(0);
     GameCommonInfo* common = GameCommonInfo::getInstance();
+    hud->slot(0).coolLeft = 3.f;  // a cooling slot keeps its cool-down through the refill
     select(whip);
-    press(&InvenEquipSlotInfoNode::pressItemEquipButton);
+    equipPanel()->pressItemEquipButton();
+    EXPECT_FLOAT_EQ(hud->slot(0).coolLeft, 3.f);
+    h.step(31);
     EXPECT_EQ(baseAttack(), "skd_melee_whip");
     EXPECT_EQ(common->whipFlag, 1);
     // a ring worn with the whip in hand leaves the flag
