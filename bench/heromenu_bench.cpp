@@ -4,6 +4,7 @@
 // sections) from their layouts, without filling anything.
 #include <benchmark/benchmark.h>
 
+#include "BenchDirector.h"
 #include "PeerRatio.h"
 #include "core/ItemInven.h"
 #include "eng/Director.h"
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr int kItems = 60;
-
-void setUpDirector() {
-    auto* d = eng::Director::getInstance();
-    d->reset();
-    auto* view = eng::GLView::createWithFrameSize("bench", eng::Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::SHOW_ALL);
-    d->setOpenGLView(view);
-    d->runWithScene(eng::Scene::create());
-}
 
 void fillWeapons() {
     ItemInven* inven = ItemInven::getInstance();
@@ -49,7 +41,7 @@ void fillWeapons() {
 }  // namespace
 
 static void BM_OpenWeaponListWithDetail(benchmark::State& state) {
-    setUpDirector();
+    setUpBenchDirector();
     testsupport::GameDataScope data;
     fillWeapons();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
