@@ -211,8 +211,8 @@ TEST_F(EquipListTest, SlotPurchaseRaisesCapacityUntilTheMaximum) {
     ASSERT_EQ(addRow.item, nullptr);
     EXPECT_EQ(addRow.rowNode->getTag(), InvenEquipSlotInfoNode::kAddRowTag);
 
-    // the advertisement option off: the plain gold question
-    equipPanel()->showAddEquipInvenSlotPopup();
+    // the advertisement option off: the add-slot row asks the plain gold question
+    tapNode(addRow.rowNode);
     ASSERT_NE(equipPanel()->getPopup(), nullptr);
     EXPECT_NE(eng::findPath(equipPanel()->getPopup(), "base/box_popup_message/button_yes"), nullptr);
     int64_t gold = inven->getGold();
@@ -258,8 +258,9 @@ TEST_F(EquipListTest, DispatchedVideoRewardPaysTheOpenQuestionOnce) {
     ItemInven::getInstance()->setGold(0);
     GameCommonInfo::getInstance()->getOptionData().s_add = 1;
     open(0);
-    equipPanel()->showAddEquipInvenSlotAdPopup();
+    tapNode(equipPanel()->getRows().back().rowNode);  // the option on: gold or a video
     ASSERT_NE(equipPanel()->getPopup(), nullptr);
+    EXPECT_NE(eng::findPath(equipPanel()->getPopup(), "base/box_popup_message/button_ad"), nullptr);
     auto* gold =
         eng::findPath<eng::ui::Button>(equipPanel()->getPopup(), "base/box_popup_message/button_gold");
     ASSERT_NE(gold, nullptr);

@@ -222,6 +222,33 @@ TEST_F(ItemPanelsTest, OptionLinesUseSkillOrDecimalFormat) {
     EXPECT_FLOAT_EQ(h, 320.f - (260.f - 2.f));
 }
 
+TEST_F(ItemPanelsTest, EquipmentRowNamesInGradeColours) {
+    struct Case {
+        int grade;
+        int level;
+        eng::Color4B colour;
+    };
+    const eng::Color4B layout(255, 255, 255, 255);
+    for (const Case& c :
+         {Case{0, 3, {217, 217, 217, 255}}, Case{1, 3, {0, 185, 253, 255}}, Case{3, 0, {0, 176, 25, 255}},
+          Case{4, 7, {214, 151, 48, 255}}, Case{5, 1, layout}}) {
+        SCOPED_TRACE(c.grade);
+        ST_ITEM item = equipment(c.grade, 0, {});
+        item.level = c.level;
+        ITEM_INVEN_POPUP_INFO info;
+        info.item = &item;
+        info.iconFile = "icon_sickle_0.png";
+        eng::Node* row = eng::ui::createNode("res/part_item_simpleinfo.csb");
+        eng::Node* panel = eng::findPath(row, "base/equip_panel");
+        setInvenEquipItemSimpleInfo(&info, panel);
+        EXPECT_EQ(eng::findPath<eng::ui::Text>(panel, "name")->getTextColor(), c.colour);
+        EXPECT_EQ(eng::findPath<eng::ui::TextBMFont>(panel, "dmg_num")->getString(), "12");
+        EXPECT_EQ(eng::findPath(panel, "text_level")->isVisible(), c.level >= 1);
+        if (c.level >= 1) EXPECT_EQ(textOf(panel, "text_level"), "Lv " + std::to_string(c.level));
+        EXPECT_EQ(imageOf(panel, "attribute_icon"), "res/icon/attributeicon/dps.png");
+    }
+}
+
 TEST_F(ItemPanelsTest, TrainingRecipeAndEggRowsShowTheirGradeRules) {
     ST_ITEM egg;
     initItem(&egg);
