@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "BenchDirector.h"
 #include "PeerRatio.h"
 #include "eng/Director.h"
 #include "eng/GLView.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr int kLevels = 20;
-
-void setUpDirector() {
-    auto* d = eng::Director::getInstance();
-    d->reset();
-    auto* view = eng::GLView::createWithFrameSize("bench", eng::Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, eng::ResolutionPolicy::SHOW_ALL);
-    d->setOpenGLView(view);
-    d->runWithScene(eng::Scene::create());
-}
 
 ST_EVENT_DATA callEvent(const std::string& id, const std::string& a, const std::string& b) {
     ST_EVENT_DATA e;
@@ -57,7 +49,7 @@ std::string node(char side, int level) {
 }  // namespace
 
 static void BM_RunnableTestOverADiamondOfCalls(benchmark::State& state) {
-    setUpDirector();
+    setUpBenchDirector();
     testsupport::GameDataScope data;
     eventtest::EventEngineTest world;
     GameMsgEvent* events = world.engine;
@@ -86,7 +78,7 @@ static void BM_RunnableTestOverADiamondOfCalls(benchmark::State& state) {
 BENCHMARK(BM_RunnableTestOverADiamondOfCalls);
 
 static void BM_HudFrameAgainstSlotLookups(benchmark::State& state) {
-    setUpDirector();
+    setUpBenchDirector();
     testsupport::GameDataScope data;
     GamePlayHUDLayer* hud = GamePlayHUDLayer::create();
     eng::Director::getInstance()->getRunningScene()->addChild(hud);

@@ -210,6 +210,7 @@ void PlayReporter::reportHud(int frame, GamePlayScene* play) {
         std::printf("\n");
         lastPad_ = pad;
     }
+    heroMenu_.afterFrame(frame, play);
 }
 
 void PlayReporter::summary() const {
@@ -220,4 +221,5 @@ void PlayReporter::summary() const {
                 map ? map->mapId.c_str() : "(no map)", map ? map->subMapList.size() : size_t{0},
                 play->getPlayState(), play->getSubPopupCount(), play->mapTickCount(),
                 play->getPlayTimeSeconds());
+    heroMenu_.summary();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HostHeroMenu.h"
 #include "HostOptions.h"
 
 namespace eng {
@@ -50,5 +51,6 @@ class PlayReporter {
     std::string lastButton_;
     std::string lastPad_;
     std::string lastPopup_;
+    HeroMenuReporter heroMenu_;
     void reportHud(int frame, GamePlayScene* play);
 };

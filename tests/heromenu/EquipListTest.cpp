@@ -81,8 +81,11 @@ TEST_F(EquipListTest, WeaponTypeDecidesBaseAttackAndWhipFlag) {
     const int64_t ring = addEquip("ring", EQT_RING, "defence_normal", 2);
     open(0);
     GameCommonInfo* common = GameCommonInfo::getInstance();
+    hud->slot(0).coolLeft = 3.f;  // a cooling slot keeps its cool-down through the refill
     select(whip);
-    press(&InvenEquipSlotInfoNode::pressItemEquipButton);
+    equipPanel()->pressItemEquipButton();
+    EXPECT_FLOAT_EQ(hud->slot(0).coolLeft, 3.f);
+    h.step(31);
     EXPECT_EQ(baseAttack(), "skd_melee_whip");
     EXPECT_EQ(common->whipFlag, 1);
     // a ring worn with the whip in hand leaves the flag
@@ -208,8 +211,8 @@ TEST_F(EquipListTest, SlotPurchaseRaisesCapacityUntilTheMaximum) {
     ASSERT_EQ(addRow.item, nullptr);
     EXPECT_EQ(addRow.rowNode->getTag(), InvenEquipSlotInfoNode::kAddRowTag);
 
-    // the advertisement option off: the plain gold question
-    equipPanel()->showAddEquipInvenSlotPopup();
+    // the advertisement option off: the add-slot row asks the plain gold question
+    tapNode(addRow.rowNode);
     ASSERT_NE(equipPanel()->getPopup(), nullptr);
     EXPECT_NE(eng::findPath(equipPanel()->getPopup(), "base/box_popup_message/button_yes"), nullptr);
     int64_t gold = inven->getGold();
@@ -255,8 +258,9 @@ TEST_F(EquipListTest, DispatchedVideoRewardPaysTheOpenQuestionOnce) {
     ItemInven::getInstance()->setGold(0);
     GameCommonInfo::getInstance()->getOptionData().s_add = 1;
     open(0);
-    equipPanel()->showAddEquipInvenSlotAdPopup();
+    tapNode(equipPanel()->getRows().back().rowNode);  // the option on: gold or a video
     ASSERT_NE(equipPanel()->getPopup(), nullptr);
+    EXPECT_NE(eng::findPath(equipPanel()->getPopup(), "base/box_popup_message/button_ad"), nullptr);
     auto* gold =
         eng::findPath<eng::ui::Button>(equipPanel()->getPopup(), "base/box_popup_message/button_gold");
     ASSERT_NE(gold, nullptr);

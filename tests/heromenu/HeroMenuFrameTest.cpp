@@ -13,6 +13,14 @@ eng::Node* tabButton(HudHeroBaseLayer* menu, int i) {
     return eng::findPath(menu->getBase(), std::string("top_panel/") + HudHeroBaseLayer::kTabKeys[i]);
 }
 
+TEST_F(HeroMenuFrameTest, TheHeroButtonOpensTheInventory) {
+    h.step(31);
+    tapNode(hud->getTopPanel()->getChildByName("party_panel"));
+    ASSERT_NE(hud->getHeroMenu(), nullptr);
+    EXPECT_EQ(hud->getHeroMenu()->getCurrentTab(), 0);
+    EXPECT_NE(hud->getHeroMenu()->getInventoryLayer(), nullptr);
+}
+
 TEST_F(HeroMenuFrameTest, TabTapsSwitchOnlyToAnotherTab) {
     HudHeroBaseLayer* menu = open(0);
     ASSERT_NE(menu, nullptr);

@@ -222,4 +222,72 @@ TEST_F(ItemPanelsTest, OptionLinesUseSkillOrDecimalFormat) {
     EXPECT_FLOAT_EQ(h, 320.f - (260.f - 2.f));
 }
 
+TEST_F(ItemPanelsTest, EquipmentRowNamesInGradeColours) {
+    struct Case {
+        int grade;
+        int level;
+        eng::Color4B colour;
+    };
+    const eng::Color4B layout(255, 255, 255, 255);
+    for (const Case& c :
+         {Case{0, 3, {217, 217, 217, 255}}, Case{1, 3, {0, 185, 253, 255}}, Case{3, 0, {0, 176, 25, 255}},
+          Case{4, 7, {214, 151, 48, 255}}, Case{5, 1, layout}}) {
+        SCOPED_TRACE(c.grade);
+        ST_ITEM item = equipment(c.grade, 0, {});
+        item.level = c.level;
+        ITEM_INVEN_POPUP_INFO info;
+        info.item = &item;
+        info.iconFile = "icon_sickle_0.png";
+        eng::Node* row = eng::ui::createNode("res/part_item_simpleinfo.csb");
+        eng::Node* panel = eng::findPath(row, "base/equip_panel");
+        setInvenEquipItemSimpleInfo(&info, panel);
+        EXPECT_EQ(eng::findPath<eng::ui::Text>(panel, "name")->getTextColor(), c.colour);
+        EXPECT_EQ(eng::findPath<eng::ui::TextBMFont>(panel, "dmg_num")->getString(), "12");
+        EXPECT_EQ(eng::findPath(panel, "text_level")->isVisible(), c.level >= 1);
+        if (c.level >= 1) EXPECT_EQ(textOf(panel, "text_level"), "Lv " + std::to_string(c.level));
+        EXPECT_EQ(imageOf(panel, "attribute_icon"), "res/icon/attributeicon/dps.png");
+    }
+}
+
+TEST_F(ItemPanelsTest, TrainingRecipeAndEggRowsShowTheirGradeRules) {
+    ST_ITEM egg;
+    initItem(&egg);
+    egg.itemName = "My egg";
+    struct Case {
+        const char* name;
+        void (*fill)(RUNE_UPGRADE_TRAIN_INFO*, eng::Node*);
+        const char* id;
+        ST_ITEM* item;
+        bool grade;
+        const char* shownName;  // "" for the localised table name
+    };
+    const std::vector<Case> cases = {
+        {"training rune", setUpgradeTrainRuneSimpleInfo, "itrune_fire_2", nullptr, true, ""},
+        {"training grade 0", setUpgradeTrainRuneSimpleInfo, "itrune_fire_0", nullptr, false, ""},
+        {"recipe of a rune", setRecipeMakeItemSimpleInfo, "itrune_fire_2", nullptr, true, ""},
+        {"recipe of a material", setRecipeMakeItemSimpleInfo, "itmat_iron", nullptr, false, ""},
+        {"egg with its item", setPetEggSimpleInfo, "itegg_wolf", &egg, false, "My egg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Node* row = eng::ui::createNode("res/part_item_simpleinfo.csb");
+        eng::Node* panel = eng::findPath(row, "base/etc_panel");
+        RUNE_UPGRADE_TRAIN_INFO entry;
+        entry.id = c.id;
+        entry.item = c.item;
+        entry.icon = "icon_rune_fire.png";
+        c.fill(&entry, panel);
+        EXPECT_EQ(eng::findPath(panel, "backbox/rune_bg")->isVisible(), c.grade);
+        if (c.grade) EXPECT_EQ(textOf(panel, "backbox/runegrade"), "2");
+        const std::string name = *c.shownName ? c.shownName : getLocalString("name_" + std::string(c.id));
+        EXPECT_EQ(textOf(panel, "name"), name);
+        eng::Node* holder = eng::findPath(panel, "backbox/icon");
+        ASSERT_EQ(holder->getChildren().size(), 1u);
+        eng::Node* icon = holder->getChildren().front();
+        EXPECT_EQ(imageOf(icon, "base/icon_panel/grade"), "res/slot/i_normal.png");
+        EXPECT_EQ(imageOf(icon, "base/icon_panel/icon"), "res/icon/itemicon/icon_rune_fire.png");
+        EXPECT_FALSE(eng::findPath(icon, "base/icon_panel/socket0")->isVisible());
+    }
+}
+
 }  // namespace

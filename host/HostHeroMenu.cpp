@@ -1,0 +1,90 @@
+#include "HostHeroMenu.h"
+
+#include <cstdio>
+
+#include "core/GameProgress.h"
+#include "core/ItemInven.h"
+#include "eng/ui/ImageView.h"
+#include "eng/ui/Text.h"
+#include "heromenu/HudHeroBaseLayer.h"
+#include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/InvenEquipSlotInfoNode.h"
+#include "hud/GamePlayHUDLayer.h"
+#include "play/GamePlayScene.h"
+
+namespace {
+
+std::string textAt(eng::Node* parent, const std::string& path) {
+    eng::Node* node = eng::findPath(parent, path);
+    if (!node || !node->isVisible()) return "";
+    if (auto* t = dynamic_cast<eng::ui::Text*>(node)) return t->getString();
+    if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(node)) return b->getString();
+    return "";
+}
+
+std::string imageAt(eng::Node* parent, const std::string& path) {
+    auto* image = eng::findPath<eng::ui::ImageView>(parent, path);
+    if (!image || !image->isVisible()) return "-";
+    const std::string& name = image->getTextureName();
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string describe(HudHeroBaseLayer* menu) {
+    std::string out = "tab " + std::to_string(menu->getCurrentTab());
+    HudPartInventoryLayer* tab = menu->getInventoryLayer();
+    if (!tab) return out;
+    out += "\n  slots:";
+    for (int i = 0; i < 6; ++i) {
+        eng::Node* button =
+            eng::findPath(tab->getBase(), std::string("slot_panel/") + HudPartInventoryLayer::kSlotKeys[i]);
+        eng::Node* icon = button ? button->getChildByName("icon") : nullptr;
+        out += std::string(" ") + HudPartInventoryLayer::kSlotKeys[i] + "=" +
+               (icon && icon->isVisible() ? "worn" : "empty");
+    }
+    out += "\n  summary: damage " + textAt(tab->getBase(), "stat_panel/dmg_num") + " (" +
+           imageAt(tab->getBase(), "stat_panel/dmg_icon") + "), defence " +
+           textAt(tab->getBase(), "stat_panel/def_num") + ", hp " +
+           textAt(tab->getBase(), "stat_panel/gauge_hp_back/num") + ", points " +
+           textAt(tab->getBase(), "stat_panel/stat_point_panel/num");
+    if (InvenEquipSlotInfoNode* list = tab->getEquipPanel()) {
+        out += "\n  slot " + std::to_string(list->getSlot()) + " list, inven_num " +
+               textAt(list->getBase(), "inven_num") + ":";
+        for (const ITEM_INVEN_POPUP_INFO& row : list->getRows()) {
+            if (!row.item) {
+                out += "\n    [add slot]";
+                continue;
+            }
+            eng::Node* panel = row.rowNode->getChildByName("equip_panel");
+            const bool selected = row.selectMark && row.selectMark->isVisible();
+            out += "\n    " + std::string(selected ? "> " : "  ") + textAt(panel, "name") + " " +
+                   textAt(panel, "text_level") + " arrow " + imageAt(panel, "arrow") +
+                   (row.item->pk == list->getEquippedKey() ? " (worn)" : "");
+        }
+    }
+    out += "\n  gold " + std::to_string(ItemInven::getInstance()->getGold());
+    return out;
+}
+
+}  // namespace
+
+void HeroMenuReporter::afterFrame(int frame, GamePlayScene* play) {
+    GamePlayHUDLayer* hud = play ? play->getHudLayer() : nullptr;
+    HudHeroBaseLayer* menu = hud ? hud->getHeroMenu() : nullptr;
+    const std::string now = menu ? describe(menu) : "";
+    if (now == last_) return;
+    if (menu) {
+        used_ = true;
+        std::printf("frame %d: hero menu %s\n", frame, now.c_str());
+    } else {
+        std::printf("frame %d: hero menu closed\n", frame);
+    }
+    last_ = now;
+}
+
+void HeroMenuReporter::summary() const {
+    if (!used_) return;
+    // The menu itself writes nothing; the next save point keeps its changes.
+    const bool saved = GameProgress::getInstance()->savePlayAllData();
+    std::printf("hero menu: save %s\n", saved ? "written" : "failed");
+}
