@@ -41,7 +41,9 @@ class AiScene : public maptest::FakeMapScene {
     void screenEffect_SoldierSkillRunCamAni(float, float) override { ++camAnis; }
     void checkShowSkillButtonCoolTime(const std::string& id) override { coolTimes.push_back(id); }
     bool isDialogShown() const override { return dialog; }
+    void checkPetTamingByb2dBodyId(GameUnitB2DBodyNode* unit) override { tamingRolls.push_back(unit); }
     eng::Node* cam = nullptr;
+    std::vector<GameUnitB2DBodyNode*> tamingRolls;
     int shakes = 0, camAnis = 0;
     std::vector<std::string> coolTimes;
     bool dialog = false;

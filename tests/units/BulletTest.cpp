@@ -2,6 +2,7 @@
 // step cap and wall stops, and hit tests over real skeleton polygons (stop
 // versus pass-through, exclusions, area re-hits per "attack" event, a sword
 // effect hitting once).
+#include "core/GameCommonInfo.h"
 #include "eng/FileUtils.h"
 #include "units/AiFixture.h"
 #include "units/AttackBullet.h"
@@ -154,6 +155,29 @@ TEST_F(Bullets, HeroBulletsSkipGatesAndUnhittableMonsters) {
         m->aiNode->changeAiStat(AI_STATE_DEAD);
         x += 300.0f;
     }
+}
+
+TEST_F(Bullets, ATamingCatchCountsOnlyTheMonsterBeingTamedAndRollsOnIt) {
+    std::vector<GameUnitB2DBodyNode*> row = {target(200), target(260), target(320)};
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    for (int tamed : {-1, 1}) {
+        SCOPED_TRACE(tamed);
+        common->tamingBodyId = tamed < 0 ? -1 : row[tamed]->unitSerial;
+        scene->tamingRolls.clear();
+        AttackBullet* b = bolt(120, 60.0f);
+        b->skill.skillId = "skd_taming_catch";
+        b->skill.damages.clear();
+        for (int i = 0; i < 20 && b->active; ++i) b->checkBulletStateRun(kFrame);
+        if (tamed < 0) {
+            EXPECT_TRUE(b->hitList.empty());
+            EXPECT_TRUE(scene->tamingRolls.empty());
+        } else {
+            EXPECT_EQ(b->hitList, (std::list<int>{row[tamed]->unitSerial}));
+            EXPECT_EQ(scene->tamingRolls, (std::vector<GameUnitB2DBodyNode*>{row[tamed]}));
+        }
+        EXPECT_EQ(b->hitTotal, 0);  // a catch deals no damage
+    }
+    common->tamingBodyId = -1;
 }
 
 TEST_F(Bullets, AreaHitsAgainAtEachAttackEventASwordOnce) {
