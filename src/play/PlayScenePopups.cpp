@@ -487,10 +487,10 @@ void GamePlayScene::moveAdDungeon() {
             if (eng::Node* base = cover->getChildByName("base")) base->setOpacity(kDimCoverOpacity);
         }
     }
-    adDungeonMoved_ = true;
-    // Copied: the move may reset what it reads.
+    // Copied: the move may reset what it reads. A move that does not act
+    // leaves the entry unused, so closing the offer still forgets it.
     const std::string target = GameCommonInfo::getInstance()->adDungeonMapId;
-    moveArea(target);
+    adDungeonMoved_ = moveArea(target);
 }
 
 void GamePlayScene::pressAdDunTicketButton(const std::string& mapId) {

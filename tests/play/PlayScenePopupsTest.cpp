@@ -412,7 +412,9 @@ TEST_F(PlayScenePopupsTest, AdDungeonEntryDimsTheOffer) {
     eng::Node* cover = scene->getArenaPopup()->getChildren().back();
     EXPECT_EQ(cover->getLocalZOrder(), 1);
     EXPECT_EQ(cover->getChildByName("base")->getOpacity(), 100);
-    GameCommonInfo::getInstance()->adDungeonMapId.clear();
+    // The move did not act: closing the offer forgets the unused entry.
+    scene->removeAdArenaPopupNode();
+    EXPECT_TRUE(GameCommonInfo::getInstance()->adDungeonMapId.empty());
 }
 
 TEST_F(PlayScenePopupsTest, AdDungeonStepNamesAndTheCloseForgetsAnUnpaidEntry) {
