@@ -15,6 +15,7 @@
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/MainThread.h"
+#include "eng/Particle.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
@@ -527,6 +528,18 @@ TEST_F(PlayScenePopupsTest, WaveClearBannerStandsThreeSeconds) {
     ASSERT_NE(win, nullptr);
     const eng::Size size = eng::Director::getInstance()->getWinSize();
     EXPECT_EQ(win->getPosition(), eng::Vec2(size.width / 2.f, size.height * 2.f / 3.f));
+    // The sparkle: a batch of the revive particle at the same point, grouped and additive.
+    ASSERT_EQ(holder->getChildrenCount(), 2u);
+    eng::Node* sparkle = holder->getChildren().back();
+    EXPECT_EQ(sparkle->getPosition(), win->getPosition());
+    EXPECT_EQ(sparkle->getLocalZOrder(), 1);
+    ASSERT_FALSE(sparkle->getChildren().empty());
+    eng::Node* batch = sparkle->getChildren().front();
+    ASSERT_FALSE(batch->getChildren().empty());
+    auto* particle = dynamic_cast<eng::ParticleSystem*>(batch->getChildren().front());
+    ASSERT_NE(particle, nullptr);
+    EXPECT_TRUE(particle->isBlendAdditive());
+    EXPECT_EQ(particle->getPositionType(), eng::ParticleSystem::PositionType::GROUPED);
     h.advance(2.9f);
     EXPECT_EQ(holder->getParent(), scene);
     h.advance(0.2f);
