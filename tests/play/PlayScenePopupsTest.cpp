@@ -30,6 +30,7 @@
 #include "play/TileMapCombineNode.h"
 #include "support/RollSeeds.h"
 #include "units/GameAINode.h"
+#include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -62,6 +63,29 @@ void giveItem(const char* id, int count) {
 int itemCount(const char* id) {
     return static_cast<int>(ItemInven::getInstance()->getItemTotalCountWithID(id));
 }
+
+// A skill node that notes, at each of its steps of a revive, how far the
+// revive has come: the hit points and whether the AI is idle yet.
+class RecordingSkillNode : public GameSkillNode {
+  public:
+    static RecordingSkillNode* create() { return eng::createWithInit(new RecordingSkillNode()); }
+    void skillBuffDebuffUpdate(float dt) override {
+        GameSkillNode::skillBuffDebuffUpdate(dt);
+        note("buffs");
+    }
+    void clearRunSkillQueue() override {
+        GameSkillNode::clearRunSkillQueue();
+        note("queue");
+    }
+    void note(const char* step) {
+        GameUnitB2DBodyNode* unit = ownerUnit();
+        if (!unit) return;
+        const bool idle = unit->aiNode && unit->aiNode->aiState == AI_STATE_IDLE;
+        log.push_back(std::string(step) + (unit->unitHp == unit->maxHp ? " full" : " down") +
+                      (idle ? " idle" : " not idle"));
+    }
+    std::vector<std::string> log;
+};
 
 class PlayScenePopupsTest : public PlayFixture {
   protected:
@@ -169,8 +193,15 @@ TEST_F(PlayScenePopupsTest, TheScrollRevivesOnceAndTheLeaderStandsUp) {
     ASSERT_NE(scene->getRevivePopup(), nullptr);
     EXPECT_EQ(scene->getSubPopupCount(), popups);
 
+    // The revive's steps in their order: the buffs end while the leader is
+    // still down, the queue is reset after the heal and before the AI.
+    RecordingSkillNode* skills = RecordingSkillNode::create();
+    leader->removeChild(leader->skillNode);
+    leader->skillNode = skills;
+    leader->addChild(skills);
     press(eng::findPath(base(scene->getRevivePopup()), "btn_scr_revive"));
     press(eng::findPath(base(scene->getAskPopup()), "box_popup_message/button_yes"));
+    EXPECT_EQ(skills->log, (std::vector<std::string>{"buffs down not idle", "queue full not idle"}));
     EXPECT_EQ(itemCount("itscr_res"), 1);
     EXPECT_EQ(scene->getRevivePopup(), nullptr);
     EXPECT_EQ(scene->getAskPopup(), nullptr);
