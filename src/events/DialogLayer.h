@@ -17,7 +17,6 @@
 #include "eng/ui/Widget.h"
 
 class GamePlayScene;
-class GameUnitB2DBodyNode;
 struct QUEST_INFO;
 
 /// One line: speaker key, portrait file ("-1" for none), text key, side.
@@ -111,10 +110,6 @@ class DialogLayer : public eng::Layer {
     };
     using RewardListener = void (*)(const RewardNotice& notice);
     static void setRewardListener(RewardListener listener);
-    /// The leader's level-up check after a reward's experience; until it is
-    /// set the experience only accumulates.
-    using LevelUpCheck = void (*)(GameUnitB2DBodyNode* leader);
-    static void setLevelUpCheck(LevelUpCheck check);
 
   protected:
     DialogLayer() = default;

@@ -61,7 +61,6 @@ constexpr int kBonusVideoKind = 3;
 constexpr int kMaxRewardPieces = 1000;
 
 DialogLayer::RewardListener g_rewardListener = nullptr;
-DialogLayer::LevelUpCheck g_levelUpCheck = nullptr;
 
 void setText(eng::Node* node, const std::string& text) {
     if (auto* t = dynamic_cast<eng::ui::Text*>(node))
@@ -125,10 +124,6 @@ void DialogLayer::setRewardListener(RewardListener listener) {
     g_rewardListener = listener;
 }
 
-void DialogLayer::setLevelUpCheck(LevelUpCheck check) {
-    g_levelUpCheck = check;
-}
-
 eng::Node* DialogLayer::newRewardPopup(const char* layout, RewardPopupKind kind) {
     removeQuestRewardPopup();
     rewardPopup_ = eng::Node::create();
@@ -179,8 +174,7 @@ void DialogLayer::grantQuestReward(eng::Node* root) {
     setText(eng::findPath(panel, "exp_box/num"), group[0]);
     if (GameUnitB2DBodyNode* leader = leaderOf(scene_)) {
         leader->unitExp += static_cast<float>(cellInt(group[0]));
-        if (leader->heroInfo) leader->heroInfo->exp = leader->unitExp;
-        if (g_levelUpCheck) g_levelUpCheck(leader);
+        leader->checkLevelUp(false);
         if (leader->unitType == UNIT_TYPE_LEADER) {
             if (GamePlayHUDLayer* hud = scene_->getHudLayer()) {
                 hud->setHUDLeaderLevel(leader);

@@ -56,6 +56,8 @@ class QuestRewardTest : public PlayFixture {
         leader = scene->getLeaderUnit();
         ASSERT_NE(leader, nullptr);
         ASSERT_NE(leader->heroInfo, nullptr);
+        // rewards add up over a test; a level-up is a test of its own
+        leader->maxExp = 1e9f;
         GameCommonInfo::getInstance()->questAdBonusSwitch = 0;
         // The shipped prologue's own quest events would move the story on
         // (and the area) under the tests.
@@ -182,6 +184,17 @@ TEST_F(QuestRewardTest, EachRewardKindGrantsAndShowsItsDifficultysGroup) {
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(scene->getSubPopupCount(), 0);
     }
+}
+
+TEST_F(QuestRewardTest, EnoughExperienceRaisesTheLeadersLevel) {
+    const int level = leader->unitLevel;
+    leader->maxExp = 100.0f;
+    leader->unitExp = 99.0f;
+    ASSERT_NE(handIn("mq_prologue_1"), nullptr);  // 30 experience
+    EXPECT_EQ(leader->unitLevel, level + 1);
+    EXPECT_EQ(leader->heroInfo->level, level + 1);
+    EXPECT_FLOAT_EQ(leader->unitExp, 29.0f);
+    EXPECT_FLOAT_EQ(leader->heroInfo->exp, 29.0f);
 }
 
 TEST_F(QuestRewardTest, ACardRewardShowsItsFrameWithoutTheSuffix) {
