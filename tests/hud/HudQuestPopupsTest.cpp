@@ -9,6 +9,7 @@
 #include "core/GameProgress.h"
 #include "eng/Director.h"
 #include "eng/ui/UI.h"
+#include "events/DialogLayer.h"
 #include "events/QuestFunctions.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudSceneFixture.h"
@@ -126,13 +127,18 @@ TEST_F(HudQuestPopupsTest, QuestListOfAGiverOffersQuestsToTakeAndToHandIn) {
     EXPECT_EQ(text("base/box_popup_message/text_title"), getLocalString("sq_wolf_hunt"));
     EXPECT_EQ(scene->getSubPopupCount(), 1);
 
-    // the quest to hand in goes through the dialogue layer's reward popup;
-    // the count holds exactly what is still open
+    // the quest to hand in goes through the dialogue layer's reward popup,
+    // which alone holds the map
     hud->showQuestListpopup(2, &giver);
     h.step(31);
     tapCentre(static_cast<eng::Node*>(hud->getQuestRows()[1].widget));
     EXPECT_EQ(hud->getPopupNode(), nullptr);
-    EXPECT_EQ(scene->getSubPopupCount(), scene->getDialogLayer() ? 1 : 0);
+    auto* dialog = dynamic_cast<DialogLayer*>(scene->getDialogLayer());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->getRewardPopup(), nullptr);
+    EXPECT_EQ(dialog->getQuest(), getOneQuestInfo("sq_ironspark"));
+    EXPECT_FALSE(hud->isHudMenuShown());
+    EXPECT_EQ(scene->getSubPopupCount(), 1);
 }
 
 TEST_F(HudQuestPopupsTest, WaypointListGreysTheCurrentAreaAndAsksBeforeTheMove) {
