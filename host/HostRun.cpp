@@ -1,7 +1,7 @@
 #include "HostRun.h"
 
-#include "HostInput.h"
 #include "HostDialog.h"
+#include "HostInput.h"
 #include "HostPlay.h"
 
 #include <cjson/cJSON.h>
