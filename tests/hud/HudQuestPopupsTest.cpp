@@ -7,12 +7,15 @@
 
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
+#include "core/HeroBandInfo.h"
 #include "eng/Director.h"
 #include "eng/ui/UI.h"
 #include "events/DialogLayer.h"
 #include "events/QuestFunctions.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudSceneFixture.h"
+#include "play/TileMapCombineNode.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 namespace {
 
@@ -195,6 +198,43 @@ TEST_F(HudQuestPopupsTest, WaypointListGreysTheCurrentAreaAndAsksBeforeTheMove) 
     ASSERT_NE(yes, nullptr);
     tapCentre(yes);
     EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_dungeon_1");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped village after the prologue: the smith gives two quests.
+class VillageGiverTest : public HudSceneFixture {
+  protected:
+    void beforeLoading() override {
+        HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1);
+        for (EVENT_FLAGE_DATA& f : GameCommonInfo::getInstance()->globalEventFlagList)
+            if (f.flagId == "gflg_intro_done") f.value = 1;
+        GameProgress::getInstance()->setCurrentMapId("map_village");
+    }
+};
+
+TEST_F(VillageGiverTest, TheSmithOffersHisTwoQuestsThroughHisQuestList) {
+    TileMapCombineNode* map = scene->getMapNode();
+    ASSERT_NE(map, nullptr);
+    GameUnitB2DBodyNode* smith = map->getNpcUnitBodyNode("chnpc_smith");
+    ASSERT_NE(smith, nullptr);
+    EXPECT_EQ(std::vector<std::string>(smith->npcQuestIds.begin(), smith->npcQuestIds.end()),
+              (std::vector<std::string>{"sq_wolf_hunt", "sq_ironspark"}));
+    for (const char* id : {"sq_wolf_hunt", "sq_ironspark", "mq_town_1"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(getOneQuestInfo(id)->status, QUEST_UNLOCKED);
+    }
+    // (the button may show the elder, who stands by the start)
+    hud->setActionButtonShow(false, nullptr);
+    std::vector<ACTION_BUTTON_SHOW_UNIT_INFO> list = {{1, smith, nullptr, 20.f, nullptr}};
+    hud->setActionButtonShow(true, &list);
+    EXPECT_EQ(hud->getInteractionButton()->getTag(), GamePlayHUDLayer::kTagUnitQuestList);
+    EXPECT_EQ(hud->getInteractionButton()->getName(), "sq_wolf_hunt");
+    EXPECT_EQ(hud->getInteractionLabel()->getString(), getLocalString("act_btn_qt_check"));
+    hud->showQuestListpopup(1, smith);
+    EXPECT_EQ(hud->getQuestRows().size(), 2u);
 }
 
 }  // namespace
