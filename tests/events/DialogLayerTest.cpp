@@ -247,7 +247,7 @@ TEST_F(DialogTest, QuestDialogueByStatusAndCell) {
          QUEST_ACCEPTED,
          {"DIALOG_END evt_end_dlg_pro_1_a hud open"}},
         {"mq_town_1", QUEST_ACCEPTED, nullptr, QUEST_ACCEPTED, {}},
-        {"sq_wolf_hunt", QUEST_UNLOCKED, nullptr, QUEST_ACCEPTED, {accepted, "EVENT_RUN_QUEST"}},
+        {"sq_ironspark", QUEST_UNLOCKED, nullptr, QUEST_ACCEPTED, {accepted, "EVENT_RUN_QUEST"}},
         {"mq_prologue_1", QUEST_LOCKED, nullptr, QUEST_LOCKED, {}},
         {"mq_prologue_1", QUEST_COMPLETED, nullptr, QUEST_COMPLETED, {}},
     };

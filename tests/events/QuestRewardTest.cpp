@@ -441,6 +441,19 @@ TEST_F(QuestRewardTest, AQuestDialogueAtRewardEndsUnderItsPopup) {
     tap("base/box_popup_message/button_yes");
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(scene->getSubPopupCount(), 0);
+
+    // "-1" for the reward dialogue: the popup at once over a hidden dialogue
+    quest("mq_escape_3");
+    runQuestDialog(scene, "mq_escape_3");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getRewardPopupKind(), DialogLayer::REWARD_POPUP_REWARD);
+    EXPECT_TRUE(dialog()->getLines().empty());
+    for (const char* part : {"button_skip", "box_dialog", "monologue"})
+        EXPECT_FALSE(eng::findPath(dialog()->getBaseNode(), part)->isVisible()) << part;
+    EXPECT_EQ(scene->getSubPopupCount(), 1);
+    tap("base/box_popup_message/button_yes");
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(scene->getSubPopupCount(), 0);
 }
 
 TEST(QuestBonusBox, OneCandidateIsGrantedAndLeftAlonePending) {
