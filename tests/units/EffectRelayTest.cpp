@@ -88,58 +88,33 @@ class RecordingShop : public ShopAniEndServices {
     void stage(const char* name, int s) { log.push_back(std::string(name) + " " + std::to_string(s)); }
 };
 
-class Relay : public ::testing::Test {
+class Relay : public aitest::AiFixture {
   protected:
+    aitest::AiScene* makeScene() override { return recorder = new RelayScene(); }
     void SetUp() override {
+        AiFixture::SetUp();
         eng::FileUtils::getInstance()->setDefaultResourceRoot(std::string(GAME_BINARY_DIR) + "/");
         eng::FileUtils::getInstance()->addSearchPath(GAME_SOURCE_DIR "/tests/fixtures/", true);
-        scene = new RelayScene();
-        scene->init();
-        scene->autorelease();
-        harness.runScene(scene);
-        eng::Node* holder = eng::Node::create();
-        scene->addChild(holder);
-        map = TileMapCombineNode::create();
-        map->world = new b2World(b2Vec2(0.0f, 0.0f));
-        map->mapTop = 2000.0f;
-        holder->addChild(map);
-        for (const char* id : {"chhero_x", "chmon_x", "chhero_spore"}) {
-            ST_ANI_INFO info;
-            info.charId = id;
-            const char* kinds[9] = {"stand", "move", "attack",  "casting", "hit",
-                                    "dead",  "stun", "defence", "falldown"};
-            for (int i = 0; i < 9; ++i) info.names[i] = kinds[i];
-            map->utilNode->aniInfoList.push_back(info);
-        }
+        ST_ANI_INFO spore = map->utilNode->aniInfoList.front();
+        spore.charId = "chhero_spore";
+        map->utilNode->aniInfoList.push_back(spore);
     }
     void TearDown() override {
         setHitSplashMaker(nullptr);
-        GameStatistic::destroyInstance();
+        AiFixture::TearDown();
     }
 
+    /// A unit with a serial number, at the depth of its height.
     GameUnitB2DBodyNode* unit(int type, int side, const eng::Vec2& p, bool withBody = true) {
-        GameUnitB2DBodyNode* u = GameUnitB2DBodyNode::create();
-        u->unitType = type;
-        u->unitSide = side;
+        GameUnitB2DBodyNode* u = AiFixture::unit(type, side, p, withBody);
         u->unitSerial = ++serials;
-        u->unitSize = 40.0f;
-        u->charId = side == UNIT_SIDE_HERO ? "chhero_x" : "chmon_x";
-        u->setPosition(p);
-        u->lastPosition = p;
-        u->maxHp = u->unitHp = 100.0f;
-        map->addChild(u, map->unitZOrder(p.y));
-        (side == UNIT_SIDE_HERO ? map->heroList : map->monsterList).push_back(u);
-        if (withBody) u->setReviveB2DBody(map->world);
+        u->setLocalZOrder(map->unitZOrder(p.y));
         return u;
     }
 
+    /// The fixture rig, posed.
     eng::spine::SkeletonAnimation* rig(GameUnitB2DBodyNode* u) {
-        auto* sk = eng::spine::SkeletonAnimation::createWithFile("spine/unit.json", "spine/unit.atlas");
-        EXPECT_NE(sk, nullptr);
-        u->addChild(sk);
-        u->skeletonList.push_back({"unit.json", "", sk});
-        for (DIRECTION_SKELETON& d : u->directionSkeletons) d.skeleton = sk;
-        u->bindSkeletonToRelay(sk);
+        eng::spine::SkeletonAnimation* sk = AiFixture::rig(u);
         sk->update(0.0f);
         return sk;
     }
@@ -166,9 +141,7 @@ class Relay : public ::testing::Test {
         return n;
     }
 
-    EngineHarness harness;
-    RelayScene* scene = nullptr;
-    TileMapCombineNode* map = nullptr;
+    RelayScene* recorder = nullptr;  // the fixture's scene
     int serials = 0;
 };
 
@@ -264,7 +237,7 @@ TEST_F(Relay, ALoopingFirstStageCallsStageTwoOnceAndZoomsOnlyInItsFirstLoop) {
     EXPECT_EQ(shop.log, Log{"showSocketMakeAni 2"});
     harness.advance(2.0f);  // it keeps looping
     EXPECT_EQ(shop.log, Log{"showSocketMakeAni 2"});
-    EXPECT_EQ(scene->log, Log{"zoom 0.2,1.5,1"});
+    EXPECT_EQ(recorder->log, Log{"zoom 0.2,1.5,1"});
 }
 
 TEST_F(Relay, EffectEventsAskTheSceneForScreenEffectsOnlyWhenTheirWatcherMay) {
@@ -296,12 +269,12 @@ TEST_F(Relay, EffectEventsAskTheSceneForScreenEffectsOnlyWhenTheirWatcherMay) {
         {"summon", "", true, 0, ""},
     };
     for (const Case& c : cases) {
-        scene->log.clear();
+        recorder->log.clear();
         AttackBulletAniEventNode* w = watcher();
         w->leaderEffect = c.leader;
         w->loopCount = c.loop;
         w->spAnimationEventCallBack(c.name, c.text);
-        EXPECT_EQ(scene->log, *c.expected ? Log{c.expected} : Log{}) << c.name << " leader " << c.leader;
+        EXPECT_EQ(recorder->log, *c.expected ? Log{c.expected} : Log{}) << c.name << " leader " << c.leader;
     }
 }
 
@@ -326,21 +299,21 @@ TEST_F(Relay, UnitAnimationEventsShakeFlashAndZoomWhoeverPlaysThemButOnlyHeroesW
         {hero, "shake_t", "", "shake_t"},
     };
     for (const Case& c : cases) {
-        scene->log.clear();
+        recorder->log.clear();
         c.unit->animEventNode->spAnimationEventCallBack(c.unit, nullptr, c.name, c.text);
-        EXPECT_EQ(scene->log, *c.expected ? Log{c.expected} : Log{}) << c.name;
+        EXPECT_EQ(recorder->log, *c.expected ? Log{c.expected} : Log{}) << c.name;
     }
     // From a real skeleton: the swing's shake; an invisible facing says nothing.
-    scene->log.clear();
+    recorder->log.clear();
     eng::spine::SkeletonAnimation* sk = rig(monster);
     sk->setAnimation(0, "attack_slash_0", false);
     harness.advance(0.5f);
-    EXPECT_EQ(scene->log, Log{"shake_s"});
-    scene->log.clear();
+    EXPECT_EQ(recorder->log, Log{"shake_s"});
+    recorder->log.clear();
     sk->setVisible(false);
     sk->setAnimation(0, "attack_slash_0", false);
     harness.advance(0.5f);
-    EXPECT_TRUE(scene->log.empty());
+    EXPECT_TRUE(recorder->log.empty());
 
     // The unbeatable switch and its aura.
     hero->animEventNode->spAnimationEventCallBack(hero, nullptr, "change_status", "unbeat_on");
@@ -391,7 +364,7 @@ TEST_F(Relay, AnAppearEffectGoesATenthOfASecondAfterItsEnd) {
 }
 
 TEST_F(Relay, TheAnnouncementsEndStartsTheNextWave) {
-    WAVE_PLAY_INFO& wave = scene->wave;
+    WAVE_PLAY_INFO& wave = recorder->wave;
     wave.waveCount = 3;
     wave.currentWave = 0;
     wave.waves.resize(3);
@@ -400,9 +373,9 @@ TEST_F(Relay, TheAnnouncementsEndStartsTheNextWave) {
     w->waveStart = true;
     w->spAnimationEndCallBack();
     harness.step(4);
-    EXPECT_TRUE(scene->log.empty());
+    EXPECT_TRUE(recorder->log.empty());
     harness.step(6);
-    EXPECT_EQ(scene->log, (Log{"spawn 2", "wave start events", "announcement removed"}));
+    EXPECT_EQ(recorder->log, (Log{"spawn 2", "wave start events", "announcement removed"}));
     EXPECT_EQ(wave.currentWave, 1);
     EXPECT_EQ(wave.running, 1);
     EXPECT_FLOAT_EQ(wave.timer, 5.0f);
@@ -561,7 +534,7 @@ TEST_F(Relay, ImpactsAndSwordEffectsSitAtTheirBonesInFrontOrBehind) {
     EXPECT_EQ(last()->getLocalZOrder(), -1);
     EXPECT_EQ(last()->getPosition(), eng::Vec2(-5, 6));
     harness.step(1);
-    EXPECT_EQ(scene->log, (Log{"shake_s", "shake_s"}));  // the impacts' own event
+    EXPECT_EQ(recorder->log, (Log{"shake_s", "shake_s"}));  // the impacts' own event
 
     u->animEventNode->spAnimationEventCallBack(u, sk, "sword_effect", "sword_slash");
     const eng::spine::Bone* tip = sk->findBone("sword_skill_point");
