@@ -8,6 +8,7 @@
 
 #include "eng/FileUtils.h"
 #include "eng/Particle.h"
+#include "eng/Ref.h"
 #include "play/GamePlayScene.h"
 #include "play/WavePlay.h"
 #include "units/AiFixture.h"
@@ -481,7 +482,8 @@ TEST_F(Relay, BulletPartsHitOnAttackEventsOnlyForAreaPatternsAndNeverForCastingE
 TEST_F(Relay, HitEffectsPlayOnMonsterSideUnitsAndHandTheirSplashToTheSkillNode) {
     GameUnitB2DBodyNode* hero = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {100, 100});
     GameUnitB2DBodyNode* m = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {300, 100});
-    AttackBullet* b = AttackBullet::create();
+    eng::RefPtr<AttackBullet> kept(AttackBullet::create());  // outlives the frames below
+    AttackBullet* b = kept.get();
     b->skill.hitEffect = "hit_normal.json";
     b->skill.hitEffect2 = "hit_splash.json";
     hero->makeHitEffectAnimation(HIT_POINT{100, 120, 0}, b);
