@@ -1,10 +1,9 @@
 // One area skill hitting 20 monsters (the damage calculation and the numbers
-// of every hit) and one monster death with its drop ring (rolls and placed
-// nodes), each against its floor: the random draws the same work requires,
-// as that many calls of uniformRand (each seeds a fresh generator from the
-// system device). The ratio counters are the figures to watch (goal: at
-// most 2); draws_per_hit and draws_per_death report how many draws the work
-// takes.
+// of every hit; apart, the hit effects it plays on them) and one monster
+// death with its drop ring (rolls and placed nodes), each against its floor: the random draws the same work
+// requires, as that many calls of uniformRand (each seeds a fresh generator from the system device). The
+// ratio counters are the figures to watch (goal: at most 2); draws_per_hit and draws_per_death report how
+// many draws the work takes.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "plat/RandomDevice.h"
 #include "play/TileMapCombineNode.h"
 #include "support/GameDataScope.h"
+#include "units/AttackBullet.h"
 #include "units/CombatSkillInfo.h"
 #include "units/DamageCalc.h"
 #include "units/DamageNumbers.h"
@@ -64,8 +64,12 @@ struct Arena {
         entry.damageAttr = "attack_normal";
         entry.damageBase = 120;
         entry.damagePerLevel = 10;
+        effectBullet = AttackBullet::create();
+        effectBullet->retain();
+        effectBullet->skill.hitEffect = "hit_normal.json";
     }
     ~Arena() {
+        effectBullet->release();
         attacker->release();
         map->release();
     }
@@ -81,6 +85,15 @@ struct Arena {
         }
         clearShown();
     }
+    // The hit effects of one area hit: an effect skeleton and its watcher on
+    // each of the 20 (four draws each for the jitter).
+    void hitEffects() {
+        for (GameUnitB2DBodyNode* m : monsters) {
+            const size_t before = m->getChildrenCount();
+            m->makeHitEffectAnimation(HIT_POINT{m->getPositionX(), 300, 360}, effectBullet);
+            if (m->getChildrenCount() > before) m->getChildren().back()->removeFromParent();
+        }
+    }
     // One death of the boss with its 16 to 24 drops placed on the map.
     void death() {
         makeDropItems("chmon_dmlord", "mon_boss", 30, map, eng::Vec2(400, 300));
@@ -95,6 +108,7 @@ struct Arena {
 
     TileMapCombineNode* map = nullptr;
     GameUnitB2DBodyNode* attacker = nullptr;
+    AttackBullet* effectBullet = nullptr;
     std::vector<GameUnitB2DBodyNode*> monsters;
     COMBAT_SKILL_INFO skill;
     COMBAT_SKILL_DAMAGE_INFO entry;
@@ -139,3 +153,9 @@ void BM_MonsterDeathDropsAgainstDraws(benchmark::State& state) {
 BENCHMARK(BM_MonsterDeathDropsAgainstDraws);
 
 }  // namespace
+
+void BM_AreaHitEffectsOn20MonstersAgainstDraws(benchmark::State& state) {
+    againstItsDraws(
+        state, [](Arena& arena) { arena.hitEffects(); }, 20.0, "draws_per_hit");
+}
+BENCHMARK(BM_AreaHitEffectsOn20MonstersAgainstDraws);

@@ -14,6 +14,7 @@
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/Sprite.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/UI.h"
 #include "frontend/AdServices.h"
@@ -25,7 +26,9 @@
 #include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
+#include "units/AttackBulletAniEventNode.h"
 #include "units/GameUnitB2DBodyNode.h"
+#include "units/UnitEffects.h"
 
 namespace {
 
@@ -504,12 +507,24 @@ void GamePlayHUDLayer::showWaveInfoPopUp() {
     }
     wavePopup_ = eng::Node::create();
     addChild(wavePopup_, kScreenZ);
-    if (eng::Node* part = eng::ui::createNode("res/part_wave_text.csb")) {
+    eng::Node* part = eng::ui::createNode("res/part_wave_text.csb");
+    if (part) {
         wavePopup_->addChild(part);
         char text[32];
         std::snprintf(text, sizeof text, "Wave %d", wave ? wave->currentWave + 2 : 1);
         setText(part, "base/text_wave", text);
     }
+    // The announcement's effect: its end starts the next wave and takes the
+    // announcement away.
+    TileMapCombineNode* map = scene ? scene->getMapNode() : nullptr;
+    ONE_SHOT_EFFECT fx = makeOneShotEffect(map, "ready_wave.json");
+    if (!fx.animation) return;
+    fx.watcher->waveStart = true;
+    if (eng::Node* point = eng::findPath(part, "base/num_point"))
+        fx.animation->setPosition(
+            wavePopup_->convertToNodeSpace(point->getParent()->convertToWorldSpace(point->getPosition())));
+    wavePopup_->addChild(fx.animation);
+    wavePopup_->addChild(fx.watcher);
 }
 
 // The announcement does not raise the count; its removal lowers it only

@@ -10,16 +10,20 @@
 #include "core/HeroBandInfo.h"
 #include "core/TableCells.h"
 #include "eng/Action.h"
+#include "eng/Director.h"
 #include "eng/ProgressTimer.h"
 #include "eng/Sprite.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/UI.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudSprite.h"
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
+#include "units/AttackBulletAniEventNode.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
+#include "units/UnitEffects.h"
 
 namespace {
 
@@ -235,12 +239,21 @@ void GamePlayHUDLayer::checkAttackedMonsterInfo(float dt) {
     }
 }
 
-// The focus-line effect plays on the map's skeleton cache; until the skill
-// effects exist the holder ends with its next removal.
-void GamePlayHUDLayer::showFocuslineEffectNode(const std::string& /*name*/) {
+// The focus-line effect plays "animation" once at the screen centre, from
+// the map's skeleton cache; the holder stays until the next one or its
+// removal.
+void GamePlayHUDLayer::showFocuslineEffectNode(const std::string& name) {
     removeFocuslineEffectNode();
     focusLine_ = eng::Node::create();
     addChild(focusLine_, -1);
+    GamePlayScene* scene = playScene();
+    ONE_SHOT_EFFECT fx =
+        makeOneShotEffect(scene ? scene->getMapNode() : nullptr, name + ".json", "animation");
+    if (!fx.animation) return;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    fx.animation->setPosition(eng::Vec2(win.width * 0.5f, win.height * 0.5f));
+    focusLine_->addChild(fx.animation);
+    focusLine_->addChild(fx.watcher);
 }
 
 void GamePlayHUDLayer::removeFocuslineEffectNode() {

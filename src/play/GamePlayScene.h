@@ -200,6 +200,9 @@ class GamePlayScene : public eng::Layer,
     /// Wave play: the record reset and filled with the action's waves.
     void initWaveInfo(const ST_EVENT_ACTION& action);
     WAVE_PLAY_INFO& getWaveInfo() { return waveInfo_; }
+    WAVE_PLAY_INFO* getWavePlayInfo() override { return &waveInfo_; }
+    /// The HUD's wave announcement goes (the end of its effect).
+    void removeWaveInfoPopUpNode() override;
     int waveMode = 0;
     /// The scene, its units and its HUD as the map events reach them.
     PlaySceneEventReceivers* eventReceivers();
@@ -303,20 +306,20 @@ class GamePlayScene : public eng::Layer,
     // ---- screen effects (one running instance of each kind) ----
     /// "amplitude,count,seconds per move"; texts of 3 characters or fewer are
     /// ignored, counts outside 3..8 make 2 moves.
-    void screenEffect_Shake(const char* text);
+    void screenEffect_Shake(const char* text) override;
     void screenEffect_Shake_b() override;
-    void screenEffect_Shake_m();
-    void screenEffect_Shake_s();
-    void screenEffect_Shake_t();
+    void screenEffect_Shake_m() override;
+    void screenEffect_Shake_s() override;
+    void screenEffect_Shake_t() override;
     void screenEffect_EvtShake(float amplitude, float seconds) override;
     /// "colour name,alpha,seconds": up to alpha over half the time, back to 0.
-    void screenEffect_Color(const char* text);
-    void screenEffect_Color_white_out();
+    void screenEffect_Color(const char* text) override;
+    void screenEffect_Color_white_out() override;
     /// Mode 1 comes out of the colour, mode 2 goes into it (and stays when
     /// `keep` is 1).
     void setFullScreenFadeInOutAni(int mode, float seconds, const eng::Color3B& colour, int keep) override;
     /// "seconds,scale,return flag": a non-zero flag snaps back to the play scale.
-    void screenEffect_Scale(const char* text);
+    void screenEffect_Scale(const char* text) override;
     /// Event zooms: to `scale` over `seconds`, then after a positive `hold`
     /// back to `endScale` at once (the shuttle form over `endSeconds`).
     void setMapScaleAni(float seconds, float scale, float hold, float endScale) override;
@@ -328,7 +331,7 @@ class GamePlayScene : public eng::Layer,
     /// The camera node, made under a unit by its AI, slides to the unit and
     /// the focus skeleton plays while it holds.
     void screenEffect_SoldierSkillRunCamAni(float seconds, float hold) override;
-    void screenEffect_Focusline(const std::string& name);
+    void screenEffect_Focusline(const std::string& name) override;
     void initMapShakeEffRun();
     void initScrColorEffRun();
     void initScrScaleEffRun();

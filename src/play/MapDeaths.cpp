@@ -261,34 +261,3 @@ void TileMapCombineNode::showAddExpNum(float amount, const eng::Vec2& point) {
     holder->runAction(eng::Sequence::create(eng::MoveBy::create(0.4f, eng::Vec2(0.0f, up)),
                                             eng::DelayTime::create(0.2f), eng::RemoveSelf::create()));
 }
-
-void TileMapCombineNode::showLevelUpEffect() {
-    if (levelUpEffectNode) return;
-    MapSceneServices* scene = getGamePlayScene();
-    GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
-    if (!leader) return;
-    eng::spine::SkeletonAnimation* fx = makeSkillEffectAnimation(this, "levelup.json");
-    if (!fx) return;
-    eng::Node* holder = eng::Node::create();
-    holder->setPosition(leader->getPosition());
-    holder->addChild(fx);
-    AttackBulletAniEventNode* watcher = AttackBulletAniEventNode::create(0, nullptr);
-    if (watcher) holder->addChild(watcher);
-    // The end removes the effect 0.1 s later.
-    fx->setEndListener([this, watcher, holder](const eng::spine::TrackEntry&) {
-        if (watcher) watcher->spAnimationEndCallBack();
-        holder->runAction(eng::Sequence::create(
-            eng::DelayTime::create(0.1f), eng::CallFunc::create([this] { removeLevelUpEffectNode(); })));
-    });
-    fx->setAnimation(0, "stand", false);
-    addChild(holder, leader->getLocalZOrder() + 10);
-    levelUpEffectNode = holder;
-    if (GameSound::hasInstance()) GameSound::getInstance()->gamePlayEffect("sdfx_lvup", false);
-}
-
-void TileMapCombineNode::removeLevelUpEffectNode() {
-    if (!levelUpEffectNode) return;
-    eng::Node* node = levelUpEffectNode;
-    levelUpEffectNode = nullptr;
-    node->removeFromParent();
-}

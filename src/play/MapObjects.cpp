@@ -475,10 +475,30 @@ GameUnitB2DBodyNode* TileMapCombineNode::checkMonsterTouch(const eng::Vec2& touc
     return answer;
 }
 
-void TileMapCombineNode::checkRunPullAction(eng::spine::SkeletonAnimation* /*skeleton*/,
-                                            GameUnitB2DBodyNode* /*centre*/, bool /*onMonsters*/) {
-    // The pull sets the units' pull angle and distance, which come with the
-    // unit code; the AI carries the pull out.
+void TileMapCombineNode::checkRunPullAction(eng::spine::SkeletonAnimation* skeleton,
+                                            GameUnitB2DBodyNode* centre, bool onMonsters) {
+    if (!skeleton || !centre) return;
+    std::vector<eng::Vec2> box;
+    getDefaultSkinBoundingboxPoint(skeleton, "pull_box", "pull_box", box);
+    if (box.size() < 3) return;
+    // Box points lie around the slot's bone and turn with the effect's
+    // scale (a mirrored effect pulls from its mirrored box).
+    eng::Vec2 bone;
+    if (eng::spine::Slot* slot = skeleton->findSlot("pull_box"))
+        bone = eng::Vec2(slot->bone->worldX, slot->bone->worldY);
+    const eng::Vec2 at = centre->getPosition();
+    std::vector<eng::Vec2> polygon;
+    polygon.reserve(box.size());
+    for (const eng::Vec2& p : box)
+        polygon.emplace_back(at.x + (bone.x + p.x) * skeleton->getScaleX(),
+                             at.y + (bone.y + p.y) * skeleton->getScaleY());
+    for (GameUnitB2DBodyNode* unit : onMonsters ? monsterList : heroList) {
+        if (!unit->body || unit->hasStaticBody() || unit->knockBackClass != 1) continue;
+        const eng::Vec2 p = unit->getPosition();
+        if (!posInPoly(p, polygon)) continue;
+        getAngleTwoPoint(at, p, unit->pullAngle);
+        unit->pullDistance = p.distance(at);
+    }
 }
 
 // ---- interaction targets ----

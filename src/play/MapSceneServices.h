@@ -13,6 +13,8 @@ class Node;
 
 class GameUnitB2DBodyNode;
 class virtualPadLayer;
+class WaveEventServices;
+struct WAVE_PLAY_INFO;
 
 class MapSceneServices {
   public:
@@ -56,6 +58,25 @@ class MapSceneServices {
     virtual void screenEffect_Shake_b() {}
     /// The camera node slides to its unit over `seconds` and holds `hold` s.
     virtual void screenEffect_SoldierSkillRunCamAni(float /*seconds*/, float /*hold*/) {}
+    // ---- what skeleton events ask of the scene (defaults: nothing) ----
+    /// A shake as the text says ("amplitude,count,seconds per move").
+    virtual void screenEffect_Shake(const char* /*text*/) {}
+    virtual void screenEffect_Shake_m() {}
+    virtual void screenEffect_Shake_s() {}
+    virtual void screenEffect_Shake_t() {}
+    /// A colour flash ("colour name,alpha,seconds").
+    virtual void screenEffect_Color(const char* /*text*/) {}
+    virtual void screenEffect_Color_white_out() {}
+    /// A zoom ("seconds,scale,return flag").
+    virtual void screenEffect_Scale(const char* /*text*/) {}
+    /// The HUD's focus-line effect of that skeleton name.
+    virtual void screenEffect_Focusline(const std::string& /*name*/) {}
+    /// The wave-play record, or none.
+    virtual WAVE_PLAY_INFO* getWavePlayInfo() { return nullptr; }
+    /// The event engine as wave play reaches it.
+    virtual WaveEventServices& getWaveEventServices();
+    /// The HUD removes its wave announcement.
+    virtual void removeWaveInfoPopUpNode() {}
     /// The HUD starts the cool-down display of a skill button.
     virtual void checkShowSkillButtonCoolTime(const std::string& /*skillId*/) {}
     /// The HUD refreshes one of the leader's gauges (0 hp, 1 mp).
@@ -73,8 +94,6 @@ class MapSceneServices {
     virtual void setPlayState(int /*state*/) {}
     /// How many popups hold the map.
     virtual int getSubPopupCount() const { return 0; }
-    virtual void screenEffect_Shake_m() {}
-    virtual void screenEffect_Shake_s() {}
     /// The leader fell: seconds until the play gives up on it.
     virtual void setDeathCountdown(float /*seconds*/) {}
     /// The boss gauge follows the boss's hit points; the boss HUD goes with the boss.

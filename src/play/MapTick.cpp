@@ -16,6 +16,7 @@
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
+#include "units/UnitEffects.h"
 
 namespace {
 
@@ -241,12 +242,10 @@ void TileMapCombineNode::setSpBonFollowParticleStat(eng::spine::SkeletonAnimatio
 void TileMapCombineNode::checkSpBonFollowParticlePosAndDelete(float dt) {
     for (BONE_PARTICLE_INFO& entry : boneParticleList) {
         if (entry.state == 1 && entry.bone) {
-            const float ox = entry.bone->worldX * entry.skeleton->getScaleX();
-            const float oy = entry.bone->worldY * entry.skeleton->getScaleY();
-            const float rad = -entry.skeleton->getRotation() * 0.017453292f;
-            const float c = std::cos(rad), s = std::sin(rad);
-            entry.particle->setPosition(entry.skeleton->getPosition() +
-                                        eng::Vec2(ox * c - oy * s, ox * s + oy * c));
+            // A unit's skeleton hangs under the unit: its bone is brought
+            // onto the map through the unit.
+            entry.particle->setPosition(
+                skeletonPointOnMap(this, entry.skeleton, eng::Vec2(entry.bone->worldX, entry.bone->worldY)));
         }
         if (entry.secondsLeft > 0.0f) entry.secondsLeft -= dt;
     }

@@ -454,6 +454,10 @@ void GamePlayScene::screenEffect_Focusline(const std::string& name) {
     hudLayer_->showFocuslineEffectNode(name);
 }
 
+void GamePlayScene::removeWaveInfoPopUpNode() {
+    if (hudLayer_) hudLayer_->removeWaveInfoPopUpNode();
+}
+
 // ---- the minimap ----
 
 MiniMapNode* GamePlayScene::getMiniMap() const {

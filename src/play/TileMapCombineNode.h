@@ -254,9 +254,18 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void giveKillExperience(GameUnitB2DBodyNode* dead);
     /// The floating experience number at a map point.
     void showAddExpNum(float amount, const eng::Vec2& point);
-    /// The level-up effect on the leader (one at a time).
+
+    // ---- effects on the map (MapEffects.cpp) ----
+    /// The level-up effect over the leader, once at a time; it goes 0.1 s
+    /// after its end.
     void showLevelUpEffect();
     void removeLevelUpEffectNode();
+    /// The appear effect over a unit that turns into others (split,
+    /// transformation, hatching); it goes 0.1 s after its end.
+    void addAppearEffect(GameUnitB2DBodyNode* unit);
+    /// The particle burst where a hero-side unit fell; it goes when the
+    /// system's time is over.
+    void addDeadParticle(GameUnitB2DBodyNode* unit);
 
     // ---- map objects, gates, portals and interaction targets (MapObjects.cpp) ----
     /// Places one object for a map event: a skeleton (from the map-object
@@ -325,7 +334,10 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// space) selects: the last attackable non-NPC unit whose "touch_box"
     /// holds the point; none when no box does.
     GameUnitB2DBodyNode* checkMonsterTouch(const eng::Vec2& touchEnd);
-    /// The pull of an effect's "pull_box" (the unit AI carries it out).
+    /// The pull of an effect's "pull_box" around the centre unit: the
+    /// units of monsterList (onMonsters) or heroList inside it with a moving
+    /// body and knock-back class 1 are given a pull towards the centre; the
+    /// unit AI carries it out.
     void checkRunPullAction(eng::spine::SkeletonAnimation* skeleton, GameUnitB2DBodyNode* centre,
                             bool onMonsters);
 

@@ -4,6 +4,7 @@
 
 #include "events/GameMsgEvent.h"
 #include "play/GamePlayScene.h"
+#include "play/MapSceneServices.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class GameMsgEventWaves : public WaveEventServices {
         GameMsgEvent::getInstance()->addListOneRunEvtAction(action);
     }
     void waveClearEventActionCheck() override { GameMsgEvent::getInstance()->waveClearEventActionCheck(); }
+    void waveStartEventActionCheck() override { GameMsgEvent::getInstance()->waveStartEventActionCheck(); }
 };
 
 struct JsonDeleter {
@@ -32,6 +34,10 @@ struct JsonDeleter {
 WaveEventServices& gameMsgEventWaveServices() {
     static GameMsgEventWaves services;
     return services;
+}
+
+WaveEventServices& MapSceneServices::getWaveEventServices() {
+    return gameMsgEventWaveServices();
 }
 
 void waveMonsterSpawn(WAVE_PLAY_INFO& info, WaveEventServices& events) {

@@ -24,6 +24,8 @@ class WaveEventServices {
     virtual void addListOneRunEvtAction(const ST_EVENT_ACTION& action) = 0;
     /// Tests the WAVE_CLEAR events.
     virtual void waveClearEventActionCheck() = 0;
+    /// Tests the WAVE_START events (a new wave has been spawned).
+    virtual void waveStartEventActionCheck() {}
 };
 
 /// The running map event engine as wave play sees it.

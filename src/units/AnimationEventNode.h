@@ -1,7 +1,15 @@
 #pragma once
 // The child of a map unit that hears its skeletons: start, end, complete
 // and named events. The unit binds every skeleton it builds to these
-// handlers; the reactions to ends and events come with the unit AI.
+// handlers. Only the skeleton of the current facing is visible, and only
+// it reports: an invisible skeleton's callbacks do nothing.
+//
+// Ends tell the AI that its attack, hit or casting animation is over, and
+// the end of "dead" takes the unit off the map (with the appear effect and
+// split children of a splitting monster, the dead particle of a hero-side
+// unit). Named events fire the running skill's bullets and ask for screen
+// effects, sword and impact effects, summons, skill moves, the unbeatable
+// aura, sounds and bone particles.
 
 #include <string>
 

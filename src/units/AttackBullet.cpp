@@ -167,33 +167,6 @@ eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map,
     return eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
 }
 
-// ---------------------------------------------------------------- watcher
-
-AttackBulletAniEventNode* AttackBulletAniEventNode::create(int ownerKind, AttackBullet* bullet) {
-    auto* node = eng::createWithInit(new AttackBulletAniEventNode());
-    if (node) {
-        node->ownerKind = ownerKind;
-        node->bullet = bullet;
-    }
-    return node;
-}
-
-void AttackBulletAniEventNode::spAnimationStartCallBack() {
-    finished = false;
-}
-
-void AttackBulletAniEventNode::spAnimationEndCallBack() {
-    finished = true;
-}
-
-void AttackBulletAniEventNode::spAnimationCompleteCallBack(int count) {
-    loopCount = count;
-}
-
-void AttackBulletAniEventNode::spAnimationEventCallBack(const std::string& name, const std::string& text) {
-    if (name == "attack" && ownerKind == 0 && bullet) bullet->applySkillAttackRun(text);
-}
-
 // ---------------------------------------------------------------- bullet
 
 AttackBullet* AttackBullet::create() {
@@ -276,14 +249,13 @@ void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry,
     anim->retain();
     part.watcher = AttackBulletAniEventNode::create(0, this);
     addChild(part.watcher);
-    AttackBulletAniEventNode* w = part.watcher;
-    anim->setStartListener([w](const eng::spine::TrackEntry&) { w->spAnimationStartCallBack(); });
-    anim->setEndListener([w](const eng::spine::TrackEntry&) { w->spAnimationEndCallBack(); });
-    anim->setCompleteListener(
-        [w](const eng::spine::TrackEntry&, int n) { w->spAnimationCompleteCallBack(n); });
-    anim->setEventListener([w](const eng::spine::TrackEntry&, const eng::spine::Event& e) {
-        w->spAnimationEventCallBack(e.name(), e.stringValue);
-    });
+    part.watcher->map = map;
+    GameUnitB2DBodyNode* owner = getOwner();
+    part.watcher->setUnit(owner);
+    part.watcher->leaderEffect = owner && owner->unitType == UNIT_TYPE_LEADER && owner->aiNode &&
+                                 owner->aiNode->aiState != AI_STATE_DEAD &&
+                                 owner->aiNode->aiState != AI_STATE_REMOVED;
+    part.watcher->bindAnimation(anim);
     if (showDelay > 0.0f) {
         anim->setAnimation(0, "hide", part.looping);
         anim->setVisible(false);

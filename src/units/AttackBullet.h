@@ -18,6 +18,7 @@
 
 #include "eng/Math.h"
 #include "eng/Node.h"
+#include "units/AttackBulletAniEventNode.h"
 #include "units/CombatSkillInfo.h"
 
 class GameUnitB2DBodyNode;
@@ -27,29 +28,6 @@ struct HIT_POINT;
 namespace eng::spine {
 class SkeletonAnimation;
 }
-
-/// The next-action codes a one-shot effect reports at its end.
-enum ANI_END_ACTION_CODE { ANI_END_NONE = 0, ANI_END_REMOVE = 1 };
-
-/// Watches one effect skeleton: its end, its loops and its "attack" events.
-/// Owner kind 0 is a bullet's part (its "attack" events run the bullet's
-/// area hits); kind 1 is a casting effect of a skill node, which ignores
-/// "attack".
-class AttackBulletAniEventNode : public eng::Node {
-  public:
-    static AttackBulletAniEventNode* create(int ownerKind, AttackBullet* bullet);
-    void spAnimationStartCallBack();
-    void spAnimationEndCallBack();
-    void spAnimationCompleteCallBack(int loopCount);
-    void spAnimationEventCallBack(const std::string& name, const std::string& text);
-
-    int ownerKind = 0;
-    AttackBullet* bullet = nullptr;  // the parent bullet of kind 0, not owned
-    bool finished = false;
-    int loopCount = 0;
-    int endAction = ANI_END_NONE;
-    bool leader = false;
-};
 
 /// One part of a bullet: its skeleton on the map node and its watcher.
 struct BULLET_PART_INFO {

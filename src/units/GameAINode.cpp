@@ -394,6 +394,7 @@ void GameAINode::checkAnimationEndNextState() {
             return;
         case AI_STATE_TRANSFORM_CASTING:
         case AI_STATE_HATCH_CASTING:
+            if (TileMapCombineNode* map = unit->getMapNode()) map->addAppearEffect(unit);
             addTransformationMonster();
             unit->killCountFlag = 0;
             changeAiStat(AI_STATE_REMOVED);

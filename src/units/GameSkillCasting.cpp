@@ -341,6 +341,15 @@ void GameSkillNode::addSkillRunOneEffectAnimation(const std::string& file, int l
         effect->setScaleY(sk->getScaleY());
     }
     effect->setTimeScale(timeScale);
+    // The casting effect's watcher relays its screen effects, sounds and
+    // particles; its "attack" events are the unit's own and are ignored.
+    AttackBulletAniEventNode* watcher = AttackBulletAniEventNode::create(1, nullptr);
+    watcher->secondOwner = this;
+    watcher->map = map;
+    watcher->setUnit(u);
+    watcher->leaderEffect = u->unitType == UNIT_TYPE_LEADER;
+    watcher->bindAnimation(effect);
     effect->setAnimation(0, "stand", true);
     holder->addChild(effect);
+    holder->addChild(watcher);
 }

@@ -165,10 +165,18 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     void removeTamingAvailableSprite();
     /// Kind 0 on the map under the unit, 1 (fail) and 2 on the unit.
     void addTamingParticle(int kind);
-    // ---- hit effects (UnitHitEffects.cpp) ----
-    /// The bullet skill's hit effect at a hit point (monster side only).
+
+    // ---- effects the unit plays on itself (UnitEffects.cpp) ----
+    /// A monster-side unit's hit effect of the bullet's skill at the hit
+    /// point (the second effect for a splash bullet); an effect with
+    /// an "attack_box" box becomes the skill node's splash bullet instead.
     void makeHitEffectAnimation(const HIT_POINT& at, AttackBullet* bullet);
-    /// An effect played once behind the unit, removed after `seconds`.
+    /// The sword effect at the present skeleton's "sword_skill_point".
+    void makeSwordEffectAnimation(const std::string& effect);
+    /// An impact in front of the unit or behind it: mode 0 at the present
+    /// skeleton's "pos_bone", mode 1 at `point` (skeleton space, scaled).
+    void addImpactDownUpEffect(const std::string& effect, bool inFront, const eng::Vec2& point, int mode);
+    /// An elemental feedback effect behind the unit for `seconds`.
     void showSkillElementalFeedbackType(const std::string& effect, float seconds);
     /// Top of the skeleton's default-skin "hit_box" polygon times its
     /// vertical scale; 0 without a skeleton or polygon.

@@ -180,3 +180,23 @@ TEST_F(HudScreensTest, TargetPanelAndWaveAnnouncementResetTheScenesCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudScreensTest, TheWaveAnnouncementsEffectStartsTheNextWaveAndTakesItAway) {
+    WAVE_PLAY_INFO& wave = scene->getWaveInfo();
+    wave.waveCount = 3;
+    wave.currentWave = 0;
+    wave.waves.resize(3);
+    hud->showWaveInfoPopUp();
+    ASSERT_NE(hud->getWavePopup(), nullptr);
+    h.advance(1.5f);  // the announcement's effect plays 1.5 s
+    EXPECT_EQ(wave.currentWave, 0);
+    h.advance(0.2f);
+    EXPECT_EQ(wave.currentWave, 1);
+    EXPECT_EQ(wave.running, 1);
+    EXPECT_FLOAT_EQ(wave.timer, 5.0f);
+    EXPECT_EQ(hud->getWavePopup(), nullptr);
+}
+
+}  // namespace
