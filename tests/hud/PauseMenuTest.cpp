@@ -252,7 +252,10 @@ TEST_F(PauseMenuTest, HelpReplacesTheMenuAndALaterAnswerIsHarmless) {
     EXPECT_EQ(pause->getIndicator(), nullptr);
     ASSERT_EQ(pause->getChildrenCount(), 1u);
     // The help of the current language, with its pad panel moved down.
-    EXPECT_NE(eng::findPath(pause->getChildren()[0], "base/text_title"), nullptr);
+    auto* menuText =
+        eng::findPath<eng::ui::Text>(pause->getChildren()[0], "base/bg_panel_pad/top_panel/text");
+    ASSERT_NE(menuText, nullptr);
+    EXPECT_EQ(menuText->getString(), "Menu");
 
     // The sign-in answer after Help: the indicator operations find none.
     pause->chagneLoginStep(plat::GameServices::kConnected);

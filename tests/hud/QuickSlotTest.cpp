@@ -126,8 +126,9 @@ TEST_F(QuickSlotTest, ItemListTakesPotionsScrollsAndTamingItemsAndDraggingAssign
 
     // The last row's key survives: it is kept beside the row, not in its tag.
     eng::ui::ScrollView* list = quick->getListView();
-    list->setInnerContainerPosition(eng::Vec2(list->getContentSize().width - list->getInnerContainerSize().width,
-                                              list->getInnerContainerPosition().y));
+    list->setInnerContainerPosition(
+        eng::Vec2(list->getContentSize().width - list->getInnerContainerSize().width,
+                  list->getInnerContainerPosition().y));
     tapNode(quick->getListRows()[9].widget);
     EXPECT_EQ(itemSlots()[0], big);
     ASSERT_NE(quick->itemBox(0).item, nullptr);
