@@ -17,6 +17,7 @@
 #include "eng/ui/UI.h"
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudSlotDrawing.h"
 #include "hud/HudSprite.h"
 #include "hud/ScreenHelpers.h"
 #include "play/GamePlayScene.h"
@@ -27,7 +28,6 @@ namespace {
 
 using TouchType = eng::ui::Widget::TouchEventType;
 
-constexpr const char* kSlotImage = "res/slot/ingame_skill_slot1.png";
 constexpr const char* kMarkImage = "res/button/check.png";
 constexpr int kOtherInven = 1;
 constexpr float kShortCoolDown = 0.5f;
@@ -138,14 +138,7 @@ bool HudQuickSlotNode::init() {
             mark->loadTexture(kMarkImage);
             mark->setVisible(false);
         }
-        slot.iconHolder = eng::ClippingNode::create(hudSprite(kSlotImage));
-        slot.iconHolder->setInverted(false);
-        slot.iconHolder->setAlphaThreshold(0.f);
-        slot.iconHolder->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        if (icon) {
-            slot.iconHolder->setScale(icon->getScale());
-            slot.iconHolder->setPosition(icon->getPosition());
-        }
+        slot.iconHolder = createSlotIconHolder(icon);
         slot.box->addChild(slot.iconHolder);
     };
     for (int i = 1; i <= 3; ++i) setUpBox(skillBoxes_[i], i, i, true);
@@ -224,29 +217,35 @@ void HudQuickSlotNode::markSelectedBox(eng::ui::Widget* box) {
 }
 
 void HudQuickSlotNode::pressQuickSlotSkillButton(int tag) {
-    if (!inputLock_.ready || tag < 1 || tag > 3 || !skillBoxes_[tag].box) return;
-    markSelectedBox(skillBoxes_[tag].box);
     GameUnitB2DBodyNode* unit = leader();
-    if (unit && unit->heroInfo->skillSlots[tag] != -1) {
-        unit->heroInfo->skillSlots[tag] = -1;
-        setQuickSlotSkillButton();
-    } else if (listMode_ != LIST_SKILLS) {
-        showEquipPossibleSkillList();
-        listMode_ = LIST_SKILLS;
-    }
-    setShowMinTime();
+    if (tag >= 1 && tag <= 3)
+        pressSlotBox(skillBoxes_[tag], unit ? &unit->heroInfo->skillSlots[tag] : nullptr, LIST_SKILLS);
 }
 
 void HudQuickSlotNode::pressQuickSlotPotionButton(int tag) {
-    if (!inputLock_.ready || tag < 0 || tag > 2 || !itemBoxes_[tag].box) return;
-    markSelectedBox(itemBoxes_[tag].box);
     GameUnitB2DBodyNode* unit = leader();
-    if (unit && unit->heroInfo->potionSlots[tag] != -1) {
-        unit->heroInfo->potionSlots[tag] = -1;
-        setQuickSlotPotionButton();
-    } else if (listMode_ != LIST_ITEMS) {
-        showEquipPotionScrollItemList();
-        listMode_ = LIST_ITEMS;
+    if (tag >= 0 && tag <= 2)
+        pressSlotBox(itemBoxes_[tag], unit ? &unit->heroInfo->potionSlots[tag] : nullptr, LIST_ITEMS);
+}
+
+// A filled slot is emptied; an empty one lists its candidates (unless they
+// are listed already).
+void HudQuickSlotNode::pressSlotBox(SLOT_BOX& slot, int64_t* key, int mode) {
+    if (!inputLock_.ready || !slot.box) return;
+    markSelectedBox(slot.box);
+    const bool skills = mode == LIST_SKILLS;
+    if (key && *key != -1) {
+        *key = -1;
+        if (skills)
+            setQuickSlotSkillButton();
+        else
+            setQuickSlotPotionButton();
+    } else if (listMode_ != mode) {
+        if (skills)
+            showEquipPossibleSkillList();
+        else
+            showEquipPotionScrollItemList();
+        listMode_ = mode;
     }
     setShowMinTime();
 }

@@ -113,6 +113,7 @@ class HudQuickSlotNode : public eng::Node {
     GamePlayScene* playScene() const;
     GameUnitB2DBodyNode* leader() const;
     void markSelectedBox(eng::ui::Widget* box);
+    void pressSlotBox(SLOT_BOX& slot, int64_t* key, int mode);
     /// Hides the list's name, resets the list and starts a fresh row holder.
     bool beginList();
     eng::ui::Widget* addListRow(int number, const std::string& id, int64_t itemKey, const std::string& icon,
