@@ -2,6 +2,7 @@
 
 #include "HostDialog.h"
 #include "HostInput.h"
+#include "HostPause.h"
 #include "HostPlay.h"
 
 #include <cjson/cJSON.h>
@@ -81,41 +82,48 @@ class CallReporter {
     size_t pluginSeen_ = 0;
 };
 
-// Prints the settings members whose value changed since the last look
-// (the first look is the file as the run found it), or nothing when none did.
-class SettingsReporter {
+// Prints the members of a local data file whose value changed since the
+// last look (the first look is the file as the run found it), or nothing
+// when none did: the settings file (members {"value": n}) and the options
+// file (plain numbers).
+class LocalFileReporter {
   public:
-    SettingsReporter() : last_(read()) {}
+    LocalFileReporter(int slot, const char* what) : slot_(slot), what_(what), last_(read(slot)) {}
 
     void report(const char* indent) {
-        std::map<std::string, double> now = read();
+        std::map<std::string, double> now = read(slot_);
         std::string changes;
         for (const auto& [key, value] : now) {
             auto it = last_.find(key);
             if (it == last_.end() || it->second != value) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "=%.0f", value);
+                // whole numbers in full (keys and dates), offsets as they are
+                std::snprintf(buf, sizeof buf,
+                              value == static_cast<double>(static_cast<long long>(value)) ? "=%.0f" : "=%g",
+                              value);
                 changes += " " + key + buf;
             }
         }
         for (const auto& entry : last_)
             if (!now.count(entry.first)) changes += " " + entry.first + " removed";
-        if (!changes.empty()) std::printf("%ssettings written:%s\n", indent, changes.c_str());
+        if (!changes.empty()) std::printf("%s%s written:%s\n", indent, what_, changes.c_str());
         last_ = std::move(now);
     }
 
   private:
-    static std::map<std::string, double> read() {
+    static std::map<std::string, double> read(int slot) {
         std::map<std::string, double> members;
-        cJSON* root = readJsonLocalDataFile(LOCAL_DATA_SETTINGS);
+        cJSON* root = readJsonLocalDataFile(slot);
         for (cJSON* m = root ? root->child : nullptr; m; m = m->next) {
-            const cJSON* v = cJSON_GetObjectItemCaseSensitive(m, "value");
+            const cJSON* v = cJSON_IsObject(m) ? cJSON_GetObjectItemCaseSensitive(m, "value") : m;
             if (m->string) members[m->string] = cJSON_IsNumber(v) ? v->valuedouble : 0.0;
         }
         cJSON_Delete(root);
         return members;
     }
 
+    int slot_;
+    const char* what_;
     std::map<std::string, double> last_;
 };
 
@@ -191,7 +199,9 @@ int runStartupRoad(const HostOptions& options) {
     std::printf("event endpoint: %s\n", getEventEndpoint().empty() ? "(none)" : getEventEndpoint().c_str());
 
     CallReporter calls;
-    SettingsReporter settings;
+    LocalFileReporter settings(LOCAL_DATA_SETTINGS, "settings");
+    LocalFileReporter optionsFile(LOCAL_DATA_OPTIONS, "options");
+    PauseReporter pause;
 
     nativeAppInit();
     const bool launched = eng::AppDriver::launch();
@@ -216,6 +226,7 @@ int runStartupRoad(const HostOptions& options) {
                 director->isDisplayStats() ? "on" : "off");
     calls.report("  ");
     settings.report("  ");
+    optionsFile.report("  ");
     printOptions("  ");
     std::string lastScene = hostSceneName(director->getRunningScene());
     std::printf("  scene %s\n", lastScene.c_str());
@@ -285,8 +296,10 @@ int runStartupRoad(const HostOptions& options) {
         }
         play.afterFrame(frame);
         if (input) input->afterFrame(frame);
+        pause.afterFrame(frame);
         calls.report("  ");
         settings.report("  ");
+        optionsFile.report("  ");
         if (clock && frame % 60 == 0) clock->advance(1);
         if (options.realtime) std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }

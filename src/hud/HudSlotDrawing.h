@@ -6,10 +6,14 @@
 #include "hud/HudSlotInfo.h"
 
 namespace eng {
+class ClippingNode;
 class Node;
-}
+}  // namespace eng
 class GameUnitB2DBodyNode;
 
+/// A slot's icon holder: clipped by the slot picture, centred, with the
+/// scale and place of the box's "icon_skill" (when there is one).
+eng::ClippingNode* createSlotIconHolder(const eng::Node* iconSkill);
 /// Hides the box's "icon_skill", "box_skill_status" and "cancel" and adds
 /// the clipped icon holder, the empty cover (opacity 150), the mirrored
 /// cool-down sweep (opacity 200) and the count label (black "Arial", 35 for

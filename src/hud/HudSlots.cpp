@@ -72,6 +72,18 @@ void showCount(HUD_POTION_BOX_INFO& s, int count) {
 
 }  // namespace
 
+eng::ClippingNode* createSlotIconHolder(const eng::Node* iconSkill) {
+    eng::ClippingNode* holder = eng::ClippingNode::create(hudSprite(kSlotImage));
+    holder->setInverted(false);
+    holder->setAlphaThreshold(0.f);
+    holder->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    if (iconSkill) {
+        holder->setScale(iconSkill->getScale());
+        holder->setPosition(iconSkill->getPosition());
+    }
+    return holder;
+}
+
 void decorateHudSlot(HUD_POTION_BOX_INFO& s, bool skill) {
     if (!s.box) return;
     s.box->setOpacity(100);
@@ -83,14 +95,7 @@ void decorateHudSlot(HUD_POTION_BOX_INFO& s, bool skill) {
 
     const eng::Size boxSize = s.box->getContentSize();
     const eng::Vec2 centre(boxSize.width / 2.f, boxSize.height / 2.f);
-    s.iconHolder = eng::ClippingNode::create(hudSprite(kSlotImage));
-    s.iconHolder->setInverted(false);
-    s.iconHolder->setAlphaThreshold(0.f);
-    s.iconHolder->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    if (iconSkill) {
-        s.iconHolder->setScale(iconSkill->getScale());
-        s.iconHolder->setPosition(iconSkill->getPosition());
-    }
+    s.iconHolder = createSlotIconHolder(iconSkill);
     s.box->addChild(s.iconHolder);
 
     s.emptyCover = eng::ui::ImageView::create(kSlotImage);

@@ -25,6 +25,7 @@
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudPauseLayer.h"
+#include "hud/HudQuickSlotNode.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/LoadingLayer.h"
@@ -269,8 +270,8 @@ void GamePlayScene::tickHudLocks(float dt) {
     if (hudLayer_) hudLayer_->checkShowMinTime(dt);
 }
 
-void GamePlayScene::tickQuickSlotLock(float /*dt*/) {
-    // The quick-slot popup's input lock, once the popup exists.
+void GamePlayScene::tickQuickSlotLock(float dt) {
+    if (HudQuickSlotNode* quick = getQuickSlotNode()) quick->checkShowMinTime(dt);
 }
 
 void GamePlayScene::tickTitle(float dt) {
@@ -383,7 +384,19 @@ void GamePlayScene::removeTitleLayer() {
     delRunSubPopupCount();
 }
 
-void GamePlayScene::showHudQuickSlotNode() {}
+void GamePlayScene::showHudQuickSlotNode() {
+    removeHudQuickSlotNode();
+    HudQuickSlotNode* quick = HudQuickSlotNode::create();
+    if (!quick) return;
+    quickSlotNode_ = quick;
+    addChild(quick, kHudZ + 1);
+    addRunSubPopupCount();
+    quick->showQuickSlotInfo();
+}
+
+HudQuickSlotNode* GamePlayScene::getQuickSlotNode() const {
+    return dynamic_cast<HudQuickSlotNode*>(quickSlotNode_);
+}
 
 void GamePlayScene::removeHudQuickSlotNode() {
     if (!quickSlotNode_) return;

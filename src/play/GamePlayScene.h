@@ -37,6 +37,7 @@ class EffColorLayer;
 class EmptyNode;
 class MiniMapNode;
 class GamePlayHUDLayer;
+class HudQuickSlotNode;
 class LoadingLayer;
 class PlaySceneEventReceivers;
 class PopupWebviewNode;
@@ -137,9 +138,11 @@ class GamePlayScene : public eng::Layer,
     void showTitleLayer();
     void removeTitleLayer();
     TitleLayer* getTitleLayer() const { return titleLayer_; }
-    /// The quick-slot popup comes with the quick-slot setup.
+    /// The quick-slot popup one level above the HUD (an open one goes
+    /// first); it stops the map while open.
     void showHudQuickSlotNode();
     void removeHudQuickSlotNode();
+    HudQuickSlotNode* getQuickSlotNode() const;
     /// Removes the open dialogue layer, if any, and only then lowers the
     /// sub-popup count: each open layer raised it once, so a hold another
     /// screen keeps is never released by a dialogue.

@@ -14,6 +14,7 @@
 #include "frontend/PopupWebviewNode.h"
 #include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/HudQuickSlotNode.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/EffColorLayer.h"
 #include "play/GamePlayScene.h"
@@ -159,8 +160,8 @@ void GamePlayScene::onKeyReleased(eng::KeyCode code, eng::Event* event) {
     } else if (titleLayer_) {
         titleLayer_->checkOnKeyReleased(code, event);
     } else if (quickSlotNode_) {
-        // The quick-slot popup takes the key for its own panels once it has
-        // them; until then back closes it.
+        // The popup never takes the key, but hands its choices to the HUD first.
+        if (HudQuickSlotNode* quick = getQuickSlotNode()) quick->checkOnKeyReleased(code, event);
         removeHudQuickSlotNode();
     } else if (revivePopup_) {
         // The revive popup has to be answered.

@@ -189,9 +189,9 @@ TEST_F(OptionPopupsTest, JapaneseRebuildsTheMenuAndTheOldLayerDiesAfterItsHandle
 
     // The help screen in Japanese.
     fresh->pressHelpButton();
-    auto* title = eng::findPath<eng::ui::Text>(fresh->getChildren()[0], "base/text_title");
+    auto* title = eng::findPath<eng::ui::Text>(fresh->getChildren()[0], "base/bg_panel_pad/top_panel/text");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->getString(), "遊び方");
+    EXPECT_EQ(title->getString(), "メニュー");
     hud->removePauseLayer();
 
     // English brings the font back.

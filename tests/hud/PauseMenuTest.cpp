@@ -6,6 +6,7 @@
 #include "core/GameCommonInfo.h"
 #include "core/GameConstants.h"
 #include "core/GameStatistic.h"
+#include "eng/Action.h"
 #include "eng/AudioEngine.h"
 #include "eng/ui/UI.h"
 #include "frontend/IndicatorLayer.h"
@@ -31,6 +32,9 @@ class PauseMenuTest : public PauseFixture {};
 TEST_F(PauseMenuTest, PauseFreezesPlayWhileTapsActAndResumeGivesItBack) {
     plat::AdsFake::setBannerAvailable(ADMOB_PAUSE_BOTTOM_BANNER, true);
     const int ticks = scene->mapTickCount();
+    eng::Node* mover = eng::Node::create();
+    scene->addChild(mover);
+    mover->runAction(eng::MoveBy::create(1.f, eng::Vec2(60.f, 0.f)));
     HudPauseLayer* pause = openPause();
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(plat::AdsFake::isBannerShown(ADMOB_PAUSE_BOTTOM_BANNER));
@@ -40,6 +44,7 @@ TEST_F(PauseMenuTest, PauseFreezesPlayWhileTapsActAndResumeGivesItBack) {
     h.step(10);
     EXPECT_EQ(scene->mapTickCount(), ticks);
     EXPECT_FLOAT_EQ(hud->getInputLockTime(), lock);  // no tick runs
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 0.f);     // no action runs
 
     tapPath(pause->getBaseNode(), "panel_button/btn_stat");  // taps act while paused
     EXPECT_EQ(pause->getPopupMode(), PAUSE_POPUP_STATISTICS);
@@ -51,6 +56,8 @@ TEST_F(PauseMenuTest, PauseFreezesPlayWhileTapsActAndResumeGivesItBack) {
     EXPECT_EQ(scene->getSubPopupCount(), 0);
     EXPECT_FALSE(h.director()->isPaused());
     EXPECT_FALSE(plat::AdsFake::isBannerShown(ADMOB_PAUSE_BOTTOM_BANNER));
+    h.step(6);
+    EXPECT_GT(mover->getPositionX(), 0.f);
 
     // Without an available banner none is shown.
     plat::AdsFake::setBannerAvailable(ADMOB_PAUSE_BOTTOM_BANNER, false);
@@ -252,7 +259,10 @@ TEST_F(PauseMenuTest, HelpReplacesTheMenuAndALaterAnswerIsHarmless) {
     EXPECT_EQ(pause->getIndicator(), nullptr);
     ASSERT_EQ(pause->getChildrenCount(), 1u);
     // The help of the current language, with its pad panel moved down.
-    EXPECT_NE(eng::findPath(pause->getChildren()[0], "base/text_title"), nullptr);
+    auto* menuText =
+        eng::findPath<eng::ui::Text>(pause->getChildren()[0], "base/bg_panel_pad/top_panel/text");
+    ASSERT_NE(menuText, nullptr);
+    EXPECT_EQ(menuText->getString(), "Menu");
 
     // The sign-in answer after Help: the indicator operations find none.
     pause->chagneLoginStep(plat::GameServices::kConnected);

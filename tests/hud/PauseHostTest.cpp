@@ -1,0 +1,47 @@
+// The desktop host on the shipped prologue: the back key pauses play, the
+// options turn the music off, the language popup switches to Korean and
+// Quit goes back to the title; a seeded run prints the same twice.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+TEST(PauseHost, BackKeyMusicOffKoreanAndQuitToTheTitle) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    // skip the intro dialogue, close the movement help, then pause
+    const std::string args =
+        "--seed 5 --frames 700 --tap 400:button_skip --back 410 --back 430 --tap 440:btn_option "
+        "--tap 450:btn_bgm_on --tap 460:panel_language --tap 470:panel_korean --tap 480:button_back "
+        "--tap 490:btn_quit --tap 500:button_yes";
+    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
+    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> inOrder = {
+        "frame 430: pause menu opened, director paused",
+        "frame 440: pause popup options",
+        "audio: stopBackgroundMusic",
+        "frame 460: pause popup language",
+        "frame 480: pause menu rebuilt, director paused",
+        "frame 480: language ko",
+        "settings written: currentLanguageType=9",
+        "frame 490: pause popup quit question",
+        "scene LoadingScene",
+        "frame 500: pause menu closed, director running",
+        "title up",
+    };
+    size_t at = 0;
+    for (const std::string& line : inOrder) {
+        const size_t found = a.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << a.out;
+        at = found;
+    }
+}
+
+}  // namespace
