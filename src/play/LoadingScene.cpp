@@ -41,7 +41,8 @@ void LoadingScene::onEnter() {
     g_lastSaveReturn = 0;
     gamePlayDataReload();
     GameProgress* progress = GameProgress::getInstance();
-    progress->setCurrentMapId(progress->lastSavedMapId);
+    const std::string saved = progress->lastSavedMapId;
+    if (!saved.empty() && saved != "-1") progress->setCurrentMapId(saved);
     if (!showTitle) GameCommonInfo::getInstance()->showTitleFlag = 0;
 }
 

@@ -42,7 +42,7 @@ void goLoadingScene(bool save);
 /// loading scene replaces the play scene. The game data are reset only as
 /// the loading scene enters, once the old play scene has been released, so
 /// its last frame and its destructor still find their records; then the
-/// current map becomes the last-saved map and, unless `showTitle`, the
+/// current map becomes the last-saved map (when one is set) and, unless `showTitle`, the
 /// fresh state's show-title flag is cleared. Nothing is saved.
 void goLastSavePointLoadingScene(bool showTitle);
 /// Whether such a return waits for the loading scene to enter.

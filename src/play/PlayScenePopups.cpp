@@ -26,7 +26,6 @@
 #include "events/GameMsgEvent.h"
 #include "frontend/AdServices.h"
 #include "hud/GamePlayHUDLayer.h"
-#include "hud/ScreenHelpers.h"
 #include "play/GamePlayScene.h"
 #include "play/LoadingScene.h"
 #include "play/TileMapCombineNode.h"
@@ -268,16 +267,10 @@ void GamePlayScene::pressReviveDieButton() {
         if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->checkAdDungeonGiveUp();
         return;
     }
-    GameProgress* progress = GameProgress::getInstance();
-    const std::string saved = progress->lastSavedMapId;
-    if (!saved.empty() && saved != "-1") progress->setCurrentMapId(saved);
     // Back to the title at the last save: the data are read again from the
-    // files. Nothing of the old scene reads them before it is replaced (the
-    // leader is dead, so the map and the HUD no longer tick).
-    gamePlayDataReload();
-    GameCommonInfo::getInstance()->showTitleFlag = 1;
-    goLoadingScene(false);
+    // files once this scene is gone (the road the pause menu's Quit takes).
     setShowMinTime();
+    goLastSavePointLoadingScene(true);
 }
 
 void GamePlayScene::heroLeaderRevive() {

@@ -283,13 +283,14 @@ TEST_F(PlayScenePopupsTest, GivingUpElsewhereGoesToTheTitleAtTheLastSave) {
         scene->setPlayState(PLAY_STATE_DEAD);
         scene->showRevivePopUp();
         press(eng::findPath(base(scene->getRevivePopup()), "btn_die"));
+        // The old scene lives on until the switch at the end of the next
+        // frame with its data; they are reset as the loading scene enters.
+        EXPECT_EQ(GameCommonInfo::getInstance()->firstLoadFlag, 0);
+        h.step(2);
+        EXPECT_EQ(GamePlayScene::getRunningPlayScene(), nullptr);
         EXPECT_EQ(progress->currentMapId, c.current);
         EXPECT_EQ(GameCommonInfo::getInstance()->showTitleFlag, 1);
         EXPECT_EQ(GameCommonInfo::getInstance()->firstLoadFlag, 1);
-        // The old scene lives on until the switch at the end of the next
-        // frame, with the data already reset (the sanitizer build watches).
-        h.step(2);
-        EXPECT_EQ(GamePlayScene::getRunningPlayScene(), nullptr);
         h.advance(0.8f);  // the loading scene hands over to a fresh play scene
         GamePlayScene* next = GamePlayScene::getRunningPlayScene();
         ASSERT_NE(next, nullptr);  // (the old one is gone: it may even share its address)
