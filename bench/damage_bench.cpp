@@ -1,9 +1,12 @@
-// One area skill hitting 20 monsters (the damage calculation and the numbers
-// of every hit; apart, the hit effects it plays on them) and one monster
-// death with its drop ring (rolls and placed nodes), each against its floor: the random draws the same work
-// requires, as that many calls of uniformRand (each seeds a fresh generator from the system device). The
-// ratio counters are the figures to watch (goal: at most 2); draws_per_hit and draws_per_death report how
-// many draws the work takes.
+// One area skill hitting 20 monsters (each hit applied by its bullet: the
+// damage calculation, the application with its reactions, the numbers, the
+// element feedback, the hit flash and the hit effect; apart, the hit effects
+// alone) and one monster death with its drop
+// ring (rolls and placed nodes), each against its floor: the random draws the same work requires,
+// as that many calls of uniformRand (each seeds a fresh generator from the
+// system device). The ratio counters are the figures to watch (goal: at
+// most 2); draws_per_hit and draws_per_death report how many draws the work
+// takes.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,11 +19,14 @@
 #include "plat/RandomDevice.h"
 #include "play/TileMapCombineNode.h"
 #include "support/GameDataScope.h"
+#include "units/AnimationEventNode.h"
 #include "units/AttackBullet.h"
 #include "units/CombatSkillInfo.h"
 #include "units/DamageCalc.h"
 #include "units/DamageNumbers.h"
 #include "units/DropItemNode.h"
+#include "units/GameAINode.h"
+#include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -43,6 +49,11 @@ struct Arena {
         map->mapTop = 2000.0f;
         attacker = GameUnitB2DBodyNode::create();
         attacker->retain();
+        attacker->unitType = UNIT_TYPE_HERO;
+        attacker->unitSide = UNIT_SIDE_HERO;
+        attacker->unitSerial = 1;
+        map->addChild(attacker, 10);
+        map->heroList.push_back(attacker);
         attacker->unitAttr[ATTR_ATTACK_NORMAL] = 120;
         attacker->unitAttr[ATTR_ATTACK_NORMAL + 2] = 40;  // fire
         attacker->unitAttr[ATTR_CRITICALCHANCE_RATIO] = 20;
@@ -54,16 +65,29 @@ struct Arena {
             m->unitSide = UNIT_SIDE_MONSTER;
             m->unitAttr[ATTR_DEFENCE_NORMAL] = 300;
             m->unitAttr[ATTR_RESIST_NORMAL + 2] = 20;
+            m->unitSerial = 2 + i;
+            m->maxHp = m->unitHp = 1.0e9f;
             m->setPosition(eng::Vec2(40.0f * i, 300.0f));
             map->addChild(m, 10);
+            map->monsterList.push_back(m);
             monsters.push_back(m);
         }
-        skill.damageKind = 1;
-        skill.skillLevel = 3;
         entry.damageType = "magic_attack";
         entry.damageAttr = "attack_normal";
         entry.damageBase = 120;
         entry.damagePerLevel = 10;
+        COMBAT_SKILL_INFO skill = makeCombatSkillRecord("sk_area", 3, SKILL_KIND_SKILL);
+        skill.patternType = SKILL_PATTERN_AREA_SPLASH;
+        skill.damageKind = 1;
+        skill.damages = {entry};
+        bullet = AttackBullet::create();
+        bullet->skill = skill;
+        bullet->side = UNIT_SIDE_HERO;
+        bullet->ownerSerial = attacker->unitSerial;
+        bullet->attackType = ATTACK_TYPE_MELEE_SPLASH;
+        bullet->setPosition(eng::Vec2(400, 300));
+        bullet->skill.hitEffect = "hit_normal.json";
+        map->addAttackBullet(bullet, 0);
         effectBullet = AttackBullet::create();
         effectBullet->retain();
         effectBullet->skill.hitEffect = "hit_normal.json";
@@ -73,15 +97,13 @@ struct Arena {
         attacker->release();
         map->release();
     }
-    // One area hit: the calculation and the numbers on each of the 20.
+    // One area hit: the bullet's skill applied to each of the 20.
     void areaHit() {
-        DAMAGE_HIT hit{attacker, ATTACK_TYPE_MELEE_SPLASH, false};
         for (GameUnitB2DBodyNode* m : monsters) {
-            std::vector<int> amounts(9, 0);
-            float total = 0.0f;
-            const int code = calcAttackkDamage(hit, &skill, m, &amounts, &total, &entry);
-            showAtkValue(&skill, false, m, &amounts, total, code, HIT_POINT{m->getPositionX(), 300, 360},
-                         &entry);
+            bool hit = false;
+            bullet->applyAttackDamage(&bullet->skill, m, HIT_POINT{m->getPositionX(), 300, 360}, &hit,
+                                      nullptr);
+            m->unitHp = m->maxHp;
         }
         clearShown();
     }
@@ -100,18 +122,26 @@ struct Arena {
         for (DropItemNode* d : map->dropList) d->removeFromParent();
         map->dropList.clear();
     }
+    // Numbers, feedback effects and flashes go again (the bench runs no
+    // frames for them to end by themselves).
     void clearShown() {
         std::vector<eng::Node*> children(map->getChildren().begin(), map->getChildren().end());
         for (eng::Node* n : children)
-            if (!dynamic_cast<GameUnitB2DBodyNode*>(n)) n->removeFromParent();
+            if (!dynamic_cast<GameUnitB2DBodyNode*>(n) && n != bullet) n->removeFromParent();
+        for (GameUnitB2DBodyNode* m : monsters) {
+            m->stopAllActions();
+            std::vector<eng::Node*> own(m->getChildren().begin(), m->getChildren().end());
+            for (eng::Node* n : own)
+                if (n != m->aiNode && n != m->skillNode && n != m->animEventNode) n->removeFromParent();
+        }
     }
 
     TileMapCombineNode* map = nullptr;
     GameUnitB2DBodyNode* attacker = nullptr;
-    AttackBullet* effectBullet = nullptr;
     std::vector<GameUnitB2DBodyNode*> monsters;
-    COMBAT_SKILL_INFO skill;
     COMBAT_SKILL_DAMAGE_INFO entry;
+    AttackBullet* bullet = nullptr;  // a child of the map
+    AttackBullet* effectBullet = nullptr;
 };
 
 template <typename Work>
