@@ -175,8 +175,10 @@ void TileMapCombineNode::removeDeadMonster(float dt) {
 
 void TileMapCombineNode::removeDeadHero() {
     MapSceneServices* scene = getGamePlayScene();
-    for (GameUnitB2DBodyNode* u : retainRemoved(heroList)) {
-        if (!inList(heroList, u)) {
+    const std::vector<GameUnitB2DBodyNode*> dead = retainRemoved(heroList);
+    bool passEnded = false;
+    for (GameUnitB2DBodyNode* u : dead) {
+        if (passEnded || !inList(heroList, u)) {
             u->release();
             continue;
         }
@@ -197,7 +199,8 @@ void TileMapCombineNode::removeDeadHero() {
                 scene->showRevivePopUp();
             }
             u->release();
-            break;
+            passEnded = true;
+            continue;
         }
         const bool bulletsAlive = isAttackBulletListUnit(u) != 0;
         if (!u->deadProcessed) {
