@@ -51,15 +51,6 @@ class CombatScene : public aitest::AiScene {
     int buffRows = 0, monsterPanels = 0, petIcons = 0, tutorials = 0, waveChecks = 0;
 };
 
-/// A device whose draws give the percent rolls in order, then 99 for ever
-/// (with chances below 100 nothing more happens).
-inline std::shared_ptr<plat::SequenceRandomDevice> rolls(const std::vector<int>& values) {
-    std::vector<std::uint32_t> seeds;
-    for (int v : values) seeds.push_back(testsupport::seedForRoll(v));
-    seeds.push_back(testsupport::seedForRoll(99));
-    return std::make_shared<plat::SequenceRandomDevice>(seeds);
-}
-
 inline COMBAT_SKILL_DAMAGE_INFO entry(const char* kind, const char* attr, int base, int perLevel = 0,
                                       float r1 = 0.0f, float r2 = 0.0f, const char* text = "-1") {
     COMBAT_SKILL_DAMAGE_INFO e;

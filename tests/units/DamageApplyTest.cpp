@@ -263,4 +263,18 @@ TEST_F(DamageApply, TheDeveloperSwitchKeepsTheHeroSideUnhurt) {
     EXPECT_FLOAT_EQ(mon->unitHp, 70.0f);
 }
 
+TEST_F(DamageApply, TheComboCounterCountsHitsInsideItsWindow) {
+    COMBAT_SKILL_INFO blast = skillOf(SKILL_PATTERN_BUFF, {entry("magic_buff", "combo_blast", 0, 0, 10.0f)});
+    hero->skillNode->addBuffOrDeBuffSkill(&blast, 0, getAttributeIndex("combo_blast"), 3.0f, 1);
+    AttackBullet* b = basic(1);
+    std::vector<int> counts;
+    for (int i = 0; i < 5; ++i) {
+        hit(b, mon);
+        counts.push_back(hero->aiNode->hitCount);
+    }
+    // 3 on the first hit, then down; the fourth hit fires and restarts at 3.
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 1, 3, 2}));
+    EXPECT_FLOAT_EQ(hero->aiNode->hitWindow, 1.0f);
+}
+
 }  // namespace
