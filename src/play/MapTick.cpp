@@ -219,7 +219,7 @@ void TileMapCombineNode::checkAttackBullets(float dt) {
             ++it;
             continue;
         }
-        if (GameUnitB2DBodyNode* owner = bullet->getOwner()) owner->barrierBullets.remove(bullet);
+        bullet->detachFromOwner();
         it = bulletList.erase(it);
         removeChild(bullet, true);
     }

@@ -11,7 +11,9 @@
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameRandom.h"
+#include "core/HeroBandInfo.h"
 #include "core/UnitVocab.h"
+#include "eng/DrawNode.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
@@ -155,16 +157,21 @@ bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
 
 }  // namespace
 
-eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+eng::spine::SkeletonAnimation* makeEffectAnimationFromFiles(TileMapCombineNode* map, const std::string& path,
+                                                            const std::string& atlas) {
     if (!map) return nullptr;
-    const std::string path = "res/effects/skill_effect/" + file;
-    // The atlas: the skeleton's path with its last four characters (".json")
-    // turned into "atlas".
-    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
     eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
     if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
     if (!renderer) return nullptr;
     return eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+}
+
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+    const std::string path = "res/effects/skill_effect/" + file;
+    // The atlas: the skeleton's path with its last four characters (".json")
+    // turned into "atlas".
+    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
+    return makeEffectAnimationFromFiles(map, path, atlas);
 }
 
 // ---------------------------------------------------------------- bullet
@@ -191,6 +198,7 @@ bool AttackBullet::init() {
 }
 
 AttackBullet::~AttackBullet() {
+    if (debugNode) debugNode->removeFromParent();
     for (BULLET_PART_INFO& part : parts) {
         if (part.animation) {
             part.animation->removeFromParent();
@@ -220,7 +228,17 @@ bool AttackBullet::checkAttackedB2dBodyId(int serial) const {
 }
 
 bool AttackBullet::isFinished() const {
-    return travelLeft <= 0.0f && lifeLeft <= 0.0f && parts.empty();
+    if (travelLeft > 0.0f || lifeLeft > 0.0f || !parts.empty()) return false;
+    // A splash waits for the hit effects it carries.
+    return std::all_of(hitEntries.begin(), hitEntries.end(),
+                       [](const HIT_SPLASH_ENTRY& e) { return !e.watcher || e.watcher->finished; });
+}
+
+void AttackBullet::detachFromOwner() {
+    GameUnitB2DBodyNode* owner = getOwner();
+    if (!owner) return;
+    owner->removeBarrierAtkBullet(this);
+    if (owner->aiNode && owner->aiNode->shamanBuffBullet == this) owner->aiNode->shamanBuffBullet = nullptr;
 }
 
 // ---------------------------------------------------------------- parts
@@ -242,9 +260,31 @@ void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry,
     }
     eng::spine::SkeletonAnimation* anim = makeSkillEffectAnimation(map, file);
     if (!anim) return;
+    addPart(anim, entry.effectInt2 == 1, entry.effectInt1, z);
+}
+
+void AttackBullet::makeSwordCBulletAnimation(const std::string& name) {
+    if (!map) return;
+    const std::string base = "res/effects/skill_effect/";
+    // The weapon combos share one atlas per weapon.
+    std::string atlas = base + name + ".atlas";
+    if (name.rfind("attack_frail", 0) == 0) atlas = base + "frail_effect.atlas";
+    if (name.rfind("attack_whip", 0) == 0) atlas = base + "whip_effect.atlas";
+    eng::spine::SkeletonAnimation* anim = makeEffectAnimationFromFiles(map, base + name + ".json", atlas);
+    if (!anim) return;
+    if (GameUnitB2DBodyNode* owner = getOwner()) {
+        if (eng::spine::SkeletonAnimation* sk = owner->getPresentSkeleton()) {
+            anim->setScaleX(sk->getScaleX());
+            anim->setScaleY(sk->getScaleY());
+        }
+    }
+    addPart(anim, false, 1, map->maxSubMapZ);
+}
+
+void AttackBullet::addPart(eng::spine::SkeletonAnimation* anim, bool looping, int zMode, int z) {
     BULLET_PART_INFO part;
-    part.looping = entry.effectInt2 == 1;
-    part.zMode = entry.effectInt1;
+    part.looping = looping;
+    part.zMode = zMode;
     part.animation = anim;
     anim->retain();
     part.watcher = AttackBulletAniEventNode::create(0, this);
@@ -465,6 +505,20 @@ std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string
         }
         out.push_back(std::move(polygon));
     }
+    // A splash hits with the hit effects it carries (children of the bullet).
+    for (HIT_SPLASH_ENTRY& e : hitEntries) {
+        eng::spine::SkeletonAnimation* a = e.effect;
+        if (!a || !a->getParent()) continue;
+        const BoxShape& shape = boxShape(a, "attack_box", attachment);
+        if (shape.vertices.empty()) continue;
+        const eng::Vec2 origin = getPosition() + a->getParent()->convertToWorldSpace(a->getPosition()) -
+                                 convertToWorldSpace(eng::Vec2());
+        const eng::Vec2 b = slotBonePosition(a, shape.slotIndex);
+        std::vector<eng::Vec2> polygon;
+        for (const eng::Vec2& v : shape.vertices)
+            polygon.push_back(origin + eng::Vec2((v.x + b.x) * a->getScaleX(), (v.y + b.y) * a->getScaleY()));
+        out.push_back(std::move(polygon));
+    }
     return out;
 }
 
@@ -530,6 +584,7 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
     lastTestHit = false;
     GameUnitB2DBodyNode* owner = getOwner();
     if (!owner || !map || polygons.empty()) return;
+    debugShowBulletAtkBoxNode(polygons);
     const bool buff = isBuffSkillPattern(skill.patternType);
     const bool heroSide = side == UNIT_SIDE_HERO;
     // The opponent test always takes the other side.
@@ -573,16 +628,21 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
         }
         if (!touched) continue;
         if (taming) {
-            // Only the monster being tamed counts; the play scene rolls the
-            // attempt on it.
+            // Only the monster the band is taming counts; the play scene rolls
+            // the attempt while the game-wide state names a target.
             if (u->unitType == UNIT_TYPE_BOSS || u->unitType == UNIT_TYPE_JAR ||
                 u->unitType == UNIT_TYPE_JAR_CHILD)
                 continue;
-            const int target =
+            // The band keeps the serial the catch aimed at (serials start at
+            // 1); before any catch aimed, the game-wide attempt names it.
+            const int marked =
                 GameCommonInfo::hasInstance() ? GameCommonInfo::getInstance()->tamingBodyId : -1;
-            if (target < 0 || target != u->unitSerial) continue;
+            const int kept = HeroBandInfo::hasInstance() ? HeroBandInfo::getInstance()->tamingTouch.state : 0;
+            if ((kept > 0 ? kept : marked) != u->unitSerial) continue;
             hitList.push_back(u->unitSerial);
-            if (MapSceneServices* scene = map->getGamePlayScene()) scene->checkPetTamingByb2dBodyId(u);
+            if (marked >= 0) {
+                if (MapSceneServices* scene = map->getGamePlayScene()) scene->checkPetTamingByb2dBodyId(u);
+            }
         } else {
             if (u->unitType == UNIT_TYPE_SPECIAL_PET) continue;
             const HIT_POINT at{centre.x, centre.y, top};
@@ -639,4 +699,28 @@ void AttackBullet::skillPatternBuffOrDeBuffRun() {
     for (COMBAT_SKILL_INFO* linked : skill.passiveSkills) {
         if (linked) applyAttackDamage(linked, t, HIT_POINT{}, nullptr, nullptr);
     }
+}
+
+void AttackBullet::debugShowBulletAtkBoxNode(const std::vector<std::vector<eng::Vec2>>& polygons) {
+    if (debugNode) {
+        debugNode->removeFromParent();
+        debugNode = nullptr;
+    }
+    if (!map || !GameCommonInfo::hasInstance() ||
+        !GameCommonInfo::getInstance()->debugSwitch[DEBUG_SWITCH_BOX_DISPLAY])
+        return;
+    eng::DrawNode* draw = eng::DrawNode::create();
+    draw->setPosition(getPosition());
+    for (const auto& polygon : polygons) {
+        std::vector<eng::Vec2> points;
+        for (const eng::Vec2& p : polygon) {
+            if (points.size() >= 100) break;
+            points.push_back(p - getPosition());
+        }
+        if (!points.empty())
+            draw->drawPoly(points.data(), static_cast<unsigned>(points.size()), true,
+                           eng::Color4B(0, 0, 255, 255));
+    }
+    map->addChild(draw, map->maxSubMapZ + 1);
+    debugNode = draw;
 }
