@@ -212,7 +212,9 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
 void TileMapCombineNode::checkAttackBullets(float dt) {
     // A bullet's step may add bullets (splashes): step a snapshot.
     const std::vector<AttackBullet*> stepping(bulletList.begin(), bulletList.end());
+    AttackBullet::beginHitStage(this);
     for (AttackBullet* bullet : stepping) bullet->checkBulletStateRun(dt);
+    AttackBullet::endHitStage();
     for (auto it = bulletList.begin(); it != bulletList.end();) {
         AttackBullet* bullet = *it;
         if (!bullet->isFinished()) {

@@ -81,6 +81,10 @@ class AttackBullet : public eng::Node {
     void detachFromOwner();
 
     // ---- hits ----
+    /// The map's bullet stage starts and ends: in between, hit tests use the
+    /// units' hit boxes as they were at its start (no unit moves then).
+    static void beginHitStage(TileMapCombineNode* map);
+    static void endHitStage();
     static bool checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a,
                                               const std::vector<eng::Vec2>& b);
     /// The unit's "hit_box" polygon in map space; `centre` and `top` get the
