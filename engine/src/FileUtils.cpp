@@ -1,5 +1,6 @@
 #include "eng/FileUtils.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,16 @@
 namespace fs = std::filesystem;
 
 namespace eng {
+
+namespace {
+/// Changes with every change of the folders names resolve in.
+std::atomic<std::uint64_t> g_pathGeneration{1};
+}  // namespace
+
+std::uint64_t FileUtils::pathGeneration() {
+    return g_pathGeneration.load();
+}
+
 namespace {
 
 std::mutex& instanceMutex() {
@@ -57,6 +68,7 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++g_pathGeneration;
     writablePath_ = withSlash(path);
 }
 
@@ -67,17 +79,20 @@ std::string FileUtils::getDefaultResourceRoot() const {
 
 void FileUtils::setDefaultResourceRoot(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++g_pathGeneration;
     defaultRoot_ = withSlash(path);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++g_pathGeneration;
     searchPaths_.clear();
     for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++g_pathGeneration;
     auto p = withSlash(path);
     if (front)
         searchPaths_.insert(searchPaths_.begin(), p);

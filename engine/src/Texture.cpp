@@ -32,15 +32,24 @@ TextureCache* TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
+    // Names found before resolve to the same texture until the folders change
+    // (the look-up of a full path asks the file system).
+    const std::uint64_t generation = FileUtils::pathGeneration();
+    if (generation != namesGeneration_) {
+        byName_.clear();
+        namesGeneration_ = generation;
+    }
+    if (auto named = byName_.find(path); named != byName_.end()) return named->second;
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) return nullptr;
     auto it = textures_.find(full);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) return byName_[path] = it->second.get();
     int w = 0, h = 0;
     if (!Texture2D::readImageSize(full, w, h)) return nullptr;
     auto* t = new Texture2D(full, w, h);
     textures_[full] = t;
     t->release();  // the cache's RefPtr holds it
+    byName_[path] = t;
     return t;
 }
 
@@ -51,10 +60,12 @@ Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
 }
 
 void TextureCache::removeAllTextures() {
+    byName_.clear();
     textures_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
+    byName_.clear();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1)
             it = textures_.erase(it);

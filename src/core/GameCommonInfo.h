@@ -67,7 +67,9 @@ enum DEBUG_SWITCH_INDEX {
     DEBUG_SWITCH_ONE_HIT = 0,         ///< a tapped monster dies at once
     DEBUG_SWITCH_MAP_DRAG = 1,        ///< dragging on the map moves the camera
     DEBUG_SWITCH_ONE_HP = 2,          ///< monsters placed from now on start with 1 hit point
-    DEBUG_SWITCH_HERO_NO_DAMAGE = 4,  ///< the hero side takes no damage
+    DEBUG_SWITCH_BOX_DISPLAY = 3,     ///< units and bullets draw their attack, hit and touch boxes
+    DEBUG_SWITCH_HERO_NO_DAMAGE = 4,  ///< hero-side units take no damage
+    DEBUG_SWITCH_STAT_LABEL = 6,      ///< units show their serial number and AI state
     DEBUG_SWITCH_FREE_SKILL = 7,      ///< skills cost nothing
 };
 

@@ -212,14 +212,16 @@ void TileMapCombineNode::check_Etc_posion_info(MapSceneServices* scene, float dt
 void TileMapCombineNode::checkAttackBullets(float dt) {
     // A bullet's step may add bullets (splashes): step a snapshot.
     const std::vector<AttackBullet*> stepping(bulletList.begin(), bulletList.end());
+    AttackBullet::beginHitStage(this);
     for (AttackBullet* bullet : stepping) bullet->checkBulletStateRun(dt);
+    AttackBullet::endHitStage();
     for (auto it = bulletList.begin(); it != bulletList.end();) {
         AttackBullet* bullet = *it;
         if (!bullet->isFinished()) {
             ++it;
             continue;
         }
-        if (GameUnitB2DBodyNode* owner = bullet->getOwner()) owner->barrierBullets.remove(bullet);
+        bullet->detachFromOwner();
         it = bulletList.erase(it);
         removeChild(bullet, true);
     }

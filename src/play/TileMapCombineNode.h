@@ -146,8 +146,9 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     /// level or the difficulty bonus when `arenaAndDifficulty`.
     int getMonsterLevel(int level, bool arenaAndDifficulty) const;
     void loadAllScrollSummonCharacter();
-    /// A summon scroll's unit beside the leader at `level` (kept within
-    /// 1..300): the oldest active summon is retired when the band is at its
+    /// A summon scroll's unit beside the leader at `level` (0 stays 0, below
+    /// 0 gives 1, at most 300): the oldest active summon, with the unit that
+    /// stands for it, is retired when the band is at its
     /// summon capacity. 1 when the summon joined the band, else 0.
     int runScrollUnitSummon(const std::string& charId, int level);
     /// Brings a pet of the band onto the map beside the leader.

@@ -11,6 +11,7 @@
 #include "core/GameStatistic.h"
 #include "core/HeroBandInfo.h"
 #include "core/HeroInfo.h"
+#include "core/HeroSkillRules.h"
 #include "core/PetStatCalc.h"
 #include "core/PetSummonInfo.h"
 #include "core/TableCells.h"
@@ -314,28 +315,31 @@ void TileMapCombineNode::loadAllScrollSummonCharacter() {
 }
 
 int TileMapCombineNode::runScrollUnitSummon(const std::string& charId, int level) {
-    constexpr int kSummonMaxBonus = 11;  // the mastery bonus of the summon capacity
+    HeroBandInfo* band = HeroBandInfo::getInstance();
     MapSceneServices* scene = getGamePlayScene();
     GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
-    HeroBandInfo* band = HeroBandInfo::getInstance();
-    const float bonus = leader && leader->heroInfo ? leader->heroInfo->masteryBonus[kSummonMaxBonus] : 0.0f;
-    const size_t capacity = static_cast<size_t>(static_cast<int>(bonus) + 1);
-    if (band->summons.size() >= capacity) {
+    int capacity = 1;
+    if (leader && leader->heroInfo) {
+        const int bonus = getMasteryUpgradeInfoIndex("mastery_sum_max");
+        if (bonus >= 0) capacity += static_cast<int>(leader->heroInfo->masteryBonus[bonus]);
+    }
+    if (static_cast<int>(band->summons.size()) >= capacity) {
+        // The oldest active record retires with the unit that stands for it.
         for (ST_SUMMON_UNIT_INFO& record : band->summons) {
             if (record.state == 3) continue;
-            GameUnitB2DBodyNode* living = nullptr;
-            for (GameUnitB2DBodyNode* unit : heroList) {
-                const int state = unit->aiNode ? unit->aiNode->aiState : AI_STATE_IDLE;
-                if (unit->unitType == UNIT_TYPE_SUMMON && state != AI_STATE_DEAD &&
-                    state != AI_STATE_REMOVED && state != AI_STATE_HERO_REMOVED) {
-                    living = unit;
+            GameUnitB2DBodyNode* retired = nullptr;
+            for (GameUnitB2DBodyNode* u : heroList) {
+                const int st = u->aiNode ? u->aiNode->aiState : AI_STATE_IDLE;
+                if (u->unitType == UNIT_TYPE_SUMMON && u->summonInfo == &record && st != AI_STATE_DEAD &&
+                    st != AI_STATE_REMOVED && st != AI_STATE_HERO_REMOVED) {
+                    retired = u;
                     break;
                 }
             }
-            if (!living) continue;
-            living->unitHp = 0.0f;
-            if (living->aiNode) living->aiNode->changeAiStat(AI_STATE_DEAD);
-            living->addDesperateRevieAni();
+            if (!retired) continue;
+            retired->unitHp = 0.0f;
+            if (retired->aiNode) retired->aiNode->changeAiStat(AI_STATE_DEAD);
+            retired->addDesperateRevieAni();
             record.state = 3;
             break;
         }
@@ -350,19 +354,19 @@ int TileMapCombineNode::runScrollUnitSummon(const std::string& charId, int level
     initSummonUnitInfo(&record);
     record.heroId = charId;
     record.heroKey = getUserHeroPKey();
-    record.level = std::clamp(level < 0 ? 1 : level, 0, 300);
+    record.level = level < 0 ? 1 : std::min(level, 300);
     record.hp = unit->maxHp;
     record.secondsLeft = 1200.0f;
     record.state = 1;
     band->summons.push_back(record);
-    int joined = 0;
+    int result = 0;
     if (ST_SUMMON_UNIT_INFO* kept = band->getBandSummonUnitByHeroPk(record.heroKey)) {
         unit->summonInfo = kept;
         GameStatistic::getInstance()->addHeroScrollSummon(charId);
-        joined = 1;
+        result = 1;
     }
     unit->addDesperateRevieAni();
-    return joined;
+    return result;
 }
 
 void TileMapCombineNode::runPetUnitSummon(ST_PET_UNIT_INFO* pet, bool /*effect*/) {

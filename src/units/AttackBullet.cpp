@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -11,7 +12,9 @@
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameRandom.h"
+#include "core/HeroBandInfo.h"
 #include "core/UnitVocab.h"
+#include "eng/DrawNode.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
@@ -80,15 +83,17 @@ const BoxShape& boxShape(eng::spine::SkeletonAnimation* sk, const std::string& s
         std::string slot, attachment;
         BoxShape shape;
     };
-    static std::unordered_map<const void*, std::vector<Entry>> cache;
+    // A deque keeps the shapes in place as entries are added (the hit-box
+    // memo below keeps pointers to them).
+    static std::unordered_map<const void*, std::deque<Entry>> cache;
     static const void* lastKey = nullptr;
-    static std::vector<Entry>* lastEntries = nullptr;
+    static std::deque<Entry>* lastEntries = nullptr;
     const std::shared_ptr<const eng::spine::SkeletonData>& data = sk->getSkeletonData();
     if (data.get() != lastKey || !lastEntries) {
         lastKey = data.get();
         lastEntries = &cache[lastKey];
     }
-    std::vector<Entry>& entries = *lastEntries;
+    std::deque<Entry>& entries = *lastEntries;
     Entry* entry = nullptr;
     for (Entry& e : entries) {
         if (e.attachment == attachment && e.slot == slot) {
@@ -118,6 +123,25 @@ const BoxShape& boxShape(eng::spine::SkeletonAnimation* sk, const std::string& s
     return shape;
 }
 
+/// The "hit_box" shape of a skeleton: the hit tests ask for it for every
+/// unit they try, so it is remembered per skeleton data without comparing
+/// names.
+const BoxShape& hitBoxShape(eng::spine::SkeletonAnimation* sk) {
+    static const std::string kHitBox = "hit_box";
+    static std::unordered_map<const void*, const BoxShape*> memo;
+    static const void* lastKey = nullptr;
+    static const BoxShape** lastShape = nullptr;
+    const std::shared_ptr<const eng::spine::SkeletonData>& data = sk->getSkeletonData();
+    if (data.get() != lastKey || !lastShape) {
+        lastKey = data.get();
+        lastShape = &memo[lastKey];  // references into an unordered_map stay valid
+    }
+    const BoxShape*& shape = *lastShape;
+    if (!shape || shape->data.owner_before(data) || data.owner_before(shape->data))
+        shape = &boxShape(sk, kHitBox, kHitBox);
+    return *shape;
+}
+
 /// The position of the bone of a slot (0, 0 without one).
 eng::Vec2 slotBonePosition(eng::spine::SkeletonAnimation* sk, int slotIndex) {
     std::vector<eng::spine::Slot>& slots = sk->getSkeleton()->getSlots();
@@ -137,34 +161,167 @@ struct Bounds {
     }
 };
 
-/// Whether the unit's hit box, by its cached bounding rectangle, may meet
-/// the rectangle `attack` (exact: the rectangle holds the polygon).
-bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
+/// The bounding rectangle of the unit's hit box (it holds the polygon);
+/// false without a skeleton or polygon.
+bool hitBoxRect(GameUnitB2DBodyNode* u, Bounds& own) {
     eng::spine::SkeletonAnimation* sk = u->getPresentSkeleton();
     if (!sk) return false;
-    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    const BoxShape& shape = hitBoxShape(sk);
     if (shape.vertices.empty()) return false;
     const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
-    Bounds own;
     own.add(u->getPosition() +
             eng::Vec2(sk->getScaleX() * (b.x + shape.low.x), sk->getScaleY() * (b.y + shape.low.y)));
     own.add(u->getPosition() +
             eng::Vec2(sk->getScaleX() * (b.x + shape.high.x), sk->getScaleY() * (b.y + shape.high.y)));
-    return own.overlaps(attack);
+    return true;
+}
+
+/// Whether the unit's hit box, by its bounding rectangle, may meet the
+/// rectangle `attack` (exact: the rectangle holds the polygon).
+bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
+    Bounds own;
+    return hitBoxRect(u, own) && own.overlaps(attack);
+}
+
+/// The hit boxes of the bullet stage. While the map steps its bullets no
+/// unit moves, joins or leaves (hits only change states and hit points), so
+/// the hit boxes' rectangles are taken once at the start of the stage and
+/// bucketed in square cells; a hit test then tries only the units whose
+/// rectangle, widened by a margin, meets its attack rectangle, in list
+/// order. The exact polygon test still decides every hit. Outside the stage
+/// (or when a list changed size) the hit test tries every unit.
+class HitStageGrid {
+  public:
+    static constexpr float kCell = 128.0f;
+    static constexpr float kMargin = 64.0f;
+
+    void build(TileMapCombineNode* m) {
+        map = m;
+        for (int side = 0; side < 2; ++side) {
+            Side& g = sides[side];
+            const std::list<GameUnitB2DBodyNode*>& list = side == 0 ? m->heroList : m->monsterList;
+            g.listSize = list.size();
+            g.entries.clear();
+            int index = 0;
+            for (GameUnitB2DBodyNode* u : list) {
+                Bounds own;
+                if (hitBoxRect(u, own)) g.entries.push_back({u, index, own, 0});
+                ++index;
+            }
+            g.cells.clear();
+            if (g.entries.empty()) continue;
+            g.minX = g.entries.front().rect.minX, g.minY = g.entries.front().rect.minY;
+            float maxX = g.minX, maxY = g.minY;
+            for (const Entry& e : g.entries) {
+                g.minX = std::min(g.minX, e.rect.minX), g.minY = std::min(g.minY, e.rect.minY);
+                maxX = std::max(maxX, e.rect.maxX), maxY = std::max(maxY, e.rect.maxY);
+            }
+            g.cols = static_cast<int>((maxX - g.minX) / kCell) + 1;
+            g.rows = static_cast<int>((maxY - g.minY) / kCell) + 1;
+            g.cells.assign(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows), {});
+            for (int i = 0; i < static_cast<int>(g.entries.size()); ++i) {
+                int x0, y0, x1, y1;
+                g.span(g.entries[i].rect, x0, y0, x1, y1);
+                for (int y = y0; y <= y1; ++y) {
+                    for (int x = x0; x <= x1; ++x) g.cells[static_cast<size_t>(y * g.cols + x)].push_back(i);
+                }
+            }
+        }
+    }
+
+    /// The units of `list` whose hit rectangle meets `attack`, in list
+    /// order; false when the grid does not hold that list as it is.
+    bool candidates(const TileMapCombineNode* m, const std::list<GameUnitB2DBodyNode*>& list,
+                    const Bounds& attack, std::vector<GameUnitB2DBodyNode*>& out) {
+        if (m != map || !map) return false;
+        Side& g = sides[&list == &map->heroList ? 0 : 1];
+        if (list.size() != g.listSize) return false;
+        out.clear();
+        if (g.cells.empty()) return true;
+        ++stamp;
+        picked.clear();
+        // The margin covers a hit box that a hit reaction's animation or a
+        // turn moved a little after the stage began.
+        Bounds wide = attack;
+        wide.minX -= kMargin, wide.minY -= kMargin, wide.maxX += kMargin, wide.maxY += kMargin;
+        int x0, y0, x1, y1;
+        g.span(wide, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                for (int i : g.cells[static_cast<size_t>(y * g.cols + x)]) {
+                    Entry& e = g.entries[static_cast<size_t>(i)];
+                    if (e.stamp == stamp || !e.rect.overlaps(wide)) continue;
+                    e.stamp = stamp;
+                    picked.push_back(i);
+                }
+            }
+        }
+        std::sort(picked.begin(), picked.end());  // entries are in list order
+        for (int i : picked) out.push_back(g.entries[static_cast<size_t>(i)].unit);
+        return true;
+    }
+
+    TileMapCombineNode* map = nullptr;
+
+  private:
+    struct Entry {
+        GameUnitB2DBodyNode* unit;
+        int index;
+        Bounds rect;
+        unsigned stamp;
+    };
+    struct Side {
+        size_t listSize = 0;
+        std::vector<Entry> entries;
+        std::vector<std::vector<int>> cells;
+        float minX = 0, minY = 0;
+        int cols = 0, rows = 0;
+        void span(const Bounds& b, int& x0, int& y0, int& x1, int& y1) const {
+            auto clampCol = [this](float v) {
+                return std::clamp(static_cast<int>(std::floor(v)), 0, cols - 1);
+            };
+            auto clampRow = [this](float v) {
+                return std::clamp(static_cast<int>(std::floor(v)), 0, rows - 1);
+            };
+            x0 = clampCol((b.minX - minX) / kCell), x1 = clampCol((b.maxX - minX) / kCell);
+            y0 = clampRow((b.minY - minY) / kCell), y1 = clampRow((b.maxY - minY) / kCell);
+        }
+    };
+    Side sides[2];
+    unsigned stamp = 0;
+    std::vector<int> picked;
+};
+
+HitStageGrid& hitStageGrid() {
+    static HitStageGrid grid;
+    return grid;
 }
 
 }  // namespace
 
-eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+void AttackBullet::beginHitStage(TileMapCombineNode* map) {
+    if (map) hitStageGrid().build(map);
+}
+
+void AttackBullet::endHitStage() {
+    hitStageGrid().map = nullptr;
+}
+
+eng::spine::SkeletonAnimation* makeEffectAnimationFromFiles(TileMapCombineNode* map, const std::string& path,
+                                                            const std::string& atlas) {
     if (!map) return nullptr;
-    const std::string path = "res/effects/skill_effect/" + file;
-    // The atlas: the skeleton's path with its last four characters (".json")
-    // turned into "atlas".
-    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
     eng::spine::SkeletonRenderer* renderer = map->getSpineSkeletonRenderer(path, atlas);
     if (!renderer) renderer = map->addSpineSkeletonRenderer(path, atlas);
     if (!renderer) return nullptr;
     return eng::spine::SkeletonAnimation::createWithData(renderer->getSkeletonData());
+}
+
+eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file) {
+    const std::string path = "res/effects/skill_effect/" + file;
+    // The atlas: the skeleton's path with its last four characters (".json")
+    // turned into "atlas".
+    const std::string atlas = path.size() > 4 ? path.substr(0, path.size() - 4) + "atlas" : path;
+    return makeEffectAnimationFromFiles(map, path, atlas);
 }
 
 // ---------------------------------------------------------------- bullet
@@ -191,6 +348,7 @@ bool AttackBullet::init() {
 }
 
 AttackBullet::~AttackBullet() {
+    if (debugNode) debugNode->removeFromParent();
     for (BULLET_PART_INFO& part : parts) {
         if (part.animation) {
             part.animation->removeFromParent();
@@ -220,7 +378,17 @@ bool AttackBullet::checkAttackedB2dBodyId(int serial) const {
 }
 
 bool AttackBullet::isFinished() const {
-    return travelLeft <= 0.0f && lifeLeft <= 0.0f && parts.empty();
+    if (travelLeft > 0.0f || lifeLeft > 0.0f || !parts.empty()) return false;
+    // A splash waits for the hit effects it carries.
+    return std::all_of(hitEntries.begin(), hitEntries.end(),
+                       [](const HIT_SPLASH_ENTRY& e) { return !e.watcher || e.watcher->finished; });
+}
+
+void AttackBullet::detachFromOwner() {
+    GameUnitB2DBodyNode* owner = getOwner();
+    if (!owner) return;
+    owner->removeBarrierAtkBullet(this);
+    if (owner->aiNode && owner->aiNode->shamanBuffBullet == this) owner->aiNode->shamanBuffBullet = nullptr;
 }
 
 // ---------------------------------------------------------------- parts
@@ -242,9 +410,31 @@ void AttackBullet::settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry,
     }
     eng::spine::SkeletonAnimation* anim = makeSkillEffectAnimation(map, file);
     if (!anim) return;
+    addPart(anim, entry.effectInt2 == 1, entry.effectInt1, z);
+}
+
+void AttackBullet::makeSwordCBulletAnimation(const std::string& name) {
+    if (!map) return;
+    const std::string base = "res/effects/skill_effect/";
+    // The weapon combos share one atlas per weapon.
+    std::string atlas = base + name + ".atlas";
+    if (name.rfind("attack_frail", 0) == 0) atlas = base + "frail_effect.atlas";
+    if (name.rfind("attack_whip", 0) == 0) atlas = base + "whip_effect.atlas";
+    eng::spine::SkeletonAnimation* anim = makeEffectAnimationFromFiles(map, base + name + ".json", atlas);
+    if (!anim) return;
+    if (GameUnitB2DBodyNode* owner = getOwner()) {
+        if (eng::spine::SkeletonAnimation* sk = owner->getPresentSkeleton()) {
+            anim->setScaleX(sk->getScaleX());
+            anim->setScaleY(sk->getScaleY());
+        }
+    }
+    addPart(anim, false, 1, map->maxSubMapZ);
+}
+
+void AttackBullet::addPart(eng::spine::SkeletonAnimation* anim, bool looping, int zMode, int z) {
     BULLET_PART_INFO part;
-    part.looping = entry.effectInt2 == 1;
-    part.zMode = entry.effectInt1;
+    part.looping = looping;
+    part.zMode = zMode;
     part.animation = anim;
     anim->retain();
     part.watcher = AttackBulletAniEventNode::create(0, this);
@@ -465,6 +655,20 @@ std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string
         }
         out.push_back(std::move(polygon));
     }
+    // A splash hits with the hit effects it carries (children of the bullet).
+    for (HIT_SPLASH_ENTRY& e : hitEntries) {
+        eng::spine::SkeletonAnimation* a = e.effect;
+        if (!a || !a->getParent()) continue;
+        const BoxShape& shape = boxShape(a, "attack_box", attachment);
+        if (shape.vertices.empty()) continue;
+        const eng::Vec2 origin = getPosition() + a->getParent()->convertToWorldSpace(a->getPosition()) -
+                                 convertToWorldSpace(eng::Vec2());
+        const eng::Vec2 b = slotBonePosition(a, shape.slotIndex);
+        std::vector<eng::Vec2> polygon;
+        for (const eng::Vec2& v : shape.vertices)
+            polygon.push_back(origin + eng::Vec2((v.x + b.x) * a->getScaleX(), (v.y + b.y) * a->getScaleY()));
+        out.push_back(std::move(polygon));
+    }
     return out;
 }
 
@@ -472,7 +676,7 @@ void AttackBullet::getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::
                                     eng::Vec2& centre, float& top) {
     eng::spine::SkeletonAnimation* sk = unit ? unit->getPresentSkeleton() : nullptr;
     if (!sk) return;
-    const BoxShape& shape = boxShape(sk, "hit_box", "hit_box");
+    const BoxShape& shape = hitBoxShape(sk);
     const std::vector<eng::Vec2>& vertices = shape.vertices;
     if (vertices.empty()) return;
     const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
@@ -530,6 +734,7 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
     lastTestHit = false;
     GameUnitB2DBodyNode* owner = getOwner();
     if (!owner || !map || polygons.empty()) return;
+    debugShowBulletAtkBoxNode(polygons);
     const bool buff = isBuffSkillPattern(skill.patternType);
     const bool heroSide = side == UNIT_SIDE_HERO;
     // The opponent test always takes the other side.
@@ -544,7 +749,16 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
         for (const eng::Vec2& p : polygon) attack.add(p);
     }
     bool hit = false;
-    for (GameUnitB2DBodyNode* u : list) {
+    // In the bullet stage only the units whose hit rectangle meets the
+    // attack's are tried; the order stays the list's.
+    static std::vector<GameUnitB2DBodyNode*> near;
+    std::vector<GameUnitB2DBodyNode*> tried;
+    if (hitStageGrid().candidates(map, list, attack, near)) {
+        tried.swap(near);
+    } else {
+        tried.assign(list.begin(), list.end());
+    }
+    for (GameUnitB2DBodyNode* u : tried) {
         const int st = stateOf(u);
         // A fallen hero taken off the map waits for its revival: no hit
         // may kill it again.
@@ -573,16 +787,21 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
         }
         if (!touched) continue;
         if (taming) {
-            // Only the monster being tamed counts; the play scene rolls the
-            // attempt on it.
+            // Only the monster the band is taming counts; the play scene rolls
+            // the attempt while the game-wide state names a target.
             if (u->unitType == UNIT_TYPE_BOSS || u->unitType == UNIT_TYPE_JAR ||
                 u->unitType == UNIT_TYPE_JAR_CHILD)
                 continue;
-            const int target =
+            // The band keeps the serial the catch aimed at (serials start at
+            // 1); before any catch aimed, the game-wide attempt names it.
+            const int marked =
                 GameCommonInfo::hasInstance() ? GameCommonInfo::getInstance()->tamingBodyId : -1;
-            if (target < 0 || target != u->unitSerial) continue;
+            const int kept = HeroBandInfo::hasInstance() ? HeroBandInfo::getInstance()->tamingTouch.state : 0;
+            if ((kept > 0 ? kept : marked) != u->unitSerial) continue;
             hitList.push_back(u->unitSerial);
-            if (MapSceneServices* scene = map->getGamePlayScene()) scene->checkPetTamingByb2dBodyId(u);
+            if (marked >= 0) {
+                if (MapSceneServices* scene = map->getGamePlayScene()) scene->checkPetTamingByb2dBodyId(u);
+            }
         } else {
             if (u->unitType == UNIT_TYPE_SPECIAL_PET) continue;
             const HIT_POINT at{centre.x, centre.y, top};
@@ -639,4 +858,28 @@ void AttackBullet::skillPatternBuffOrDeBuffRun() {
     for (COMBAT_SKILL_INFO* linked : skill.passiveSkills) {
         if (linked) applyAttackDamage(linked, t, HIT_POINT{}, nullptr, nullptr);
     }
+}
+
+void AttackBullet::debugShowBulletAtkBoxNode(const std::vector<std::vector<eng::Vec2>>& polygons) {
+    if (debugNode) {
+        debugNode->removeFromParent();
+        debugNode = nullptr;
+    }
+    if (!map || !GameCommonInfo::hasInstance() ||
+        !GameCommonInfo::getInstance()->debugSwitch[DEBUG_SWITCH_BOX_DISPLAY])
+        return;
+    eng::DrawNode* draw = eng::DrawNode::create();
+    draw->setPosition(getPosition());
+    for (const auto& polygon : polygons) {
+        std::vector<eng::Vec2> points;
+        for (const eng::Vec2& p : polygon) {
+            if (points.size() >= 100) break;
+            points.push_back(p - getPosition());
+        }
+        if (!points.empty())
+            draw->drawPoly(points.data(), static_cast<unsigned>(points.size()), true,
+                           eng::Color4B(0, 0, 255, 255));
+    }
+    map->addChild(draw, map->maxSubMapZ + 1);
+    debugNode = draw;
 }

@@ -29,6 +29,15 @@ namespace eng::spine {
 class SkeletonAnimation;
 }
 
+/// A splash at a hit: two values of the hit, the hit effect's skeleton and
+/// its watcher; both nodes become children of the splash bullet.
+struct HIT_SPLASH_ENTRY {
+    float value1 = 0.0f;
+    float value2 = 0.0f;
+    eng::spine::SkeletonAnimation* effect = nullptr;
+    AttackBulletAniEventNode* watcher = nullptr;
+};
+
 /// One part of a bullet: its skeleton on the map node and its watcher.
 struct BULLET_PART_INFO {
     bool looping = false;
@@ -46,6 +55,9 @@ class AttackBullet : public eng::Node {
     // ---- parts ----
     void makeBulletAnimation(int z);
     void settingBulletAnimation(const COMBAT_SKILL_EFFECT_INFO& entry, int z);
+    /// The one part of a sword_c_effect bullet: the effect `name` (without
+    /// ".json"), played once, facing as the owner does.
+    void makeSwordCBulletAnimation(const std::string& name);
     void showBulletAnimation();
     void checkEndAnimationRemove();
     bool check_all_bullet_ani_loop_true() const;
@@ -62,10 +74,17 @@ class AttackBullet : public eng::Node {
     void checkBulletStateRun(float dt);
     bool checkWallMovePassSkill() const;
     bool checkAttackedB2dBodyId(int serial) const;
-    /// Travel and life used up and no part left.
+    /// Travel and life used up, no part left and every splash effect played.
     bool isFinished() const;
+    /// The bullet leaves the map: its owner lets go of it (barrier list,
+    /// shaman buff).
+    void detachFromOwner();
 
     // ---- hits ----
+    /// The map's bullet stage starts and ends: in between, hit tests use the
+    /// units' hit boxes as they were at its start (no unit moves then).
+    static void beginHitStage(TileMapCombineNode* map);
+    static void endHitStage();
     static bool checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a,
                                               const std::vector<eng::Vec2>& b);
     /// The unit's "hit_box" polygon in map space; `centre` and `top` get the
@@ -79,6 +98,8 @@ class AttackBullet : public eng::Node {
     void applySkillAttackRun(const std::string& attachment);
     void skillPatternSwordEffectRun();
     void skillPatternBuffOrDeBuffRun();
+    /// The developer drawing of the attack polygons (box switch on).
+    void debugShowBulletAtkBoxNode(const std::vector<std::vector<eng::Vec2>>& polygons);
 
     // ---- damage (DamageApply.cpp) ----
     /// Applies every entry of `applied` to `target` hit at `at`: damage,
@@ -118,6 +139,10 @@ class AttackBullet : public eng::Node {
     float angle = 0.0f;
     std::list<BULLET_PART_INFO> parts;
     std::list<int> hitList;
+    /// The splashes this bullet carries (splash bullets only).
+    std::list<HIT_SPLASH_ENTRY> hitEntries;
+    /// The drawing of the developer box display, or none (a child of the map).
+    eng::Node* debugNode = nullptr;
     unsigned char novaFired = 0;
     unsigned char active = 1;
     /// The map the bullet flies on (its parent), not owned.
@@ -131,6 +156,7 @@ class AttackBullet : public eng::Node {
   private:
     /// The hit test: the pattern's list, or the opponents applying `applied`.
     void runHitTest(const std::vector<std::vector<eng::Vec2>>& polygons, COMBAT_SKILL_INFO* applied);
+    void addPart(eng::spine::SkeletonAnimation* anim, bool looping, int zMode, int z);
     void straightFlight(float dt);
     void wanderingFlight(float dt);
     std::vector<std::vector<eng::Vec2>> partPolygons(const std::string& attachment, int mode);
@@ -146,3 +172,7 @@ eng::Vec2 getPolyBoundBoxCenterPoint(GameUnitB2DBodyNode* unit, const std::strin
 /// An effect skeleton "res/effects/skill_effect/<file>" over the map's
 /// renderer cache (loaded into it when missing); none when it cannot load.
 eng::spine::SkeletonAnimation* makeSkillEffectAnimation(TileMapCombineNode* map, const std::string& file);
+/// The same with the skeleton and atlas paths given.
+eng::spine::SkeletonAnimation* makeEffectAnimationFromFiles(TileMapCombineNode* map,
+                                                            const std::string& skeleton,
+                                                            const std::string& atlas);

@@ -5,9 +5,13 @@
 #include <cmath>
 
 #include "core/CommonUtil.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameRandom.h"
+#include "core/PlaySceneServices.h"
 #include "core/UnitVocab.h"
+#include "eng/Ref.h"
 #include "eng/spine/SkeletonNodes.h"
+#include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
 #include "units/AttackBullet.h"
 #include "units/CombatUtils.h"
@@ -58,6 +62,34 @@ float fanStep(const COMBAT_SKILL_INFO& s, float count) {
     if (id == "skd_boss_balrog_1" || id == "skd_boss_ishugil_2") return 30.0f;
     const float step = (id == "skd_dagger_rain" ? 160.0f : 120.0f) / count;
     return std::clamp(step, 5.0f, 30.0f);
+}
+
+/// The owner's "pos_bone" offset: skeleton scale x (pos_bone + root), per
+/// axis; false (offset untouched) when its skeleton has no such bone.
+bool posBoneOffset(GameUnitB2DBodyNode* u, eng::Vec2& offset) {
+    eng::spine::SkeletonAnimation* sk = u ? u->getPresentSkeleton() : nullptr;
+    eng::spine::Bone* pos = sk ? sk->findBone("pos_bone") : nullptr;
+    if (!pos) return false;
+    eng::spine::Bone* root = sk->findBone("root");
+    // The bone's own place under the root plus the root's.
+    const float rx = root ? root->x : 0.0f, ry = root ? root->y : 0.0f;
+    offset = eng::Vec2(sk->getScaleX() * (pos->x + rx), sk->getScaleY() * (pos->y + ry));
+    return true;
+}
+
+/// The element of the strongest of the owner's four nova attributes that
+/// start with `prefix` ("acc_nova_", "hit_nova_"); the first wins a tie, -1
+/// when none is above 0.
+int strongestNova(const GameUnitB2DBodyNode* owner, const char* prefix) {
+    static const char* const kElements[4] = {"water", "fire", "earth", "magic"};
+    int best = -1;
+    float value = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const int index = getAttributeIndex((std::string(prefix) + kElements[i]).c_str());
+        const float v = index >= 0 ? owner->unitAttr[index] : 0.0f;
+        if (v > value) value = v, best = i;
+    }
+    return best;
 }
 
 }  // namespace
@@ -153,6 +185,8 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
     b->travelLeft = s->effectValue3 + attackRange(u);
     b->lifeTotal = b->lifeLeft = getAtkBulletExistTime(s);
     int z = u->getLocalZOrder();
+    int animZ = -9999;  // each part chooses its own z
+    bool animate = true;
     const int p = s->patternType;
     switch (p) {
         case SKILL_PATTERN_SWORD_EFFECT:
@@ -160,8 +194,10 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
             getAttackBoxPtArray(eventText, b->attackPolygon);
             break;
         case SKILL_PATTERN_SWORD_C_EFFECT:
+            if (posBoneOffset(u, b->partOffset)) b->setPosition(u->getPosition() + b->partOffset);
             b->angle = u->facingAngle;
             u->barrierBullets.push_back(b);
+            animate = false;  // its one part is the sword animation of the event
             break;
         case SKILL_PATTERN_BULLET:
         case SKILL_PATTERN_BULLET_DOUBLE:
@@ -169,12 +205,14 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
             break;
         case SKILL_PATTERN_BARRIER:
             b->angle = u->facingAngle;
+            u->delOldBarrierAtkBullet(s->skillId);
             u->barrierBullets.push_back(b);
             break;
         case SKILL_PATTERN_BOMB_SELF:
             b->angle = u->facingAngle;
             if (s->bulletCount >= 2) b->setHideTimePos(2.0f, 100.0f, u->getPosition(), slot);
             z = 5;
+            animZ = 5;
             break;
         case SKILL_PATTERN_BOMB_RANGE:
             b->angle = u->facingAngle;
@@ -189,8 +227,8 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
             }
             break;
         case SKILL_PATTERN_LASER:
-            b->angle = u->facingAngle;
-            if (target && target != u) getAngleTwoPoint(target->getPosition(), u->getPosition(), b->angle);
+            // Placed once it is on the map (it reads the map's z of the owner).
+            animate = false;
             break;
         default:
             if (isBuffSkillPattern(p)) {
@@ -199,12 +237,17 @@ AttackBullet* GameSkillNode::makeAttackBullet(const std::string& eventText, int 
                     b->setPosition(u->getPosition());
                     if (u->aiNode) u->aiNode->shamanBuffBullet = b;
                 }
-                if (p == SKILL_PATTERN_MOVABLE_AREA_BUFF) u->barrierBullets.push_back(b);
+                if (p == SKILL_PATTERN_MOVABLE_AREA_BUFF) {
+                    u->delOldBarrierAtkBullet(s->skillId);
+                    u->barrierBullets.push_back(b);
+                }
             }
             break;
     }
     map->addAttackBullet(b, z);
-    b->makeBulletAnimation(p == SKILL_PATTERN_BOMB_SELF ? 5 : -9999);
+    if (p == SKILL_PATTERN_SWORD_C_EFFECT) b->makeSwordCBulletAnimation(eventText);
+    if (p == SKILL_PATTERN_LASER) setMonLaserPosition(u, b);
+    if (animate) b->makeBulletAnimation(animZ);
     return b;
 }
 
@@ -212,6 +255,7 @@ void GameSkillNode::runAttackEvent(const std::string& eventText) {
     GameUnitB2DBodyNode* u = ownerUnit();
     COMBAT_SKILL_INFO* s = runningSkill;
     if (!u || !s) return;
+    u->debugShowAtkBoxNode(eventText);
     static const int piercing = getAttributeIndex("piercing");
     const float pr = piercing >= 0 ? u->unitAttr[piercing] : 0.0f;
     const bool pierce = pr > 0.0f && static_cast<float>(uniformRand(0, 100000) % 100) < pr;
@@ -242,4 +286,153 @@ void GameSkillNode::runSwordCEffectEvent(const std::string& eventText) {
         return;
     }
     for (int i = 0; i < count; ++i) makeAttackBullet(eventText, i, nullptr, pierce);
+}
+
+// ---------------------------------------------------------------- lasers
+
+void GameSkillNode::setMonLaserPosition(GameUnitB2DBodyNode* owner, AttackBullet* b) {
+    if (!owner || !b) return;
+    GameUnitB2DBodyNode* target = b->getTarget();
+    eng::Vec2 offset;
+    if (!posBoneOffset(owner, offset)) {
+        b->angle = owner->facingAngle;
+        if (target) getAngleTwoPoint(target->getPosition(), owner->getPosition(), b->angle);
+        b->makeBulletAnimation(-9999);
+        return;
+    }
+    b->partOffset = offset;
+    b->setPosition(owner->getPosition() + offset);
+    b->angle = owner->facingAngle;
+    if (target) getAngleTwoPoint(target->getPosition(), b->getPosition(), b->angle);
+    const int z = owner->getLocalZOrder() + 1;
+    b->makeBulletAnimation(z);
+    b->setLocalZOrder(z);
+}
+
+// ---------------------------------------------------------------- extra bullets
+
+namespace {
+
+/// A bullet of `skill` (a record of the owner's combo list) at the target.
+AttackBullet* makeExtraBullet(COMBAT_SKILL_INFO* skill, GameUnitB2DBodyNode* owner,
+                              GameUnitB2DBodyNode* target) {
+    TileMapCombineNode* map = owner ? owner->getMapNode() : nullptr;
+    if (!map || !skill) return nullptr;
+    AttackBullet* b = AttackBullet::create();
+    if (!b) return nullptr;
+    b->map = map;
+    b->skill = *skill;
+    b->attackType = owner->attackType;
+    b->side = owner->unitSide;
+    b->ownerSerial = owner->unitSerial;
+    b->targetSerial = target ? target->unitSerial : -1;
+    b->travelLeft = skill->effectValue3 + attackRange(owner);
+    b->lifeTotal = b->lifeLeft = GameSkillNode::getAtkBulletExistTime(skill);
+    b->angle = owner->facingAngle;
+    b->setPosition(target ? target->getPosition() : owner->getPosition());
+    map->addAttackBullet(b, owner->getLocalZOrder());
+    b->setLocalZOrder(0);
+    b->makeBulletAnimation(0);
+    return b;
+}
+
+const char* const kNovaSkills[4] = {"sk_nova_water", "sk_nova_fire", "sk_nova_earth", "sk_nova_magic"};
+
+AttackBullet* makeNovaBullet(GameUnitB2DBodyNode* owner, GameUnitB2DBodyNode* target, const char* prefix) {
+    if (!owner || !owner->getMapNode()) return nullptr;
+    const int element = strongestNova(owner, prefix);
+    if (element < 0) return nullptr;
+    const std::string id = kNovaSkills[element];
+    AttackBullet* b = makeExtraBullet(owner->getComboBombSkillInfo(id), owner, target);
+    if (!b) return nullptr;
+    // The message fills the text's one "%s" with the skill's name; the text
+    // is never used as a format.
+    std::string text = getLocalString("activate_nova");
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, getLocalString(id));
+    if (auto* scene = dynamic_cast<GamePlaySceneServices*>(owner->getMapNode()->getGamePlayScene()))
+        scene->showShortMessage(SHORT_MSG_BOXED, text, getCommonColor("color_gold"), 3.0f, "", false);
+    return b;
+}
+
+}  // namespace
+
+AttackBullet* GameSkillNode::makeComboBombAttackBullet(const std::string& skillId, void* /*unused*/,
+                                                       GameUnitB2DBodyNode* owner,
+                                                       GameUnitB2DBodyNode* target) {
+    if (!owner) return nullptr;
+    return makeExtraBullet(owner->getComboBombSkillInfo(skillId), owner, target);
+}
+
+AttackBullet* GameSkillNode::makeAccNovaBombAttackBullet(GameUnitB2DBodyNode* owner,
+                                                         GameUnitB2DBodyNode* target) {
+    return makeNovaBullet(owner, target, "acc_nova_");
+}
+
+AttackBullet* GameSkillNode::makeHitNovaBombAttackBullet(GameUnitB2DBodyNode* target,
+                                                         GameUnitB2DBodyNode* owner) {
+    return makeNovaBullet(owner, target, "hit_nova_");
+}
+
+AttackBullet* GameSkillNode::makeHitSplashAttackBullet(const HIT_SPLASH_ENTRY& entry, AttackBullet* hit) {
+    TileMapCombineNode* map = hit ? hit->map : nullptr;
+    if (!map) return nullptr;
+    AttackBullet* b = AttackBullet::create();
+    if (!b) return nullptr;
+    b->map = map;
+    b->splash = 1;
+    b->setPosition(hit->getPosition());
+    // Its own copy: the caster's record and the hit bullet keep their pattern.
+    b->skill = hit->skill;
+    b->skill.patternType = SKILL_PATTERN_AREA_SPLASH;
+    b->side = hit->side;
+    b->mayHitGates = hit->mayHitGates;
+    b->ownerSerial = hit->ownerSerial;
+    b->targetSerial = hit->targetSerial;
+    b->angle = hit->angle;
+    b->attackType = 3;  // range splash
+    b->travelLeft = b->lifeTotal = b->lifeLeft = 0.0f;
+    for (eng::Node* node : {static_cast<eng::Node*>(entry.effect), static_cast<eng::Node*>(entry.watcher)}) {
+        if (!node) continue;
+        eng::RefPtr<eng::Node> keep(node);
+        node->removeFromParent();
+        b->addChild(node);
+    }
+    if (entry.watcher) {
+        entry.watcher->ownerKind = 0;  // its "attack" events hit through the splash
+        entry.watcher->bullet = b;
+    }
+    b->hitEntries.push_back(entry);
+    map->addAttackBullet(b, hit->getLocalZOrder());
+    return b;
+}
+
+// ---------------------------------------------------------------- barriers
+
+void GameUnitB2DBodyNode::changeBarrierPosition() {
+    TileMapCombineNode* map = getMapNode();
+    for (AttackBullet* b : barrierBullets) {
+        if (b->lifeLeft <= 0.0f && b->travelLeft <= 0.0f && b->parts.empty()) continue;
+        eng::Vec2 at = getPosition();
+        if (b->skill.patternType == SKILL_PATTERN_SWORD_C_EFFECT) at += b->partOffset;
+        b->setPosition(at);
+        const int z = getLocalZOrder() + 1;
+        if (b->getParent()) b->setLocalZOrder(z);
+        for (BULLET_PART_INFO& part : b->parts) {
+            part.animation->setPosition(at);
+            if (part.zMode == 1 && map && part.animation->getParent()) part.animation->setLocalZOrder(z);
+        }
+    }
+}
+
+void GameUnitB2DBodyNode::delOldBarrierAtkBullet(const std::string& skillId) {
+    for (AttackBullet* b : barrierBullets) {
+        if (b->skill.skillId != skillId) continue;
+        b->removeAttackBulletInfo();
+        b->lifeLeft = b->travelLeft = 0.0f;
+    }
+}
+
+void GameUnitB2DBodyNode::removeBarrierAtkBullet(AttackBullet* bullet) {
+    barrierBullets.remove(bullet);
 }

@@ -12,6 +12,7 @@
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameRandom.h"
+#include "core/HeroBandInfo.h"
 #include "core/UnitVocab.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "hud/VirtualPadLayer.h"
@@ -28,6 +29,7 @@
 namespace {
 
 const char* const kBossBlinkSkill = "skd_boss_erika_b_3";
+const char* const kTamingSkill = "skd_taming_catch";
 
 bool isWeaponCombo(const std::string& id) {
     return id == "skd_melee_sickle" || id == "skd_melee_flail" || id == "skd_melee_whip";
@@ -66,6 +68,28 @@ void setFacingTimeScale(GameUnitB2DBodyNode* unit, const COMBAT_SKILL_CASTING_IN
 }
 
 }  // namespace
+
+/// The taming catch aims at the monster being tamed. The band's taming
+/// touch state keeps that monster's serial number. Returns whether the
+/// general target choice still runs.
+bool GameSkillNode::chooseTamingTarget(GameUnitB2DBodyNode* u, TileMapCombineNode* map) {
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    const int marked = GameCommonInfo::hasInstance() ? GameCommonInfo::getInstance()->tamingBodyId : -1;
+    if (marked >= 0) {
+        if (GameUnitB2DBodyNode* m = map->getTamingMonByb2dBodyId(marked)) {
+            band->tamingTouch.state = m->unitSerial;
+            if (u->aiNode) u->aiNode->targetUnit = m;
+            changeAttackDirection(m);
+        }
+        return true;
+    }
+    GameUnitB2DBodyNode* kept = map->findUnitBySerial(band->tamingTouch.state);
+    if (!kept || !map->checkMonsterExist(kept)) return true;
+    if (u->aiNode) u->aiNode->targetUnit = kept;
+    changeAttackDirection(kept);
+    skillTargetPoint = kept->getPosition();
+    return false;
+}
 
 GameUnitB2DBodyNode* GameSkillNode::ownerUnit() const {
     return dynamic_cast<GameUnitB2DBodyNode*>(getParent());
@@ -108,7 +132,9 @@ void GameSkillNode::runSkillAction() {
         ai->changeAiStat(AI_STATE_ATTACK);
         TileMapCombineNode* map = u->getMapNode();
         if (s->skillId == kBossBlinkSkill && map) u->destroyB2DBody(map->world);
-        if (!isBuffSkillPattern(s->patternType)) {
+        bool chooseTarget = !isBuffSkillPattern(s->patternType);
+        if (chooseTarget && s->skillId == kTamingSkill && map) chooseTarget = chooseTamingTarget(u, map);
+        if (chooseTarget) {
             GameUnitB2DBodyNode* enemy = u->unitSide == UNIT_SIDE_HERO
                                              ? getMonsterInHeroAtkDistSightDist(map, u)
                                              : getHeroInMonsterSightDist(map, u);

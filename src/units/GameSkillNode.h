@@ -15,7 +15,9 @@
 struct COMBAT_SKILL_INFO;
 struct COMBAT_SKILL_CASTING_INFO;
 class GameUnitB2DBodyNode;
+class TileMapCombineNode;
 class AttackBullet;
+struct HIT_SPLASH_ENTRY;
 
 /// Skill pattern of a dash skill (the running pattern the map tick asks for).
 constexpr int SKILL_PATTERN_DASH = 21;
@@ -79,6 +81,26 @@ class GameSkillNode : public eng::Node {
     void getAttackBoxPtArray(const std::string& eventText, std::vector<eng::Vec2>& points);
     /// Origin and angle of a new projectile (the fan of a multi-shot skill).
     void getAttackBulletMakePoint(AttackBullet* bullet, const std::string& attackBox, int index);
+
+    /// Places a laser: at the owner's "pos_bone" when its skeleton has one,
+    /// aimed at the bullet's target (else along the owner's facing).
+    void setMonLaserPosition(GameUnitB2DBodyNode* owner, AttackBullet* bullet);
+    /// The extra bullets the damage code asks for, at the target: the
+    /// owner's combo bomb of `skillId`, its accumulated and its hit nova
+    /// (the strongest element the owner's attributes give). None without a
+    /// map or the owner's combo record.
+    AttackBullet* makeComboBombAttackBullet(const std::string& skillId, void* unused,
+                                            GameUnitB2DBodyNode* owner, GameUnitB2DBodyNode* target);
+    AttackBullet* makeAccNovaBombAttackBullet(GameUnitB2DBodyNode* owner, GameUnitB2DBodyNode* target);
+    AttackBullet* makeHitNovaBombAttackBullet(GameUnitB2DBodyNode* target, GameUnitB2DBodyNode* owner);
+    /// A splash where `hit` hit: its own copy of the skill as area_splash,
+    /// carrying the entry's effect.
+    AttackBullet* makeHitSplashAttackBullet(const HIT_SPLASH_ENTRY& entry, AttackBullet* hit);
+
+    /// The taming catch's target: the marked monster (kept in the band's
+    /// taming touch state) or the one kept there; false when the kept one
+    /// was taken and the general choice is skipped.
+    bool chooseTamingTarget(GameUnitB2DBodyNode* u, TileMapCombineNode* map);
 
     /// Whether a summon skill may still summon.
     static bool isAvailableMonSpawn(const COMBAT_SKILL_INFO* skill);

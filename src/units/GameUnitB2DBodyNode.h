@@ -181,10 +181,23 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     /// Top of the skeleton's default-skin "hit_box" polygon times its
     /// vertical scale; 0 without a skeleton or polygon.
     static float getPointHitBoxMaxY(eng::spine::SkeletonAnimation* skeleton);
-    /// Refreshes the developer stat label (none is built in play).
-    virtual void debugShowStatTTF() {}
-    /// Moves the unit's barriers along (the barrier code fills it).
-    virtual void changeBarrierPosition() {}
+    /// Every frame: the developer stat label "[serial]STATE" over the unit
+    /// while the label switch is on, the hit-box drawing while the box
+    /// switch is on; each removed when its switch is off.
+    void debugShowStatTTF();
+    /// The developer drawings of the unit's boxes while the box switch is
+    /// on: an attack polygon (gone after 1 s) and the hit and touch boxes.
+    void debugShowAtkBoxNode(const std::string& attackBox);
+    void debugShowHitBoxNode();
+    void removeDebugAtkBoxNode();
+    void removeDebugHitBoxNode();
+
+    // ---- barriers (GameSkillBullets.cpp) ----
+    /// Every frame: the living barrier bullets follow the unit.
+    void changeBarrierPosition();
+    /// Ends every barrier bullet of the skill (before a new one is made).
+    void delOldBarrierAtkBullet(const std::string& skillId);
+    void removeBarrierAtkBullet(AttackBullet* bullet);
 
     // ---- hooks of UnitCombatInfo ----
     int unitAiState() const override;
@@ -246,6 +259,10 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     int summonedValue = -1;
     int summonerSerial = -1;
     std::list<AttackBullet*> barrierBullets;
+    /// The developer drawings and label (children of the unit), or none.
+    eng::Node* debugAtkBoxNode = nullptr;
+    eng::Node* debugHitBoxNode = nullptr;
+    eng::Node* debugStatLabel = nullptr;
     std::list<std::string> npcQuestIds;
     eng::Sprite* questSymbol = nullptr;
     eng::Node* reviveParticle = nullptr;

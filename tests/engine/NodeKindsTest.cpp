@@ -64,6 +64,22 @@ TEST(Sprite, FromFileHasImageSizeAndCentreAnchorMissingFileGivesNull) {
     EXPECT_TRUE(s->isFlippedX());
 }
 
+TEST(TextureCache, ANameResolvesAgainWhenTheFoldersChange) {
+    AssetFixture f;
+    EngineHarness::writePng(f.root / "first/res/ui/slot.png", 16, 16);
+    EngineHarness::writePng(f.root / "second/res/ui/slot.png", 32, 8);
+    FileUtils::getInstance()->setSearchPaths({(f.root / "first").string()});
+    Texture2D* a = TextureCache::getInstance()->addImage("res/ui/slot.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("res/ui/slot.png"), a);  // remembered
+    FileUtils::getInstance()->setSearchPaths({(f.root / "second").string()});
+    Texture2D* b = TextureCache::getInstance()->addImage("res/ui/slot.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getPixelsWide(), 32);
+    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_EQ(TextureCache::getInstance()->addImage("res/ui/missing.png"), nullptr);
+}
+
 TEST(SpriteFrameCache, AddIsIdempotentAndPurgeKeepsLiveSpritesValid) {
     AssetFixture f;
     EngineHarness::writeFile(f.root / "res/illust/taming/taming_head.plist", kAtlas);

@@ -220,3 +220,34 @@ TEST_F(UnitCreators, TheFinalBossSendsItsGuardsToTheirPoints) {
     EXPECT_NEAR(guard->body->GetPosition().x * 32.0f, guard->getPositionX(), 1e-3f);
     EXPECT_EQ(boss->summonShield, 1);
 }
+
+TEST_F(UnitCreators, AScrollSummonRetiresTheOldestAtCapacityAndClampsItsLevel) {
+    loadArea("map_field_1");
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    band->summons.clear();
+    // Capacity 1 (no mastery bonus): the second summon retires the first.
+    EXPECT_EQ(map->runScrollUnitSummon("chmon_wolf_b", 0), 1);
+    ASSERT_EQ(band->summons.size(), 1u);
+    EXPECT_EQ(band->summons.front().level, 0);  // a level-0 scroll stores 0
+    EXPECT_EQ(band->summons.front().state, 1);
+    EXPECT_FLOAT_EQ(band->summons.front().secondsLeft, 1200.0f);
+    GameUnitB2DBodyNode* first = map->heroList.back();
+    ASSERT_EQ(first->summonInfo, &band->summons.front());
+    EXPECT_EQ(first->unitType, UNIT_TYPE_SUMMON);
+    EXPECT_FLOAT_EQ(band->summons.front().hp, first->maxHp);
+
+    EXPECT_EQ(map->runScrollUnitSummon("chmon_slime_g", -3), 1);
+    EXPECT_EQ(first->aiNode->aiState, AI_STATE_DEAD);
+    EXPECT_FLOAT_EQ(first->unitHp, 0.0f);
+    EXPECT_EQ(band->summons.front().state, 3);
+    EXPECT_EQ(band->summons.back().level, 1);
+    GameUnitB2DBodyNode* second = map->heroList.back();
+    EXPECT_EQ(second->summonInfo, &band->summons.back());
+    EXPECT_EQ(second->aiNode->aiState, AI_STATE_IDLE);
+
+    // The retired record is skipped: the next summon retires the second.
+    EXPECT_EQ(map->runScrollUnitSummon("chmon_wolf_b", 500), 1);
+    EXPECT_EQ(second->aiNode->aiState, AI_STATE_DEAD);
+    EXPECT_EQ(band->summons.back().level, 300);
+    EXPECT_EQ(band->summons.size(), 3u);
+}

@@ -47,6 +47,9 @@ class FileUtils {
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
+    /// A number that changes whenever the writable folder, the default root
+    /// or the search paths change (and so may resolve a name elsewhere).
+    static std::uint64_t pathGeneration();
     std::vector<std::string> getSearchPaths() const;
 
     /// Full path of `name` through the search paths; "" when no file exists.

@@ -2,8 +2,10 @@
 // Textures, headless: an image file's name and pixel size (read from the
 // PNG header; no pixels are loaded).
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "eng/Math.h"
 #include "eng/Ref.h"
@@ -42,6 +44,9 @@ class TextureCache {
 
   private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    /// Names asked for, to their texture in `textures_` (not owned).
+    std::unordered_map<std::string, Texture2D*> byName_;
+    std::uint64_t namesGeneration_ = 0;
 };
 
 }  // namespace eng
