@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/BandIo.h"
 #include "core/EncryptedDataFile.h"
 #include "core/GameFileDataInfo.h"
+#include "core/GameProgress.h"
+#include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
@@ -203,6 +206,35 @@ TEST_F(SkillTabTest, LevelUpReachesTheUnitAndOpensSkills) {
     EXPECT_GE(skill("skd_fireball")->baseLevel, 1);
     EXPECT_NE(leader->getSelectedSkillInfo("skd_fireball"), nullptr);
     EXPECT_FALSE(shown(iconPanel(*entry(tab, "skd_fireball")), "lock_bg"));
+}
+
+TEST_F(SkillTabTest, RaisedLevelsSurviveASaveAndReload) {
+    // the loader recounts free points from the level: keep them consistent
+    hero->level = 2;
+    hero->freeSkillPoints = 2;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);  // demon roar, 1 point
+    select(tab, "skd_taming_catch");
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);  // free
+    hud->removeHeroBaseLayer();
+    ASSERT_EQ(hero->freeSkillPoints, 1);
+    ASSERT_EQ(HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni"), hero);
+    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
+    h.runScene(eng::Scene::create());
+    h.step(2);
+    ItemInven::destroyInstance();
+    HeroBandInfo::destroyInstance();
+    CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PLAY_DATA);
+    ASSERT_TRUE(doc);
+    GameProgress::getInstance()->loadPlayDataDocument(doc.get());
+    ST_HERO_INFO* loaded = HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->freeSkillPoints, 1);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->baseLevel, 2);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->spentPoints, 1);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->baseLevel, 2);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->spentPoints, 0);
 }
 
 // Table rows the shipped data has no use for: a maximum cell of 0 and a
