@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BandIo.h"
 #include "core/EncryptedDataFile.h"
 #include "core/GameFileDataInfo.h"
-#include "core/GameProgress.h"
-#include "core/LocalDataFiles.h"
 #include "eng/FileUtils.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
@@ -220,15 +217,7 @@ TEST_F(SkillTabTest, RaisedLevelsSurviveASaveAndReload) {
     hud->removeHeroBaseLayer();
     ASSERT_EQ(hero->freeSkillPoints, 1);
     ASSERT_EQ(HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni"), hero);
-    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
-    h.runScene(eng::Scene::create());
-    h.step(2);
-    ItemInven::destroyInstance();
-    HeroBandInfo::destroyInstance();
-    CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PLAY_DATA);
-    ASSERT_TRUE(doc);
-    GameProgress::getInstance()->loadPlayDataDocument(doc.get());
-    ST_HERO_INFO* loaded = HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni");
+    ST_HERO_INFO* loaded = saveAndReload();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->freeSkillPoints, 1);
     EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->baseLevel, 2);
