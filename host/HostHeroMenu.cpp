@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "core/GameProgress.h"
+#include "core/HeroInfo.h"
 #include "core/ItemInven.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "play/GamePlayScene.h"
@@ -30,8 +32,40 @@ std::string imageAt(eng::Node* parent, const std::string& path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The skill tab: every tree icon (id, level or lock, the selection) and the
+// selected skill's level, number line and next-level cost.
+std::string describeSkills(HudPartSkillLayer* tab) {
+    std::string out = "\n  skill points " + textAt(tab->getBase(), "skill_point_panel/num") + ":";
+    for (const SKILL_TREE_ICON_INFO& e : tab->getTreeIcons()) {
+        eng::Node* panel = e.iconBase->getChildByName(e.heroSkill->skillId);
+        const bool locked =
+            panel && panel->getChildByName("lock_bg") && panel->getChildByName("lock_bg")->isVisible();
+        out += "\n    " + std::string(&e == tab->getSelectedIcon() ? "> " : "  ") + e.heroSkill->skillId +
+               " " + (locked ? "locked " + textAt(panel, "open_level") : textAt(panel, "level"));
+    }
+    if (eng::Node* d = tab->getDetailBase()) {
+        // Only the shown group's number counts.
+        auto number = [&](const char* group) {
+            eng::Node* g = eng::findPath(d, std::string("skill_info_panel/") + group);
+            return g && g->isVisible() ? textAt(g, "dmg_num") : std::string();
+        };
+        out +=
+            "\n  detail: level " + textAt(d, "skill_info_panel/skill_level/lv_num") + ", number " +
+            number("skill_attr") + number("skill_attr_a") + ", cost " +
+            (number("skill_attr").empty() ? std::string() : textAt(d, "skill_info_panel/skill_attr/mp_num"));
+        eng::Node* upgrade = d->getChildByName("skill_upgrade_panel");
+        if (upgrade && upgrade->isVisible())
+            out += ", next " + textAt(upgrade, "skill_level/lv_num") + " for " +
+                   textAt(upgrade, "point_panel/num");
+        const std::string unlock = textAt(d, "skill_info_panel/unlock_text");
+        if (!unlock.empty()) out += ", opens: " + unlock;
+    }
+    return out;
+}
+
 std::string describe(HudHeroBaseLayer* menu) {
     std::string out = "tab " + std::to_string(menu->getCurrentTab());
+    if (HudPartSkillLayer* skills = menu->getSkillLayer()) return out + describeSkills(skills);
     HudPartInventoryLayer* tab = menu->getInventoryLayer();
     if (!tab) return out;
     out += "\n  slots:";

@@ -20,6 +20,9 @@ class HeroMenuHost {
     virtual GamePlaySceneServices* getSceneServices() const = 0;
     /// The leader's basic attack changed: the HUD redraws its skill buttons.
     virtual void refreshLeaderSkillButtons() = 0;
+    /// A skill's level changed: the skill buttons show whether the leader
+    /// can pay their cost.
+    virtual void allSkillBtnTouch() = 0;
     /// Closes the hero menu (and recomputes the leader's stats).
     virtual void removeHeroBaseLayer() = 0;
     /// Opens the gem and gold shop over the menu.

@@ -7,6 +7,7 @@
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 
 HudHeroBaseLayer* HudHeroBaseLayer::create(HeroMenuHost* host) {
@@ -61,6 +62,8 @@ bool HudHeroBaseLayer::init() {
 void HudHeroBaseLayer::cleanup() {
     if (inventory_) inventory_->detachFromFrame();
     inventory_ = nullptr;
+    if (skill_) skill_->detachFromFrame();
+    skill_ = nullptr;
     eng::Layer::cleanup();
 }
 
@@ -68,6 +71,10 @@ void HudHeroBaseLayer::removeMiddleInfoNode() {
     if (inventory_) {
         inventory_->removeFromParent();
         inventory_ = nullptr;
+    }
+    if (skill_) {
+        skill_->removeFromParent();
+        skill_ = nullptr;
     }
 }
 
@@ -87,17 +94,26 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
         layer->setHeroBaseLayer(this);
         layer->equipSlotButtonRun(0);
         layer->showStatPanelDetailInfo();
+    } else if (tab == 1) {
+        HudPartSkillLayer* layer = HudPartSkillLayer::create();
+        if (!layer) return;
+        middlePanel_->addChild(layer);
+        skill_ = layer;
+        layer->setHeroBaseLayer(this);
+        layer->showSkillTree();
     }
 }
 
 void HudHeroBaseLayer::checkShowMinTime(float dt) {
     if (inventory_) inventory_->checkShowMinTime(dt);
+    if (skill_) skill_->checkShowMinTime(dt);
     lock_.tick(dt);
 }
 
 bool HudHeroBaseLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) {
     if (code != eng::KeyCode::KEY_BACK) return false;
     if (inventory_) return inventory_->checkOnKeyReleased(code, event);
+    if (skill_) return skill_->checkOnKeyReleased(code, event);
     return false;
 }
 

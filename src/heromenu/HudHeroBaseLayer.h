@@ -5,8 +5,8 @@
 // button. The HUD creates it, opens one tab, ticks it and offers it the
 // back key; the menu reaches the HUD and the scene only through its host.
 //
-// Only the inventory tab exists so far: the other four tabs open an empty
-// middle panel.
+// The inventory and skill tabs exist so far: the other three tabs open an
+// empty middle panel.
 
 #include <array>
 #include <string>
@@ -17,6 +17,7 @@
 
 class HeroMenuHost;
 class HudPartInventoryLayer;
+class HudPartSkillLayer;
 class InvenEquipSlotInfoNode;
 
 class HudHeroBaseLayer : public eng::Layer {
@@ -51,6 +52,7 @@ class HudHeroBaseLayer : public eng::Layer {
     eng::Node* getVcPanel() const { return vcPanel_; }
     int getCurrentTab() const { return currentTab_; }
     HudPartInventoryLayer* getInventoryLayer() const { return inventory_; }
+    HudPartSkillLayer* getSkillLayer() const { return skill_; }
     bool isInputReady() const { return lock_.ready; }
     /// The inventory tab's equipment list while its slot question is open
     /// (a rewarded video pays it), else none.
@@ -68,4 +70,5 @@ class HudHeroBaseLayer : public eng::Layer {
     ScreenInputLock lock_;
     int currentTab_ = 0;
     HudPartInventoryLayer* inventory_ = nullptr;
+    HudPartSkillLayer* skill_ = nullptr;
 };

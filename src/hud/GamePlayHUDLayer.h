@@ -162,7 +162,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     void setHUDLeaderSkillButton(GameUnitB2DBodyNode* unit);
     void setHUDLeaderPotionButton(GameUnitB2DBodyNode* unit);
     void allSkillBtnNotTouch();
-    void allSkillBtnTouch();
+    void allSkillBtnTouch() override;
     /// The press of skill slot `slot`: true when the skill was queued.
     bool checkHeroLeaderSkillButtonRun(int slot);
     void checkHeroLeaderSkillBtnStatus(float dt);

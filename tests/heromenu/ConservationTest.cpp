@@ -123,16 +123,7 @@ TEST_F(ConservationTest, ScriptKeepsEveryItemAndTheSaveReadsBack) {
 
     const Snapshot before = snapshot(hero);
     EXPECT_EQ(before.capacity, 25);
-    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
-    // fresh singletons: the scene (which points into the band) goes first
-    h.runScene(eng::Scene::create());
-    h.step(2);
-    ItemInven::destroyInstance();
-    HeroBandInfo::destroyInstance();
-    CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PLAY_DATA);
-    ASSERT_TRUE(doc);
-    GameProgress::getInstance()->loadPlayDataDocument(doc.get());
-    ST_HERO_INFO* loaded = HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni");
+    ST_HERO_INFO* loaded = saveAndReload();
     ASSERT_NE(loaded, nullptr);
     checkMasteryUnlock(loaded, nullptr);
     const Snapshot after = snapshot(loaded);

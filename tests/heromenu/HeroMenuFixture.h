@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "core/BandIo.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameProgress.h"
 #include "core/HeroBandInfo.h"
 #include "core/HeroInfo.h"
 #include "core/ItemInven.h"
+#include "core/LocalDataFiles.h"
 #include "eng/Director.h"
 #include "eng/Node.h"
 #include "heromenu/HudHeroBaseLayer.h"
@@ -88,6 +91,19 @@ class HeroMenuFixture : public PlayFixture {
     void tapNode(eng::Node* node) {
         ASSERT_NE(node, nullptr);
         h.tap(centreOf(node));
+    }
+    /// Saves the play data and reads it back into fresh singletons (the scene,
+    /// which points into the band, goes first); the hero's record, or none.
+    ST_HERO_INFO* saveAndReload() {
+        if (!GameProgress::getInstance()->savePlayAllData()) return nullptr;
+        h.runScene(eng::Scene::create());
+        h.step(2);
+        ItemInven::destroyInstance();
+        HeroBandInfo::destroyInstance();
+        CJsonPtr doc = readLocalJsonSlot(LOCAL_DATA_PLAY_DATA);
+        if (!doc) return nullptr;
+        GameProgress::getInstance()->loadPlayDataDocument(doc.get());
+        return HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni");
     }
     void clearEquipInventory() {
         for (int i = 0; i < HERO_EQUIP_SLOT_COUNT; ++i) hero->equipSlots[i] = -1;

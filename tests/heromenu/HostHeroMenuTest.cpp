@@ -9,13 +9,17 @@
 
 namespace {
 
-std::string script() {
-    std::string args = "--frames 640 --seed 3";
-    // the prologue's intro lines, then the help overlay
+// The prologue's intro lines, then the help overlay.
+std::string intro(int frames) {
+    std::string args = "--frames " + std::to_string(frames) + " --seed 3";
     for (int f = 300; f <= 350; f += 10)
         args += " --tap " + std::to_string(f) + ":monologue --tap " + std::to_string(f + 1) + ":box_dialog";
-    args +=
-        " --back 380 --tap 400:party_panel --tap 440:btn_unequip --tap 480:btn_equip --tap 520:btn_unequip";
+    return args + " --back 380";
+}
+
+std::string script() {
+    std::string args = intro(640);
+    args += " --tap 400:party_panel --tap 440:btn_unequip --tap 480:btn_equip --tap 520:btn_unequip";
     args += " --tap 560:btn_sell --tap 620:btn_close";
     return args;
 }
@@ -39,6 +43,30 @@ TEST(HostHeroMenuTest, NewGameScriptEquipsRemovesAndSaves) {
     EXPECT_NE(after("frame 480: hero menu").find("weapon=worn"), std::string::npos);
     EXPECT_NE(after("frame 560: hero menu").find("inven_num 0/20"), std::string::npos);
     EXPECT_NE(out.find("frame 620: hero menu closed"), std::string::npos);
+    EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
+}
+
+// The skill tab: the new hero's tree, then the free level of the taming skill.
+TEST(HostHeroMenuTest, NewGameSkillTabRaisesAFreeSkill) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    const std::string args =
+        intro(560) +
+        " --tap 400:party_panel --tap 440:skill --tap 480:skd_taming_catch --tap 520:point_panel";
+    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
+    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    const std::string& out = a.out;
+    auto after = [&](const std::string& mark) {
+        const size_t at = out.find(mark);
+        return at == std::string::npos ? std::string() : out.substr(at, 300);
+    };
+    const std::string tree = after("frame 440: hero menu tab 1");
+    EXPECT_NE(tree.find("> skd_demonroar 1/10"), std::string::npos) << out;
+    EXPECT_NE(tree.find("skd_fireball locked 3"), std::string::npos);
+    EXPECT_EQ(tree.find("skd_spore_bomb"), std::string::npos);  // tree flag 0
+    EXPECT_NE(after("frame 480: hero menu").find("> skd_taming_catch 1/10"), std::string::npos);
+    EXPECT_NE(after("frame 520: hero menu").find("> skd_taming_catch 2/10"), std::string::npos);
     EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
 }
 

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EncryptedDataFile.h"
+#include "core/GameFileDataInfo.h"
+#include "eng/FileUtils.h"
+#include "eng/ui/Text.h"
+#include "heromenu/HeroMenuFixture.h"
+#include "heromenu/HudPartSkillLayer.h"
+#include "support/TempFolder.h"
+#include "units/CombatSkillInfo.h"
+
+namespace {
+
+using TouchType = eng::ui::Widget::TouchEventType;
+
+class SkillTabTest : public HeroMenuFixture {
+  protected:
+    HudPartSkillLayer* openSkills() {
+        HudHeroBaseLayer* menu = open(1);
+        return menu ? menu->getSkillLayer() : nullptr;
+    }
+    static eng::Node* iconPanel(const SKILL_TREE_ICON_INFO& e) {
+        return e.iconBase->getChildByName(e.heroSkill->skillId);
+    }
+    static const SKILL_TREE_ICON_INFO* entry(HudPartSkillLayer* tab, const std::string& id) {
+        for (const auto& e : tab->getTreeIcons())
+            if (e.heroSkill->skillId == id) return &e;
+        return nullptr;
+    }
+    static std::string text(eng::Node* parent, const std::string& path) {
+        eng::Node* n = eng::findPath(parent, path);
+        if (auto* t = dynamic_cast<eng::ui::Text*>(n)) return t->getString();
+        if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(n)) return b->getString();
+        return "<none>";
+    }
+    static bool shown(eng::Node* parent, const std::string& path) {
+        eng::Node* n = eng::findPath(parent, path);
+        return n && n->isVisible();
+    }
+    void select(HudPartSkillLayer* tab, const std::string& id) {
+        const SKILL_TREE_ICON_INFO* e = entry(tab, id);
+        ASSERT_NE(e, nullptr) << id;
+        tab->showSkillTreeOneSkillInfo(iconPanel(*e)->getTag());
+    }
+    ST_HERO_SKILL* skill(const std::string& id) { return getHeroSkillDataWithId(hero, id.c_str()); }
+};
+
+TEST_F(SkillTabTest, TreeShowsTheLeadersTreeSkillsWithTheirState) {
+    skill("skd_demonroar")->baseLevel = 0;
+    skill("skd_demonroar")->bonusLevel = 2;
+    hero->freeSkillPoints = 4;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    // a skill with tree flag 0, one the hero lacks: hidden and not listed
+    std::vector<std::string> ids;
+    for (const auto& e : tab->getTreeIcons()) ids.push_back(e.heroSkill->skillId);
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"skd_demonroar", "skd_taming_catch", "skd_fireball", "a_morespore"}));
+    eng::Node* scroll = eng::findPath(tab->getBase(), "tree_panel/tree_scroll");
+    EXPECT_FALSE(
+        scroll->getChildByName("skd_spore_bomb")->getChildren().front()->getChildByName("base")->isVisible());
+    EXPECT_FALSE(
+        scroll->getChildByName("skd_imp_ward")->getChildren().front()->getChildByName("base")->isVisible());
+    EXPECT_NE(scroll->getChildByName("line"), nullptr);  // decorations stay
+
+    // learned 0 + bonus 2 of 10: "2/10", no lock; the first icon is selected
+    eng::Node* roar = iconPanel(*entry(tab, "skd_demonroar"));
+    EXPECT_EQ(text(roar, "level"), "2/10");
+    EXPECT_TRUE(shown(roar, "level"));
+    EXPECT_FALSE(shown(roar, "lock_bg"));
+    EXPECT_TRUE(shown(roar, "slotbg"));
+    EXPECT_TRUE(shown(roar, "select"));
+    EXPECT_EQ(tab->getSelectedIcon(), entry(tab, "skd_demonroar"));
+
+    // locked: lock and opening level, no level text; passive frame
+    eng::Node* fire = iconPanel(*entry(tab, "skd_fireball"));
+    EXPECT_TRUE(shown(fire, "lock_bg"));
+    EXPECT_EQ(text(fire, "open_level"), "3");
+    EXPECT_FALSE(shown(fire, "level"));
+    eng::Node* spore = iconPanel(*entry(tab, "a_morespore"));
+    EXPECT_TRUE(shown(spore, "slotbg_b"));
+    EXPECT_FALSE(shown(spore, "slotbg"));
+    EXPECT_EQ(iconPanel(*entry(tab, "a_morespore"))->getTag(), 6);  // hidden slots still count
+
+    EXPECT_EQ(text(tab->getBase(), "skill_point_panel/num"), "4");
+
+    // a tap selects another icon and starts the lock
+    tapNode(fire);
+    EXPECT_EQ(tab->getSelectedIcon(), entry(tab, "skd_fireball"));
+    EXPECT_FALSE(tab->isInputReady());
+    EXPECT_FALSE(shown(roar, "select"));
+}
+
+TEST_F(SkillTabTest, DetailShowsNumbersCostAndUpgrade) {
+    hero->freeSkillPoints = 0;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    const COMBAT_SKILL_INFO* record = leader->getSelectedSkillInfo("skd_demonroar");
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->damages.empty());
+    const auto& row = record->damages.front();
+    eng::Node* d = tab->getDetailBase();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(text(d, "skill_info_panel/skill_name"), "Demon Roar");
+    EXPECT_EQ(text(d, "skill_info_panel/skill_level/lv_num"), "1/10");
+    EXPECT_TRUE(shown(d, "skill_info_panel/skill_attr"));
+    EXPECT_FALSE(shown(d, "skill_info_panel/skill_attr_a"));
+    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/dmg_num"),
+              std::to_string(row.damagePerLevel + row.damageBase));
+    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/mp"), "MP");
+    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/mp_num"),
+              std::to_string(static_cast<int>(record->costPerLevel + record->costBase)));
+    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_level/lv_num"), "2");
+    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_attr/dmg_num"),
+              std::to_string(2 * row.damagePerLevel + row.damageBase));
+    // no points: grey button, red cost
+    eng::Node* point = eng::findPath(d, "skill_upgrade_panel/point_panel");
+    EXPECT_EQ(text(point, "num"), "1");
+    EXPECT_EQ(point->getChildByName("btn_up")->getColor(), eng::Color3B(80, 80, 80));
+    auto* num = point->getChildByName<eng::ui::Text>("num");
+    EXPECT_EQ(num->getTextColor().r, 255);
+    EXPECT_EQ(num->getTextColor().g, 0);
+
+    // locked skills: their opening conditions, no upgrade panel
+    struct Case {
+        const char* id;
+        const char* unlock;
+    };
+    for (const Case& c : {Case{"skd_fireball", "Opens at hero level : 3"},
+                          Case{"a_morespore", "Opens at hero level : 10\nLearn first : Spore Bomb"}}) {
+        select(tab, c.id);
+        d = tab->getDetailBase();
+        EXPECT_TRUE(shown(d, "skill_info_panel/unlock_text")) << c.id;
+        EXPECT_EQ(text(d, "skill_info_panel/unlock_text"), c.unlock);
+        EXPECT_FALSE(shown(d, "skill_info_panel/skill_level")) << c.id;
+        EXPECT_FALSE(shown(d, "skill_upgrade_panel")) << c.id;
+    }
+
+    // at the maximum: no upgrade panel
+    skill("skd_demonroar")->baseLevel = 10;
+    select(tab, "skd_demonroar");
+    EXPECT_FALSE(shown(tab->getDetailBase(), "skill_upgrade_panel"));
+    // a tag no icon has leaves the panel empty
+    tab->showSkillTreeOneSkillInfo(99);
+    EXPECT_EQ(tab->getSelectedIcon(), nullptr);
+    EXPECT_TRUE(tab->getBase()->getChildByName("info_panel")->getChildren().empty());
+}
+
+TEST_F(SkillTabTest, LevelUpSpendsPointsAndRefusesSilently) {
+    struct Case {
+        const char* id;
+        int learned;
+        int points;
+        int learnedAfter;
+        int pointsAfter;
+    };
+    const Case cases[] = {
+        {"skd_demonroar", 1, 1, 2, 0},     // exact points leave 0
+        {"skd_demonroar", 1, 0, 1, 0},     // short of points
+        {"skd_demonroar", 10, 5, 10, 5},   // at the maximum
+        {"skd_taming_catch", 1, 0, 2, 0},  // a level that costs nothing
+        {"skd_fireball", -1, 5, -1, 5},    // locked: refused, never -1 -> 0
+    };
+    for (const Case& c : cases) {
+        skill(c.id)->baseLevel = c.learned;
+        hero->freeSkillPoints = c.points;
+        HudPartSkillLayer* tab = openSkills();
+        ASSERT_NE(tab, nullptr);
+        select(tab, c.id);
+        const int spent = skill(c.id)->spentPoints;
+        tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);
+        EXPECT_EQ(skill(c.id)->baseLevel, c.learnedAfter) << c.id << " " << c.learned;
+        EXPECT_EQ(hero->freeSkillPoints, c.pointsAfter) << c.id << " " << c.learned;
+        EXPECT_EQ(skill(c.id)->spentPoints - spent, c.points - c.pointsAfter) << c.id;
+        EXPECT_EQ(text(tab->getBase(), "skill_point_panel/num"), std::to_string(c.pointsAfter)) << c.id;
+        hud->removeHeroBaseLayer();
+        h.step(1);
+    }
+}
+
+TEST_F(SkillTabTest, LevelUpReachesTheUnitAndOpensSkills) {
+    hero->freeSkillPoints = 3;
+    leader->unitLevel = 3;
+    hero->level = 3;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->getSelectedIcon(), entry(tab, "skd_demonroar"));
+    skill("skd_demonroar")->bonusLevel = 1;
+    // a real tap on the point panel, twice: the level-up starts no lock
+    tapNode(eng::findPath(tab->getDetailBase(), "skill_upgrade_panel/point_panel"));
+    tapNode(eng::findPath(tab->getDetailBase(), "skill_upgrade_panel/point_panel"));
+    EXPECT_EQ(skill("skd_demonroar")->baseLevel, 3);
+    EXPECT_EQ(hero->freeSkillPoints, 1);
+    EXPECT_EQ(leader->getSelectedSkillInfo("skd_demonroar")->skillLevel, 4);
+    eng::Node* d = tab->getDetailBase();
+    EXPECT_EQ(text(d, "skill_info_panel/skill_level/lv_num"), "4/10");
+    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_level/lv_num"), "4");
+    EXPECT_EQ(text(iconPanel(*entry(tab, "skd_demonroar")), "level"), "4/10");
+    // the unit's unlock check opened the fireball at level 3: its icon is redrawn
+    EXPECT_GE(skill("skd_fireball")->baseLevel, 1);
+    EXPECT_NE(leader->getSelectedSkillInfo("skd_fireball"), nullptr);
+    EXPECT_FALSE(shown(iconPanel(*entry(tab, "skd_fireball")), "lock_bg"));
+}
+
+TEST_F(SkillTabTest, RaisedLevelsSurviveASaveAndReload) {
+    // the loader recounts free points from the level: keep them consistent
+    hero->level = 2;
+    hero->freeSkillPoints = 2;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);  // demon roar, 1 point
+    select(tab, "skd_taming_catch");
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);  // free
+    hud->removeHeroBaseLayer();
+    ASSERT_EQ(hero->freeSkillPoints, 1);
+    ASSERT_EQ(HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni"), hero);
+    ST_HERO_INFO* loaded = saveAndReload();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->freeSkillPoints, 1);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->baseLevel, 2);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->spentPoints, 1);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->baseLevel, 2);
+    EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->spentPoints, 0);
+}
+
+// Table rows the shipped data has no use for: a maximum cell of 0 and a
+// skill without a level row.
+class SkillTableEdgeTest : public SkillTabTest {
+  protected:
+    void SetUp() override {
+        const std::string csv =
+            "skill_id,max_level,points_per_level\n"
+            "skd_demonroar,0,1\n"
+            "skd_taming_catch,10,1\n"
+            "a_morespore,5,1\n";
+        overrides.write(dataTableFilePath("skill_level_data"), EncryptedDataFile::pack(csv));
+        auto* files = eng::FileUtils::getInstance();
+        files->setSearchPaths({overrides.path(), std::string(GAME_BINARY_DIR) + "/"});
+        GameFileDataInfo::destroyInstance();
+        GameFileDataInfo::getInstance()->allLoadFileData();
+        GameFileDataInfo::getInstance()->loadLocalKeyStringData();
+        SkillTabTest::SetUp();
+    }
+    testsupport::TempFolder overrides;
+};
+
+TEST_F(SkillTableEdgeTest, MaximumZeroShowsOneAndNoRowRefuses) {
+    hero->freeSkillPoints = 5;
+    skill("skd_demonroar")->baseLevel = 0;
+    HudPartSkillLayer* tab = openSkills();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(text(iconPanel(*entry(tab, "skd_demonroar")), "level"), "0/1");
+    select(tab, "skd_demonroar");
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);
+    EXPECT_EQ(skill("skd_demonroar")->baseLevel, 0);
+    // fireball has no level row: refused, no cost shown
+    skill("skd_fireball")->baseLevel = 0;
+    select(tab, "skd_fireball");
+    EXPECT_FALSE(shown(tab->getDetailBase(), "skill_upgrade_panel/point_panel/num"));
+    tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);
+    EXPECT_EQ(skill("skd_fireball")->baseLevel, 0);
+    EXPECT_EQ(hero->freeSkillPoints, 5);
+}
+
+}  // namespace
