@@ -55,8 +55,7 @@ TEST_F(ShopGoodsTest, DispatcherGrantsByKindGroupAndSource) {
     EXPECT_EQ(addInvenShopItem("item", "fit_iron_helm", 3, kShopGrantPurchase), 3);
     EXPECT_EQ(addInvenShopItem("item", "fit_novice_robe", 2, kShopGrantGift), 2);
     for (const ST_ITEM& item : inven->getItemInvenP(0)->items) {
-        if (item.itemId == "fit_iron_helm") EXPECT_EQ(item.shopMark, 1);
-        if (item.itemId == "fit_novice_robe") EXPECT_EQ(item.shopMark, 0);
+        EXPECT_EQ(item.shopMark, item.itemId == "fit_iron_helm" ? 1 : 0) << item.itemId;
     }
     EXPECT_EQ(equipCount("fit_iron_helm"), 3);
 
