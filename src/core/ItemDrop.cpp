@@ -23,7 +23,7 @@ constexpr const char* kRuneStems[7] = {"itrune_fire", "itrune_water", "itrune_ea
 constexpr const char* kCommonConsumables[5] = {"itboost_pet", "itpotion_s", "itmat_crystal_1",
                                                "itmat_crystal_2", "itmat_crystal_3"};
 constexpr const char* kRareConsumables[3] = {"itrevive_pet", "itscr_res", "ittame_nor_s"};
-constexpr const char* kArenaCards[23] = {
+constexpr const char* kArenaCardList[23] = {
     "itcard_spore",  "itcard_fspore", "itcard_pspore", "itcard_bspore", "itcard_cspore", "itcard_fdemon",
     "itcard_sdemon", "itcard_mdemon", "itcard_ddemon", "itcard_boomer", "itcard_ghoul",  "itcard_pghoul",
     "itcard_slime",  "itcard_pslime", "itcard_cslime", "itcard_dkbug",  "itcard_psbug",  "itcard_dmbug",
@@ -55,18 +55,6 @@ std::vector<int> identityOrder(int n) {
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
     return order;
-}
-
-// The non-"-1" cells of a row from cell 1, one picked by shuffle; "" for none.
-std::string pickCellByShuffle(const Row* row) {
-    if (!row) return {};
-    std::vector<std::string> ids;
-    for (size_t c = 1; c < row->size(); ++c)
-        if ((*row)[c] != "-1" && !(*row)[c].empty()) ids.push_back((*row)[c]);
-    if (ids.empty()) return {};
-    std::vector<int> order = identityOrder(static_cast<int>(ids.size()));
-    shuffleRndLocationIndexArray(order);
-    return ids[static_cast<size_t>(order.front())];
 }
 
 std::vector<int> dropWeights(const Row* row) {
@@ -190,7 +178,7 @@ bool objectDropOfKind(DROP_ITEM_ROLL& drop, int kind, const std::string& dropKey
             return equipDrop(drop, level, false);
         case DROP_KIND_CARD:
             if (dropKey != kArenaCardBoxKey) return false;
-            return fixedItemDrop(drop, kArenaCards[pick(23)]);
+            return fixedItemDrop(drop, kArenaCardList[pick(23)]);
         case DROP_KIND_RUNE:
             return runeDrop(drop, runeTier(level, 60));
         case DROP_KIND_CONSUMABLE:
@@ -400,4 +388,19 @@ void prepareShopItemLists() {
     if (g_scrollShop.empty()) makeScrollShopItemList();
     checkAddQuestItemWeaponShop();
     GameCommonInfo::getInstance()->makePotionShopItemList();
+}
+
+const char* arenaCardId(int index) {
+    return index >= 0 && index < kArenaCardCount ? kArenaCardList[index] : nullptr;
+}
+
+std::string pickCellByShuffle(const std::vector<std::string>* row) {
+    if (!row) return {};
+    std::vector<std::string> ids;
+    for (size_t c = 1; c < row->size(); ++c)
+        if ((*row)[c] != "-1" && !(*row)[c].empty()) ids.push_back((*row)[c]);
+    if (ids.empty()) return {};
+    std::vector<int> order = identityOrder(static_cast<int>(ids.size()));
+    shuffleRndLocationIndexArray(order);
+    return ids[static_cast<size_t>(order.front())];
 }

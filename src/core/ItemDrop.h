@@ -12,6 +12,14 @@
 
 #include "core/ItemRecord.h"
 
+/// The arena cards, one per arena monster, in table order.
+constexpr int kArenaCardCount = 23;
+/// The card id at `index` (0 .. kArenaCardCount - 1), or null outside.
+const char* arenaCardId(int index);
+/// The non-"-1", non-empty cells of a row from cell 1, one picked by
+/// shuffle; "" for a null row or none.
+std::string pickCellByShuffle(const std::vector<std::string>* row);
+
 /// The kinds of a drop (the six weights of a monster_drop_data row).
 enum DROP_KIND {
     DROP_KIND_GOLD = 0,
