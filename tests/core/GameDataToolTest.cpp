@@ -127,6 +127,9 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     dir.write("res/data/quest_data.csv", "quest_id\n");
     dir.write("res/data/quest_reward_data.csv", "quest_id\n");
     dir.write("res/data/extra_bonus_data.csv", "bonus_box_id\n");
+    // Nor does it sell anything in its shop.
+    dir.write("res/dataJson/SHOP_DATA.json", "{\"shop_data\": []}");
+    dir.write("res/data/package_item_data.csv", "package_id\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");

@@ -1,0 +1,126 @@
+// gamedata check, shop: the catalogue "dataJson/SHOP_DATA.json" parses and
+// holds a "shop_data" array; every entry's id is a gem or gold amount,
+// "shop_skill_point", a package with a package_item_data row or an item_data
+// row; its price type is "gem" or "gold", its prices are not negative (a
+// repeated id may give -1: it only lends its prices above 0) and
+// its icon is "N" or a plain file name; event type 7 (an extra bonus box)
+// is not on a box, gacha or egg. Every item of package_item_data is in
+// item_data, and every egg's dismantle_data row names
+// pets that tame_mon_data knows.
+#include <cjson/cJSON.h>
+
+#include <set>
+#include <string>
+
+#include "CheckRegistry.h"
+#include "GameDataTool.h"
+#include "core/DataTable.h"
+#include "eng/ResourceName.h"
+
+namespace {
+
+bool read(const std::string& path, std::string& text) {
+    std::string error;
+    return gamedata::readDocument(path, gamedata::Options().keys, text, error);
+}
+
+bool readTable(const std::string& file, DataRowList& rows) {
+    std::string text;
+    if (!read(file, text)) return false;
+    DataTable::parse(text.data(), text.size(), rows);
+    return true;
+}
+
+std::set<std::string> firstCells(const DataRowList& rows) {
+    std::set<std::string> ids;
+    for (const auto& row : rows)
+        if (!row.empty()) ids.insert(row[0]);
+    return ids;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string textOf(const cJSON* o, const char* key) {
+    const cJSON* v = cJSON_GetObjectItemCaseSensitive(o, key);
+    return cJSON_IsString(v) && v->valuestring ? v->valuestring : "";
+}
+
+void checkCatalogue(const gamedata::CheckContext& ctx, const std::set<std::string>& items,
+                    const std::set<std::string>& packages) {
+    const std::string file = ctx.root() + "dataJson/SHOP_DATA.json";
+    std::string text;
+    if (!read(file, text)) {
+        ctx.problem(file, 0, "shop catalogue missing or unreadable");
+        return;
+    }
+    cJSON* doc = cJSON_Parse(text.c_str());
+    const cJSON* array = cJSON_GetObjectItemCaseSensitive(doc, "shop_data");
+    if (!cJSON_IsArray(array)) {
+        ctx.problem(file, 0, "no \"shop_data\" array");
+        cJSON_Delete(doc);
+        return;
+    }
+    std::set<std::string> seen;
+    const cJSON* e = nullptr;
+    cJSON_ArrayForEach(e, array) {
+        const std::string id = textOf(e, "id");
+        // A repeat only lends its prices above 0 as regular prices.
+        const bool repeat = !seen.insert(id).second;
+        const bool known =
+            startsWith(id, "shop_gem") || startsWith(id, "shop_gold") || id == "shop_skill_point" ||
+            ((startsWith(id, "itpkg") || startsWith(id, "mapkg")) && packages.count(id)) || items.count(id);
+        if (!known) ctx.problem(file, 0, "entry \"" + id + "\" names nothing the game can grant");
+        const std::string priceType = textOf(e, "price_type");
+        if (priceType != "gem" && priceType != "gold")
+            ctx.problem(file, 0, "entry \"" + id + "\": price type \"" + priceType + "\"");
+        for (const char* key : {"price_en", "price_ja", "price_ko"}) {
+            const cJSON* p = cJSON_GetObjectItemCaseSensitive(e, key);
+            if (!repeat && (!cJSON_IsNumber(p) || p->valuedouble < 0))
+                ctx.problem(file, 0, "entry \"" + id + "\": " + key + " missing or negative");
+        }
+        const std::string icon = textOf(e, "icon");
+        if (icon != "N" && (!eng::isSafeResourceName(icon) || icon.find('/') != std::string::npos))
+            ctx.problem(file, 0, "entry \"" + id + "\": icon \"" + icon + "\" is no plain file name");
+        const cJSON* type = cJSON_GetObjectItemCaseSensitive(e, "event_type");
+        if (cJSON_IsNumber(type) && type->valueint == 7 &&
+            (startsWith(id, "itbox") || startsWith(id, "itgacha_") || startsWith(id, "itegg_")))
+            ctx.problem(file, 0, "entry \"" + id + "\": event type 7 on an opening");
+    }
+    cJSON_Delete(doc);
+}
+
+void checkShop(const gamedata::CheckContext& ctx) {
+    const std::string& root = ctx.root();
+    DataRowList itemRows, packageRows, dismantleRows, tameRows;
+    readTable(root + "data/item_data.csv", itemRows);
+    readTable(root + "data/package_item_data.csv", packageRows);
+    readTable(root + "data/dismantle_data.csv", dismantleRows);
+    readTable(root + "data/tame_mon_data.csv", tameRows);
+    const std::set<std::string> items = firstCells(itemRows), tames = firstCells(tameRows);
+    checkCatalogue(ctx, items, firstCells(packageRows));
+
+    const std::string packageFile = root + "data/package_item_data.csv";
+    for (size_t r = 1; r < packageRows.size(); ++r)
+        for (size_t c = 1; c < packageRows[r].size(); c += 2)
+            if (packageRows[r][c] != "-1" && !items.count(packageRows[r][c]))
+                ctx.problem(packageFile, r + 1, "item \"" + packageRows[r][c] + "\" is not in item_data");
+    const std::string dismantleFile = root + "data/dismantle_data.csv";
+    for (const auto& row : itemRows) {
+        if (row.size() < 9 || !startsWith(row[0], "itegg_")) continue;
+        bool found = false;
+        for (size_t r = 0; r < dismantleRows.size(); ++r) {
+            if (dismantleRows[r].empty() || dismantleRows[r][0] != row[8]) continue;
+            found = true;
+            for (size_t c = 1; c < dismantleRows[r].size(); ++c)
+                if (dismantleRows[r][c] != "-1" && !tames.count(dismantleRows[r][c]))
+                    ctx.problem(dismantleFile, r + 1, "egg pet \"" + dismantleRows[r][c] + "\" cannot hatch");
+        }
+        if (!found) ctx.problem(dismantleFile, 0, "egg \"" + row[0] + "\" has no row \"" + row[8] + "\"");
+    }
+}
+
+}  // namespace
+
+GAMEDATA_REGISTER_CHECK("shop", checkShop);
