@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDataFolder.h"
 #include "PeerRatio.h"
 #include "core/GameFileDataInfo.h"
 #include "eng/FileUtils.h"
@@ -54,15 +55,7 @@ class SaveFiles {
     SaveFiles() {
         // Flushes cost nothing in a memory folder, so the figures are the
         // loader's own work (keys issued on load write the settings file).
-        std::error_code ec;
-        const bool memory = std::filesystem::is_directory("/dev/shm", ec);
-        folder_ = std::make_unique<testsupport::TempFolder>(
-            memory ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string());
-        auto* files = eng::FileUtils::getInstance();
-        files->setDefaultResourceRoot(std::string(GAME_BINARY_DIR) + "/");
-        files->setSearchPaths({});
-        files->setWritablePath(folder_->path());
-        GameFileDataInfo::getInstance()->allLoadFileData();
+        folder_ = makeBenchDataFolder();
         resetGameData();
         if (!testsupport::buildRichSaveState() || !GameProgress::getInstance()->saveLocalPlayData()) return;
         rich_ = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);

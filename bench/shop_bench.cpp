@@ -7,16 +7,14 @@
 // state; that undo is a few list operations. Goal: ratio below 1.5.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
 
+#include "BenchDataFolder.h"
 #include "PeerRatio.h"
-#include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/PetSummonInfo.h"
-#include "eng/FileUtils.h"
 #include "shop/ShopSale.h"
 #include "support/RichSaveState.h"
 #include "support/TempFolder.h"
@@ -30,15 +28,7 @@ struct Leader : ShopSaleHost {
 class ShopState {
   public:
     ShopState() {
-        std::error_code ec;
-        const bool memory = std::filesystem::is_directory("/dev/shm", ec);
-        folder_ = std::make_unique<testsupport::TempFolder>(
-            memory ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string());
-        auto* files = eng::FileUtils::getInstance();
-        files->setDefaultResourceRoot(std::string(GAME_BINARY_DIR) + "/");
-        files->setSearchPaths({});
-        files->setWritablePath(folder_->path());
-        GameFileDataInfo::getInstance()->allLoadFileData();
+        folder_ = makeBenchDataFolder();
         if (!testsupport::buildRichSaveState()) return;
         ITEM_INVEN_INFO* equip = ItemInven::getInstance()->getItemInvenP(0);
         for (int i = static_cast<int>(equip->items.size()); i < 60; ++i)
