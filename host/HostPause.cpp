@@ -4,6 +4,8 @@
 
 #include "core/GameCommonInfo.h"
 #include "eng/Director.h"
+#include "eng/ui/UI.h"
+#include "frontend/TitleLayer.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudPauseLayer.h"
 #include "hud/HudQuickSlotNode.h"
@@ -25,6 +27,21 @@ std::string popupName(const HudPauseLayer* pause) {
             return "statistics";
         default:
             return "language";
+    }
+}
+
+std::string titlePopupName(const TitleLayer* title) {
+    if (!title || !title->getPopupNode()) return "none";
+    switch (title->getPopupMode()) {
+        case TITLE_POPUP_OPTION:
+            return "options";
+        case TITLE_POPUP_QUIT:
+            return "quit question";
+        case TITLE_POPUP_MODE_WARNING:
+            return "difficulty warning";
+        default:
+            return eng::findPath(title->getPopupNode(), "base/box/panel_language_setting") ? "language"
+                                                                                           : "other";
     }
 }
 
@@ -57,12 +74,21 @@ void PauseReporter::afterFrame(int frame) {
         std::printf("frame %d: pause popup %s\n", frame, popup.c_str());
         popup_ = popup;
     }
-    const bool control = pause && pause->getSubPopupNode();
+    TitleLayer* title = play ? play->getTitleLayer() : nullptr;
+    if (title && title_ && title != title_) std::printf("frame %d: title rebuilt\n", frame);
+    title_ = title;
+    const std::string onTitle = titlePopupName(title);
+    if (onTitle != titlePopup_) {
+        std::printf("frame %d: title popup %s\n", frame, onTitle.c_str());
+        titlePopup_ = onTitle;
+    }
+    // the control popup and the editor open over the pause menu or the title
+    const bool control = (pause && pause->getSubPopupNode()) || (title && title->getSubPopupNode());
     if (control != controlPopup_) {
         std::printf("frame %d: control popup %s\n", frame, control ? "opened" : "closed");
         controlPopup_ = control;
     }
-    const bool editor = pause && pause->getEditorNode();
+    const bool editor = (pause && pause->getEditorNode()) || (title && title->getEditorNode());
     if (editor != editor_) {
         std::printf("frame %d: layout editor %s\n", frame, editor ? "opened" : "closed");
         editor_ = editor;

@@ -193,7 +193,7 @@ eng::Node* TitleLayer::openYesNoPopup(const std::string& contents,
         no->setTitleText(getLocalString("No"));
         no->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressPopUpCloseButton(s, t); });
     }
-    openPopup(popup, mode);
+    putPopupNode(popup, mode);
     return popup;
 }
 
@@ -246,10 +246,6 @@ void TitleLayer::pressOptionButton(eng::Ref* /*sender*/, TouchType type) {
     showTitleOptionPopup();
 }
 
-void TitleLayer::showTitleOptionPopup() {
-    // The option popup arrives with the option screens.
-}
-
 void TitleLayer::pressCreditsButton(eng::Ref* /*sender*/, TouchType type) {
     if (!ended(type) || !inputLock_.ready) return;
     inputLock_.start();
@@ -258,7 +254,7 @@ void TitleLayer::pressCreditsButton(eng::Ref* /*sender*/, TouchType type) {
     if (!popup) return;
     if (auto* back = popupPart<eng::ui::Button>(popup, "button_back"))
         back->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressCreditsCloseButton(s, t); });
-    openPopup(popup, TITLE_POPUP_NONE);
+    putPopupNode(popup, TITLE_POPUP_NONE);
     // The roll goes with the popup: an early close stops it, so the timed
     // close never comes after it.
     if (eng::Node* text = popupPart(popup, "text")) {
@@ -275,6 +271,10 @@ void TitleLayer::pressCreditsCloseButton(eng::Ref* /*sender*/, TouchType type) {
 
 void TitleLayer::closeCredits() {
     removePopUpNode();
+    restartMusic();
+}
+
+void TitleLayer::restartMusic() {
     GameSound* sound = GameSound::getInstance();
     sound->gameStopBackgroundMusic(true);
     sound->setEventMusicKey("");
@@ -341,43 +341,56 @@ void TitleLayer::showAdInfoPopup() {
         if (auto* b = popupPart<eng::ui::Button>(popup, name))
             b->addTouchEventListener([this](eng::Ref* s, TouchType t) { pressPopUpCloseButton(s, t); });
     }
-    openPopup(holder, TITLE_POPUP_NONE);
+    putPopupNode(holder, TITLE_POPUP_NONE);
 }
 
-void TitleLayer::openPopup(eng::Node* node, int mode) {
+void TitleLayer::putPopupNode(eng::Node* node, int mode) {
     removePopUpNode();
+    if (!node) return;
     popupNode_ = node;
     popupMode_ = mode;
     addChild(node, kPopupZ);
 }
 
-void TitleLayer::setPopupNode(eng::Node* node, int mode) {
-    if (node)
-        openPopup(node, mode);
-    else
-        removePopUpNode();
-}
-
-void TitleLayer::setSubPopupNode(eng::Node* node) {
+void TitleLayer::putSubPopupNode(eng::Node* node) {
     removeSubPopupNode();
     if (!node) return;
     subPopupNode_ = node;
     addChild(node, kPopupZ + 1);
 }
 
-void TitleLayer::setEditorNode(eng::Node* node) {
+void TitleLayer::pressControlCustomizeButton() {
     removeCustomizeControlNode();
-    if (!node) return;
-    editorNode_ = node;
-    addChild(node, kEditorZ);
+    editorNode_ = CustomizeControlNode::create(this);
+    if (!editorNode_) return;
+    addChild(editorNode_, kEditorZ);
+    editorNode_->setCustomizeControPos(CustomizeControlNode::kOpenerTitle);
 }
 
-bool TitleLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* /*event*/) {
+// ---- the option screens ----
+
+void TitleLayer::closeLanguagePopupUnchanged() {
+    removePopUpNode();
+    restartMusic();
+}
+
+void TitleLayer::rebuildForLanguage() {
+    if (GamePlayScene* scene = playSceneOf(this))
+        scene->showTitleLayer();  // this title leaves the scene; the caller holds it until it returns
+    else
+        removePopUpNode();
+}
+
+GamePlayHUDLayer* TitleLayer::optionHud() {
+    GamePlayScene* scene = playSceneOf(this);
+    return scene ? scene->getHudLayer() : nullptr;
+}
+
+bool TitleLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) {
     if (code != eng::KeyCode::KEY_BACK) return false;
     if (isIndicatorShown()) return true;
     if (editorNode_) {
-        // The editor takes keys once it exists; until then it never does.
-        removeCustomizeControlNode();
+        if (!editorNode_->checkOnKeyReleased(code, event)) removeCustomizeControlNode();
     } else if (subPopupNode_) {
         removeSubPopupNode();
     } else if (popupNode_) {
@@ -412,6 +425,10 @@ void TitleLayer::checkLoginResult() {
 void TitleLayer::pressSocialButton(eng::Ref* /*sender*/, TouchType type) {
     if (!ended(type) || !inputLock_.ready) return;
     inputLock_.start();
+    pressSocialButton();
+}
+
+void TitleLayer::pressSocialButton() {
     if (plat::GameServices::isSignedIn()) {
         plat::GameServices::signOut();
         showSocialConnectTypeString();

@@ -10,6 +10,12 @@
 // popup mode says which question or screen is open. The busy indicator is
 // up while the event message is awaited.
 //
+// The title hosts the option screens and the control layout editor: its
+// option popup is mode 1, its 0.5 s lock holds their flagged buttons, a
+// language change builds a fresh title through the play scene, and closing
+// the language popup on the current language restarts the music as closing
+// the credits does.
+//
 // The event message is requested on the main thread: the HTTP client
 // sends asynchronously and answers through the main-thread queue, so a
 // title destroyed meanwhile (Play, a difficulty change) only detaches the
@@ -22,6 +28,8 @@
 #include "eng/Scene.h"
 #include "eng/ui/Widget.h"
 #include "frontend/IndicatorLayer.h"
+#include "hud/CustomizeControlNode.h"
+#include "hud/OptionPopups.h"
 
 namespace eng {
 class HttpClient;
@@ -41,7 +49,7 @@ enum TITLE_POPUP_MODE {
     TITLE_POPUP_MODE_WARNING = 3,
 };
 
-class TitleLayer : public eng::Layer {
+class TitleLayer : public eng::Layer, public OptionPopupHost, public CustomizeControlOpener {
   public:
     static constexpr const char* kLayoutFile = "res/ui_title.csb";
     static constexpr const char* kCreditsFile = "res/ui_menu_credits.csb";
@@ -88,8 +96,8 @@ class TitleLayer : public eng::Layer {
     // ---- buttons and popups ----
     void pressPlayButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void pressOptionButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    /// The option popup comes with the option screens; it is empty here.
-    void showTitleOptionPopup();
+    /// The option popup, in mode 1.
+    void showTitleOptionPopup() { option_popups::showOptionPopup(*this); }
     void pressCreditsButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void pressCreditsCloseButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     /// Closes the credits and restarts the title music.
@@ -99,10 +107,12 @@ class TitleLayer : public eng::Layer {
     void pressCommonMsgPopUpYesButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     /// Saves the options when the option popup closes, removes the popup.
     void pressPopUpCloseButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    void removePopUpNode();
-    void removeSubPopupNode();
+    void removePopUpNode() override;
+    void removeSubPopupNode() override;
     void pressSubPopupCloseButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    void removeCustomizeControlNode();
+    /// Closes any editor and opens a fresh one over the title.
+    void pressControlCustomizeButton();
+    void removeCustomizeControlNode() override;
     void showAdInfoPopup();
 
     /// The back key: always consumed. Nothing while the indicator is up;
@@ -117,7 +127,10 @@ class TitleLayer : public eng::Layer {
     void chagneLoginStep(int status);
     void checkLoginResult();
     void pressSocialButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    void showSocialConnectTypeString();
+    /// Signs out when signed in, else starts the sign-in (the caller has
+    /// tested the input flag).
+    void pressSocialButton() override;
+    void showSocialConnectTypeString() override;
 
     // ---- busy indicator ----
     void showIndicatorLayer();
@@ -148,15 +161,37 @@ class TitleLayer : public eng::Layer {
     int getIndicatorCount() const { return indicatorUse_.count; }
     IndicatorLayer* getIndicator() const { return indicator_; }
     bool isIndicatorShown() const;
-    int getPopupMode() const { return popupMode_; }
-    eng::Node* getPopupNode() const { return popupNode_; }
-    eng::Node* getSubPopupNode() const { return subPopupNode_; }
-    eng::Node* getEditorNode() const { return editorNode_; }
+    int getPopupMode() const override { return popupMode_; }
+    eng::Node* getPopupNode() const override { return popupNode_; }
+    eng::Node* getSubPopupNode() const override { return subPopupNode_; }
+    CustomizeControlNode* getEditorNode() const { return editorNode_; }
     const std::string& getSelectedLanguage() const { return selectedLanguage_; }
-    /// The option screens put their popups here.
-    void setPopupNode(eng::Node* node, int mode);
-    void setSubPopupNode(eng::Node* node);
-    void setEditorNode(eng::Node* node);
+    /// Puts `node` into the popup slot in `mode` (the open popup goes
+    /// first); null only closes the open popup.
+    void putPopupNode(eng::Node* node, int mode) override;
+    void putSubPopupNode(eng::Node* node) override;
+
+    // ---- OptionPopupHost ----
+    eng::Node* optionHostNode() override { return this; }
+    int optionPopupMode() const override { return TITLE_POPUP_OPTION; }
+    int languagePopupMode() const override { return TITLE_POPUP_NONE; }
+    std::string& selectedLanguage() override { return selectedLanguage_; }
+    bool isOptionInputReady() const override { return inputLock_.ready; }
+    /// Starts the 0.5 s lock.
+    void setShowMinTime() override { inputLock_.start(); }
+    void closePopupSavingOptions() override {
+        pressPopUpCloseButton(nullptr, eng::ui::Widget::TouchEventType::ENDED);
+    }
+    void openCustomizeControl() override { pressControlCustomizeButton(); }
+    /// Closes the language popup and restarts the music.
+    void closeLanguagePopupUnchanged() override;
+    /// The play scene replaces this title by a fresh one; without a scene
+    /// the language popup only closes.
+    void rebuildForLanguage() override;
+    GamePlayHUDLayer* optionHud() override;
+
+    // ---- CustomizeControlOpener ----
+    GamePlayHUDLayer* customizeHud() override { return optionHud(); }
 
     eng::Node* getBaseNode() const { return baseNode_; }
     eng::ui::Button* getPlayButton() const { return playButton_; }
@@ -172,8 +207,8 @@ class TitleLayer : public eng::Layer {
     eng::Node* openYesNoPopup(const std::string& contents,
                               void (TitleLayer::*yesHandler)(eng::Ref*, eng::ui::Widget::TouchEventType),
                               int mode);
-    /// Puts `node` into the popup slot (the open popup goes first).
-    void openPopup(eng::Node* node, int mode);
+    /// Stops the music and plays it again with the second requested key cleared.
+    void restartMusic();
     /// The end of a request: indicator down, state 0, request released.
     void endHttpRequest();
     /// Banner pages that arrive after the loading, with the title up and no
@@ -193,7 +228,7 @@ class TitleLayer : public eng::Layer {
     int popupMode_ = TITLE_POPUP_NONE;
     std::string selectedLanguage_;
     int signInStep_ = 0;  // 0 idle, 1 requested, 2 result arrived
-    eng::Node* editorNode_ = nullptr;
+    CustomizeControlNode* editorNode_ = nullptr;
 
     eng::ui::Button* playButton_ = nullptr;
     eng::ui::Button* modeButton_ = nullptr;

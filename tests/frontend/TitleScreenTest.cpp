@@ -8,6 +8,7 @@
 
 #include "core/GameCommonInfo.h"
 #include "core/GameProgress.h"
+#include "core/GameSound.h"
 #include "core/LocalDataFiles.h"
 #include "eng/AudioEngine.h"
 #include "eng/Director.h"
@@ -21,7 +22,9 @@
 #include "frontend/GameServicesGlue.h"
 #include "frontend/PopupWebviewNode.h"
 #include "frontend/TitleLayer.h"
+#include "hud/CustomizeControlNode.h"
 #include "hud/GamePlayHUDLayer.h"
+#include "hud/OptionPopups.h"
 #include "plat/GameServices.h"
 #include "plat/PluginLog.h"
 #include "play/GamePlayScene.h"
@@ -208,14 +211,20 @@ TEST_F(TitleScreenTest, BackKeyClosesInOrderAndYesQuitsOnlyFromTheQuitQuestion) 
     const eng::KeyCode back = eng::KeyCode::KEY_BACK;
     EXPECT_FALSE(title->checkOnKeyReleased(eng::KeyCode::KEY_A, nullptr));
 
-    title->setPopupNode(eng::Node::create(), TITLE_POPUP_OPTION);
-    title->setSubPopupNode(eng::Node::create());
-    title->setEditorNode(eng::Node::create());
+    title->putPopupNode(eng::Node::create(), TITLE_POPUP_OPTION);
+    title->putSubPopupNode(eng::Node::create());
+    title->pressControlCustomizeButton();
+    ASSERT_NE(title->getEditorNode(), nullptr);
     title->showIndicatorLayer();
     EXPECT_TRUE(title->checkOnKeyReleased(back, nullptr));  // the indicator blocks the key
     EXPECT_NE(title->getEditorNode(), nullptr);
     title->hideIndicatorLayer();
 
+    // The editor's question takes the key first, then the editor goes.
+    title->getEditorNode()->showUnSaveAskPopup();
+    EXPECT_TRUE(title->checkOnKeyReleased(back, nullptr));
+    ASSERT_NE(title->getEditorNode(), nullptr);
+    EXPECT_EQ(title->getEditorNode()->getAskPopup(), nullptr);
     EXPECT_TRUE(title->checkOnKeyReleased(back, nullptr));
     EXPECT_EQ(title->getEditorNode(), nullptr);
     EXPECT_NE(title->getSubPopupNode(), nullptr);
@@ -251,11 +260,11 @@ TEST_F(TitleScreenTest, AModeOneCloseSavesTheOptions) {
     TitleLayer* title = TitleLayer::create();
     h.runScene()->addChild(title);
     unlock(title);
-    title->setPopupNode(eng::Node::create(), TITLE_POPUP_QUIT);
+    title->putPopupNode(eng::Node::create(), TITLE_POPUP_QUIT);
     title->pressPopUpCloseButton(nullptr, TouchType::ENDED);
     EXPECT_FALSE(std::filesystem::exists(getSaveDataFilePath(LOCAL_DATA_OPTIONS)));
     unlock(title);
-    title->setPopupNode(eng::Node::create(), TITLE_POPUP_OPTION);
+    title->putPopupNode(eng::Node::create(), TITLE_POPUP_OPTION);
     title->pressPopUpCloseButton(nullptr, TouchType::ENDED);
     EXPECT_TRUE(std::filesystem::exists(getSaveDataFilePath(LOCAL_DATA_OPTIONS)));
     EXPECT_EQ(title->getPopupNode(), nullptr);
@@ -322,6 +331,158 @@ TEST_F(TitleScreenTest, TheIndicatorTakesTheTouchesOfTheTitle) {
     title->hideIndicatorLayer();
     tapWidget(h, title->getPlayButton());
     EXPECT_EQ(scene->getTitleLayer(), nullptr);
+}
+
+// ---- the option screens ----
+
+/// A loaded scene with the title's option popup open and the lock of the
+/// Option touch run out.
+class TitleOptionsTest : public TitleScreenTest {
+  protected:
+    void SetUp() override {
+        TitleScreenTest::SetUp();
+        scene = loadScene();
+        title = scene->getTitleLayer();
+        ASSERT_NE(title, nullptr);
+        h.advance(ScreenInputLock::kSeconds);
+        ASSERT_TRUE(title->isInputReady());
+        tapWidget(h, eng::findPath(title->getBaseNode(), "ui_panel/btn_option"));
+        ASSERT_EQ(title->getPopupMode(), TITLE_POPUP_OPTION);
+        h.advance(ScreenInputLock::kSeconds);
+    }
+    void tapPopup(const std::string& path) {
+        ASSERT_NE(title->getPopupNode(), nullptr);
+        tapWidget(h, eng::findPath(title->getPopupNode(), "base/" + path));
+    }
+    /// Opens the language popup from the option popup and waits out its lock.
+    void openLanguages() {
+        tapPopup("panel_language");
+        ASSERT_NE(eng::findPath(title->getPopupNode(), "base/box/panel_language_setting"), nullptr);
+        h.advance(ScreenInputLock::kSeconds);
+    }
+    static int audioCalls(const std::string& name) {
+        int n = 0;
+        for (const auto& c : eng::AudioEngine::getInstance()->calls()) n += c.name == name;
+        return n;
+    }
+    static bool optionsFileExists() {
+        return std::filesystem::exists(getSaveDataFilePath(LOCAL_DATA_OPTIONS));
+    }
+
+    GamePlayScene* scene = nullptr;
+    TitleLayer* title = nullptr;
+};
+
+TEST_F(TitleOptionsTest, OpensInModeOneOverTheTitleAndItsLockHoldsTapsHalfASecond) {
+    eng::Node* popup = title->getPopupNode();
+    EXPECT_EQ(popup->getParent(), title);
+    EXPECT_EQ(eng::findPath<eng::ui::Text>(popup, "base/title_board/text")->getString(),
+              getLocalString("Option"));
+    // Mode 1 lets the sign-in texts follow the state: not signed in here.
+    EXPECT_FALSE(eng::findPath(popup, "base/panel_social/text_connect")->isVisible());
+    EXPECT_TRUE(eng::findPath(popup, "base/panel_social/text_disconnect")->isVisible());
+    EXPECT_EQ(scene->getTitleLayer(), title);
+
+    // A flagged button starts the lock; the next one waits 0.5 s of frames.
+    // The option toggles are not flagged and act at once.
+    tapPopup("panel_social");
+    ASSERT_FALSE(title->isInputReady());
+    const int bgm = GameCommonInfo::getInstance()->getOptionData().s_bgm;
+    tapPopup("box_option/panel_option/menu_bgm/btn_bgm_on");
+    EXPECT_NE(GameCommonInfo::getInstance()->getOptionData().s_bgm, bgm);
+    h.step(29);
+    tapPopup("panel_language");
+    EXPECT_EQ(title->getPopupMode(), TITLE_POPUP_OPTION);
+    h.step(2);
+    tapPopup("panel_language");
+    EXPECT_EQ(title->getPopupMode(), TITLE_POPUP_NONE);
+    EXPECT_NE(eng::findPath(title->getPopupNode(), "base/box/panel_language_setting"), nullptr);
+    EXPECT_FALSE(optionsFileExists());  // leaving for the language popup writes nothing
+}
+
+TEST_F(TitleOptionsTest, TheBackButtonSavesAndReturnsToTheTitle) {
+    std::filesystem::remove(getSaveDataFilePath(LOCAL_DATA_OPTIONS));
+    tapPopup("box_option/button_back");
+    EXPECT_EQ(title->getPopupNode(), nullptr);
+    EXPECT_EQ(title->getPopupMode(), TITLE_POPUP_NONE);
+    EXPECT_TRUE(optionsFileExists());
+    EXPECT_EQ(scene->getTitleLayer(), title);
+    EXPECT_FALSE(title->isInputReady());
+    h.advance(ScreenInputLock::kSeconds);
+    tapWidget(h, title->getPlayButton());
+    EXPECT_EQ(scene->getTitleLayer(), nullptr);
+}
+
+TEST_F(TitleOptionsTest, TheCurrentLanguageClosesAndRestartsTheMusicStoringNothing) {
+    openLanguages();
+    setIntegerForKey(option_popups::kSettingLanguageKey, 77);
+    GameSound::getInstance()->setEventMusicKey("sdbgm_village");
+    eng::AudioEngine::getInstance()->clearCalls();
+    tapPopup("box/panel_language_setting/panel_english");
+    h.advance(ScreenInputLock::kSeconds);
+    tapPopup("box/button_back");
+    EXPECT_EQ(title->getPopupNode(), nullptr);
+    EXPECT_EQ(scene->getTitleLayer(), title);
+    EXPECT_GE(audioCalls("stopBackgroundMusic"), 1);
+    EXPECT_EQ(audioCalls("playBackgroundMusic"), 1);
+    EXPECT_EQ(eng::AudioEngine::getInstance()->calls().back().name, "playBackgroundMusic");
+    EXPECT_EQ(GameSound::getInstance()->getEventMusicKey(), "");
+    EXPECT_EQ(getIntegerForKey(option_popups::kSettingLanguageKey), 77);
+    EXPECT_EQ(GameCommonInfo::getInstance()->getLanguageType(), "en");
+}
+
+TEST_F(TitleOptionsTest, JapaneseBuildsAFreshTitleInJapanese) {
+    openLanguages();
+    eng::RefPtr<TitleLayer> old(title);
+    const int popups = scene->getSubPopupCount();
+    tapPopup("box/panel_language_setting/panel_japanese");
+    EXPECT_EQ(title->getSelectedLanguage(), "jp");
+    h.advance(ScreenInputLock::kSeconds);
+    tapPopup("box/button_back");
+
+    TitleLayer* fresh = scene->getTitleLayer();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.get());
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_EQ(getIntegerForKey(option_popups::kSettingLanguageKey), 10);
+    EXPECT_EQ(GameCommonInfo::getInstance()->getLanguageType(), "jp");
+    EXPECT_EQ(fresh->getSelectedLanguage(), "jp");
+    EXPECT_EQ(fresh->getPlayButton()->getTitleText(), getLocalString("Play"));
+    EXPECT_NE(getLocalString("Play"), "Play");
+    EXPECT_FLOAT_EQ(eng::findPath(fresh->getBaseNode(), "bg_panel/sub_title")->getScale(), 1.5f);
+    EXPECT_EQ(fresh->getPopupNode(), nullptr);
+    EXPECT_FALSE(fresh->isInputReady());  // the new title starts its own lock
+    EXPECT_EQ(scene->getSubPopupCount(), popups);
+    EXPECT_FALSE(scene->getHudLayer()->isHudMenuShown());
+    EXPECT_FALSE(optionsFileExists());
+}
+
+TEST_F(TitleOptionsTest, TheLayoutEditorOpensFromTheTitleAndDefaultMovesTheHud) {
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    GamePlayHUDLayer* hud = scene->getHudLayer();
+    common->getOptionData().act_btn = eng::Vec2(50, -20);
+    hud->checkCustomizeControlPos();
+    tapPopup("box_option/panel_option/menu_control/btn_control");
+    ASSERT_NE(title->getSubPopupNode(), nullptr);
+    eng::Node* row = eng::findPath(title->getSubPopupNode(), "base/box_option/panel_option/menu_action_0");
+    ASSERT_NE(row, nullptr);
+
+    tapWidget(h, row->getChildByName("btn_hold"));
+    CustomizeControlNode* editor = title->getEditorNode();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getParent(), title);
+    EXPECT_EQ(editor->getLocalZOrder(), TitleLayer::kEditorZ);
+    EXPECT_EQ(editor->getOpener(), CustomizeControlNode::kOpenerTitle);
+    EXPECT_EQ(editor->getNpcButton()->getPosition(), hud->getActButtonHome() + eng::Vec2(50, -20));
+    editor->pressPopUpCloseButton();  // nothing moved: the title closes it
+    EXPECT_EQ(title->getEditorNode(), nullptr);
+
+    std::filesystem::remove(getSaveDataFilePath(LOCAL_DATA_OPTIONS));
+    h.advance(ScreenInputLock::kSeconds);
+    tapWidget(h, row->getChildByName("btn_strok"));
+    EXPECT_TRUE(optionsFileExists());
+    EXPECT_EQ(common->getOptionData().act_btn, eng::Vec2());
+    EXPECT_EQ(hud->getInteractionButton()->getPosition(), hud->getActButtonHome());
 }
 
 // ---- sign-in ----

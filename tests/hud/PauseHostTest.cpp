@@ -1,6 +1,8 @@
 // The desktop host on the shipped prologue: the back key pauses play, the
 // options turn the music off, the language popup switches to Korean and
-// Quit goes back to the title; a seeded run prints the same twice.
+// Quit goes back to the title; on the title the options open the control
+// popup and the language popup, and Korean builds a fresh title; a seeded
+// run prints the same twice.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,15 @@
 #include "support/RunProgram.h"
 
 namespace {
+
+void expectInOrder(const std::string& out, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+        at = found;
+    }
+}
 
 TEST(PauseHost, BackKeyMusicOffKoreanAndQuitToTheTitle) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
@@ -36,12 +47,26 @@ TEST(PauseHost, BackKeyMusicOffKoreanAndQuitToTheTitle) {
         "frame 500: pause menu closed, director running",
         "title up",
     };
-    size_t at = 0;
-    for (const std::string& line : inOrder) {
-        const size_t found = a.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << a.out;
-        at = found;
-    }
+    expectInOrder(a.out, inOrder);
+}
+
+TEST(PauseHost, TitleOptionsControlPopupAndKorean) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    // the title is up and takes touches from frame 258; Play is never touched
+    const std::string args =
+        "--seed 5 --frames 400 --play-at 100000 --tap 290:btn_option --tap 300:btn_control "
+        "--tap 310:button_back --tap 330:panel_language --tap 360:panel_korean --tap 390:button_back";
+    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
+    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> inOrder = {
+        "frame 290: title popup options",  "frame 300: control popup opened",
+        "frame 310: control popup closed", "frame 330: title popup language",
+        "frame 390: title rebuilt",        "frame 390: title popup none",
+        "frame 390: language ko",          "settings written: currentLanguageType=9",
+    };
+    expectInOrder(a.out, inOrder);
 }
 
 }  // namespace
