@@ -23,11 +23,6 @@ namespace {
 
 const char* const kParticleDir = "res/effects/particle/";
 
-HitSplashMaker& hitSplashMaker() {
-    static HitSplashMaker maker;
-    return maker;
-}
-
 /// The local z-order of the node, or of its ancestor, that hangs straight
 /// on the map.
 int zOnMap(const TileMapCombineNode* map, const eng::Node* node) {
@@ -196,10 +191,6 @@ eng::Node* oneShotEffectHolder(const ONE_SHOT_EFFECT& fx, const eng::Vec2& at) {
     return holder;
 }
 
-void setHitSplashMaker(HitSplashMaker maker) {
-    hitSplashMaker() = std::move(maker);
-}
-
 // ---------------------------------------------------------------- a unit's own effects
 
 void GameUnitB2DBodyNode::makeHitEffectAnimation(const HIT_POINT& at, AttackBullet* bullet) {
@@ -210,15 +201,15 @@ void GameUnitB2DBodyNode::makeHitEffectAnimation(const HIT_POINT& at, AttackBull
     if (file.empty() || file == "-1") return;
     ONE_SHOT_EFFECT fx = unitOneShotEffect(this, fileStem(file) + ".json");
     if (!fx.animation) return;
-    if (!second && skillNode && hitSplashMaker()) {
+    if (!second && skillNode) {
         std::vector<eng::Vec2> box;
         getDefaultSkinBoundingboxPoint(fx.animation, "attack_box", "attack_box", box);
         if (!box.empty()) {
-            fx.watcher->removeAtEnd = false;  // the splash bullet owns its parts
-            BULLET_PART_INFO entry;
+            fx.watcher->removeAtEnd = false;  // the splash bullet owns the effect now
+            HIT_SPLASH_ENTRY entry;
+            entry.effect = fx.animation;
             entry.watcher = fx.watcher;
-            entry.animation = fx.animation;
-            hitSplashMaker()(*skillNode, entry, *bullet);
+            skillNode->makeHitSplashAttackBullet(entry, bullet);
             return;
         }
     }

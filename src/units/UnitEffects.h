@@ -5,17 +5,14 @@
 // effects a unit plays on itself (hit, sword, impact, elemental feedback)
 // are members of GameUnitB2DBodyNode, in UnitEffects.cpp.
 
-#include <functional>
 #include <string>
 
 #include "eng/Math.h"
 
 class AttackBullet;
 class AttackBulletAniEventNode;
-class GameSkillNode;
 class MapSceneServices;
 class TileMapCombineNode;
-struct BULLET_PART_INFO;
 namespace eng {
 class Node;
 namespace spine {
@@ -69,10 +66,3 @@ ONE_SHOT_EFFECT makeOneShotEffect(TileMapCombineNode* map, const std::string& na
 
 /// A fresh holder at `at` with the effect and its watcher in it.
 eng::Node* oneShotEffectHolder(const ONE_SHOT_EFFECT& fx, const eng::Vec2& at);
-
-/// Hands a hit effect with a splash box to the skill node, which turns it
-/// into a splash bullet at the hit bullet. Until a maker is set the effect
-/// plays as an ordinary hit effect.
-using HitSplashMaker =
-    std::function<void(GameSkillNode& skillNode, const BULLET_PART_INFO& entry, AttackBullet& hitBullet)>;
-void setHitSplashMaker(HitSplashMaker maker);

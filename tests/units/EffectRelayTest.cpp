@@ -100,11 +100,6 @@ class Relay : public aitest::AiFixture {
         spore.charId = "chhero_spore";
         map->utilNode->aniInfoList.push_back(spore);
     }
-    void TearDown() override {
-        setHitSplashMaker(nullptr);
-        AiFixture::TearDown();
-    }
-
     /// A unit with a serial number, at the depth of its height.
     GameUnitB2DBodyNode* unit(int type, int side, const eng::Vec2& p, bool withBody = true) {
         GameUnitB2DBodyNode* u = AiFixture::unit(type, side, p, withBody);
@@ -479,7 +474,7 @@ TEST_F(Relay, BulletPartsHitOnAttackEventsOnlyForAreaPatternsAndNeverForCastingE
     }
 }
 
-TEST_F(Relay, HitEffectsPlayOnMonsterSideUnitsAndHandTheirSplashToTheSkillNode) {
+TEST_F(Relay, HitEffectsPlayOnMonsterSideUnitsAndTurnASplashBoxIntoASplashBullet) {
     GameUnitB2DBodyNode* hero = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {100, 100});
     GameUnitB2DBodyNode* m = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {300, 100});
     eng::RefPtr<AttackBullet> kept(AttackBullet::create());  // outlives the frames below
@@ -503,23 +498,23 @@ TEST_F(Relay, HitEffectsPlayOnMonsterSideUnitsAndHandTheirSplashToTheSkillNode) 
     harness.advance(0.5f);  // the effect's holder goes after its end
     EXPECT_EQ(effectHolders(m), 0);
 
-    // An effect with a splash box becomes the skill node's splash bullet.
-    int splashes = 0;
-    setHitSplashMaker([&](GameSkillNode& node, const BULLET_PART_INFO& entry, AttackBullet& hit) {
-        EXPECT_EQ(&node, m->skillNode);
-        EXPECT_EQ(&hit, b);
-        EXPECT_NE(entry.animation, nullptr);
-        EXPECT_NE(entry.watcher, nullptr);
-        ++splashes;
-    });
+    // An effect with a splash box becomes the skill node's splash bullet,
+    // which carries the effect and its watcher.
+    b->map = map;
+    b->setPosition({300, 100});
     b->skill.hitEffect = "hit_splash.json";
     m->makeHitEffectAnimation(HIT_POINT{300, 100, 0}, b);
-    EXPECT_EQ(splashes, 1);
     EXPECT_EQ(effectHolders(m), 0);
+    ASSERT_EQ(map->bulletList.size(), 1u);
+    AttackBullet* splash = map->bulletList.front();
+    EXPECT_EQ(splash->splash, 1);
+    ASSERT_EQ(splash->hitEntries.size(), 1u);
+    EXPECT_EQ(splash->hitEntries.front().effect->getParent(), splash);
+    EXPECT_EQ(splash->hitEntries.front().watcher->bullet, splash);
     // A splash bullet asks for the second effect, which plays and never splashes again.
     b->splash = 1;
     m->makeHitEffectAnimation(HIT_POINT{300, 100, 0}, b);
-    EXPECT_EQ(splashes, 1);
+    EXPECT_EQ(map->bulletList.size(), 1u);
     EXPECT_EQ(effectHolders(m), 1);
 }
 
