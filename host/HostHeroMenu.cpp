@@ -9,6 +9,7 @@
 #include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -63,9 +64,26 @@ std::string describeSkills(HudPartSkillLayer* tab) {
     return out;
 }
 
+// The quest journal: the rows in order (name, area) and the selected row's
+// detail (level, status, kill count).
+std::string describeQuests(HudPartQuestLayer* tab) {
+    std::string out = "\n  quests:";
+    for (const QUEST_LIST_POPUP_INFO& row : tab->getRows()) {
+        auto* widget = static_cast<eng::Node*>(row.widget);
+        out += "\n    " + std::string(&row == tab->getSelectedRow() ? "> " : "  ") +
+               textAt(widget, "content_panel/name") + " @ " + textAt(widget, "content_panel/area");
+    }
+    eng::Node* info = tab->getBase()->getChildByName("info_panel");
+    if (info && info->isVisible())
+        out += "\n  detail: " + textAt(info, "level") + ", " + textAt(info, "quest_status") + ", " +
+               textAt(info, "region") + " " + textAt(info, "count_info/count_0");
+    return out;
+}
+
 std::string describe(HudHeroBaseLayer* menu) {
     std::string out = "tab " + std::to_string(menu->getCurrentTab());
     if (HudPartSkillLayer* skills = menu->getSkillLayer()) return out + describeSkills(skills);
+    if (HudPartQuestLayer* quests = menu->getQuestLayer()) return out + describeQuests(quests);
     HudPartInventoryLayer* tab = menu->getInventoryLayer();
     if (!tab) return out;
     out += "\n  slots:";

@@ -7,6 +7,7 @@
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 
@@ -64,6 +65,8 @@ void HudHeroBaseLayer::cleanup() {
     inventory_ = nullptr;
     if (skill_) skill_->detachFromFrame();
     skill_ = nullptr;
+    if (quest_) quest_->detachFromFrame();
+    quest_ = nullptr;
     eng::Layer::cleanup();
 }
 
@@ -75,6 +78,10 @@ void HudHeroBaseLayer::removeMiddleInfoNode() {
     if (skill_) {
         skill_->removeFromParent();
         skill_ = nullptr;
+    }
+    if (quest_) {
+        quest_->removeFromParent();
+        quest_ = nullptr;
     }
 }
 
@@ -101,12 +108,20 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
         skill_ = layer;
         layer->setHeroBaseLayer(this);
         layer->showSkillTree();
+    } else if (tab == 3) {
+        HudPartQuestLayer* layer = HudPartQuestLayer::create();
+        if (!layer) return;
+        middlePanel_->addChild(layer);
+        quest_ = layer;
+        layer->setHeroBaseLayer(this);
+        layer->showQuestList();
     }
 }
 
 void HudHeroBaseLayer::checkShowMinTime(float dt) {
     if (inventory_) inventory_->checkShowMinTime(dt);
     if (skill_) skill_->checkShowMinTime(dt);
+    if (quest_) quest_->checkShowMinTime(dt);
     lock_.tick(dt);
 }
 
@@ -114,6 +129,7 @@ bool HudHeroBaseLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) 
     if (code != eng::KeyCode::KEY_BACK) return false;
     if (inventory_) return inventory_->checkOnKeyReleased(code, event);
     if (skill_) return skill_->checkOnKeyReleased(code, event);
+    if (quest_) return quest_->checkOnKeyReleased(code, event);
     return false;
 }
 

@@ -5,8 +5,8 @@
 // button. The HUD creates it, opens one tab, ticks it and offers it the
 // back key; the menu reaches the HUD and the scene only through its host.
 //
-// The inventory and skill tabs exist so far: the other three tabs open an
-// empty middle panel.
+// The inventory, skill and quest tabs exist so far: the mastery and pet
+// tabs open an empty middle panel.
 
 #include <array>
 #include <string>
@@ -17,6 +17,7 @@
 
 class HeroMenuHost;
 class HudPartInventoryLayer;
+class HudPartQuestLayer;
 class HudPartSkillLayer;
 class InvenEquipSlotInfoNode;
 
@@ -53,6 +54,7 @@ class HudHeroBaseLayer : public eng::Layer {
     int getCurrentTab() const { return currentTab_; }
     HudPartInventoryLayer* getInventoryLayer() const { return inventory_; }
     HudPartSkillLayer* getSkillLayer() const { return skill_; }
+    HudPartQuestLayer* getQuestLayer() const { return quest_; }
     bool isInputReady() const { return lock_.ready; }
     /// The inventory tab's equipment list while its slot question is open
     /// (a rewarded video pays it), else none.
@@ -71,4 +73,5 @@ class HudHeroBaseLayer : public eng::Layer {
     int currentTab_ = 0;
     HudPartInventoryLayer* inventory_ = nullptr;
     HudPartSkillLayer* skill_ = nullptr;
+    HudPartQuestLayer* quest_ = nullptr;
 };

@@ -69,87 +69,20 @@ int intPart(float value) {
     return static_cast<int>(value);
 }
 
-// The number of a passive skill at `level`, shown in a "skill_attr_a" group.
-void drawPassiveLine(eng::Node* group, const COMBAT_SKILL_INFO& record, const std::string& skillId, int extra,
-                     int level) {
-    if (!group || record.damages.empty()) return;
-    const COMBAT_SKILL_DAMAGE_INFO& row = record.damages.front();
+// Shows a number line in its group of `panel`; true when the line went
+// into "skill_attr" (the group that also carries the cost).
+bool drawNumberLine(eng::Node* panel, const heromenu::SkillNumberLine& line) {
+    eng::Node* group = panel && !line.group.empty() ? panel->getChildByName(line.group) : nullptr;
+    if (!group) return false;
     group->setVisible(true);
-    int number = 0;
-    if (skillId == "a_howling") {
-        heromenu::setLabel(group, "attr_desc", getLocalString("lifetime"));
-        number = intPart(level * row.damageReal2 + row.damageReal1);
-    } else {
-        heromenu::setLabel(group, "attr_desc", getLocalString(row.damageAttr));
-        if (row.damageAttr == "lifetime")
-            number = extra + intPart(level * row.damageReal2 + row.damageReal1);
-        else
-            number = extra + level * row.damagePerLevel + row.damageBase;
-    }
-    heromenu::setLabel(group, "dmg_num", formatInt("%d", number < 0 ? 0 : number));
-}
-
-void showIconLine(eng::Node* group, const std::string& attribute, const std::string& text) {
-    group->setVisible(true);
-    heromenu::setLabel(group, "dmg_num", text);
-    setAttribute_Icon_ValTxt(group->getChildByName<eng::ui::ImageView>("attribute_icon"),
-                             group->getChildByName<eng::ui::TextBMFont>("dmg_num"), attribute.c_str());
-}
-
-void showTextLine(eng::Node* group, const std::string& label, const std::string& text) {
-    group->setVisible(true);
-    heromenu::setLabel(group, "attr_desc", label);
-    heromenu::setLabel(group, "dmg_num", text);
-}
-
-// The number line of an active skill at `level` into `attr` ("skill_attr")
-// or `attrA` ("skill_attr_a"). True when the line went into "skill_attr".
-// Numbers are shown as computed, also below 0.
-bool drawActiveLine(eng::Node* attr, eng::Node* attrA, const COMBAT_SKILL_INFO& record, const std::string& id,
-                    int level) {
-    const auto& rows = record.damages;
-    auto intLine = [&](std::size_t i) { return level * rows[i].damagePerLevel + rows[i].damageBase; };
-    auto is = [&](std::initializer_list<const char*> ids) {
-        for (const char* s : ids)
-            if (id == s) return true;
+    heromenu::setLabel(group, "dmg_num", line.text);
+    if (line.group == "skill_attr_a") {
+        heromenu::setLabel(group, "attr_desc", line.label);
         return false;
-    };
-    if (is({"skd_melee_whip", "skd_melee_sickle", "skd_melee_flail"})) {
-        if (!attr || rows.empty()) return false;
-        showIconLine(attr, rows[0].damageAttr, formatInt("%d(%%)", intLine(0)));
-        return true;
     }
-    if (is({"skd_demonroar", "skd_dagger_rain", "skd_blood_spike", "skd_line_trap"})) {
-        if (!attr || rows.empty()) return false;
-        showIconLine(attr, rows[0].damageAttr, formatInt("%d", intLine(0)));
-        return true;
-    }
-    if (id == "skd_demon_rage") {
-        if (!attr || rows.size() < 2) return false;
-        showIconLine(attr, rows[1].damageAttr, formatInt("%d", intLine(1)));
-        return true;
-    }
-    if (id == "skd_spore_bomb") {
-        if (!attr) return false;
-        std::string key;
-        const int number = getLinkSkillDmg(id.c_str(), level, &key);
-        showIconLine(attr, key, formatInt("%d", number));
-        return true;
-    }
-    if (!attrA) return false;
-    if (id == "skd_spore_bomb_ice") {
-        std::string key;
-        const int number = getLinkSkillDmg(id.c_str(), level, &key);
-        showTextLine(attrA, getLocalString(key), formatInt("%d", number));
-    } else if (is({"skd_purple_skin", "skd_cashu_ooze"})) {
-        if (rows.empty()) return false;
-        showTextLine(attrA, getLocalString("lifetime"),
-                     formatInt("%d", intPart(level * rows[0].damageReal2 + rows[0].damageReal1)));
-    } else if (id == "skd_green_mist") {
-        if (rows.size() < 2) return false;
-        showTextLine(attrA, getLocalString(rows[1].damageAttr), formatInt("%d", intLine(1)));
-    }
-    return false;
+    setAttribute_Icon_ValTxt(group->getChildByName<eng::ui::ImageView>("attribute_icon"),
+                             group->getChildByName<eng::ui::TextBMFont>("dmg_num"), line.label.c_str());
+    return true;
 }
 
 void hideGroups(eng::Node* panel) {
@@ -183,6 +116,57 @@ eng::Node* iconPanelOf(const SKILL_TREE_ICON_INFO& entry) {
 }
 
 }  // namespace
+
+heromenu::SkillNumberLine heromenu::skillNumberLine(const std::string& id, bool passive,
+                                                    const COMBAT_SKILL_INFO& record, int level) {
+    SkillNumberLine line;
+    const auto& rows = record.damages;
+    if (rows.empty()) return line;
+    auto intLine = [&](std::size_t i) { return level * rows[i].damagePerLevel + rows[i].damageBase; };
+    auto realLine = [&](std::size_t i) { return intPart(level * rows[i].damageReal2 + rows[i].damageReal1); };
+    auto is = [&](std::initializer_list<const char*> ids) {
+        for (const char* s : ids)
+            if (id == s) return true;
+        return false;
+    };
+    auto set = [&](const char* group, const std::string& label, const std::string& text) {
+        line.group = group;
+        line.label = label;
+        line.text = text;
+    };
+    if (passive) {
+        int number = 0;
+        std::string label;
+        if (id == "a_howling") {
+            label = getLocalString("lifetime");
+            number = realLine(0);
+        } else {
+            label = getLocalString(rows[0].damageAttr);
+            const int extra = passiveExtra(id);
+            number = extra + (rows[0].damageAttr == "lifetime" ? realLine(0) : intLine(0));
+        }
+        set("skill_attr_a", label, formatInt("%d", number < 0 ? 0 : number));
+    } else if (is({"skd_melee_whip", "skd_melee_sickle", "skd_melee_flail"})) {
+        set("skill_attr", rows[0].damageAttr, formatInt("%d(%%)", intLine(0)));
+    } else if (is({"skd_demonroar", "skd_dagger_rain", "skd_blood_spike", "skd_line_trap"})) {
+        set("skill_attr", rows[0].damageAttr, formatInt("%d", intLine(0)));
+    } else if (id == "skd_demon_rage") {
+        if (rows.size() >= 2) set("skill_attr", rows[1].damageAttr, formatInt("%d", intLine(1)));
+    } else if (id == "skd_spore_bomb" || id == "skd_spore_bomb_ice") {
+        std::string key;
+        const int number = getLinkSkillDmg(id.c_str(), level, &key);
+        if (id == "skd_spore_bomb")
+            set("skill_attr", key, formatInt("%d", number));
+        else
+            set("skill_attr_a", getLocalString(key), formatInt("%d", number));
+    } else if (is({"skd_purple_skin", "skd_cashu_ooze"})) {
+        set("skill_attr_a", getLocalString("lifetime"), formatInt("%d", realLine(0)));
+    } else if (id == "skd_green_mist") {
+        if (rows.size() >= 2)
+            set("skill_attr_a", getLocalString(rows[1].damageAttr), formatInt("%d", intLine(1)));
+    }
+    return line;
+}
 
 HudPartSkillLayer* HudPartSkillLayer::create() {
     return eng::createWithInit(new HudPartSkillLayer());
@@ -409,16 +393,12 @@ void HudPartSkillLayer::drawDetail(const ST_HERO_SKILL& skill) {
         }
         hideGroups(info);
     }
-    const int extra = passive ? passiveExtra(id) : 0;
     const COMBAT_SKILL_INFO* record = combatRecord(id);
-    eng::Node* attr = info ? info->getChildByName("skill_attr") : nullptr;
-    eng::Node* attrA = info ? info->getChildByName("skill_attr_a") : nullptr;
     if (!record) {
         drawUnlockText(info ? info->getChildByName("unlock_text") : nullptr, id);
-    } else if (passive) {
-        drawPassiveLine(attrA, *record, id, extra, level);
-    } else if (!record->damages.empty()) {
-        if (drawActiveLine(attr, attrA, *record, id, level)) {
+    } else {
+        if (drawNumberLine(info, heromenu::skillNumberLine(id, passive, *record, level)) && !passive) {
+            eng::Node* attr = info->getChildByName("skill_attr");
             eng::Node* icon = attr->getChildByName("mp_icon");
             eng::Node* label = attr->getChildByName("mp");
             eng::Node* num = attr->getChildByName("mp_num");
@@ -447,13 +427,7 @@ void HudPartSkillLayer::drawDetail(const ST_HERO_SKILL& skill) {
         heromenu::setLabel(group, "text_level", getLocalString("Next Level"));
         heromenu::setLabel(group, "lv_num", formatInt("%d", skill.baseLevel + 1));
     }
-    if (record) {
-        if (passive)
-            drawPassiveLine(upgrade->getChildByName("skill_attr_a"), *record, id, extra, level + 1);
-        else if (!record->damages.empty())
-            drawActiveLine(upgrade->getChildByName("skill_attr"), upgrade->getChildByName("skill_attr_a"),
-                           *record, id, level + 1);
-    }
+    if (record) drawNumberLine(upgrade, heromenu::skillNumberLine(id, passive, *record, level + 1));
     eng::Node* point = upgrade->getChildByName("point_panel");
     if (!point) return;
     heromenu::bindTouch(point, [this](eng::ui::Widget* w, TouchType type) { pressSkillLvUpButton(w, type); });

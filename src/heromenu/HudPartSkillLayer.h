@@ -29,6 +29,24 @@ struct SKILL_TREE_ICON_INFO {
     ST_HERO_SKILL* heroSkill = nullptr;   // the leader's record; not owned
 };
 
+namespace heromenu {
+
+/// The number line of a skill's detail at `level`: the group that shows it
+/// ("skill_attr" with the attribute icon, "skill_attr_a" with a text label;
+/// empty: none), its label (the attribute name for "skill_attr", the
+/// localised text for "skill_attr_a") and the number text. A record without
+/// damage rows, or without the row a rule reads, gives none. Active numbers
+/// are shown as computed, passive ones never below 0.
+struct SkillNumberLine {
+    std::string group;
+    std::string label;
+    std::string text;
+};
+SkillNumberLine skillNumberLine(const std::string& skillId, bool passive, const COMBAT_SKILL_INFO& record,
+                                int level);
+
+}  // namespace heromenu
+
 class HudPartSkillLayer : public eng::Layer {
   public:
     static constexpr const char* kLayoutFile = "res/ui_menu_skill.csb";

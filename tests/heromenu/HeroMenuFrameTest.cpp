@@ -35,18 +35,29 @@ TEST_F(HeroMenuFrameTest, TabTapsSwitchOnlyToAnotherTab) {
     EXPECT_EQ(menu->getInventoryLayer(), inventory);
     EXPECT_TRUE(menu->isInputReady());
 
-    // another tab: the inventory goes, the lock starts, the middle panel stays empty
-    tapNode(tabButton(menu, 3));
-    EXPECT_EQ(menu->getCurrentTab(), 3);
+    // another tab: the inventory goes, the lock starts, the mastery tab still has an empty middle panel
+    tapNode(tabButton(menu, 2));
+    EXPECT_EQ(menu->getCurrentTab(), 2);
     EXPECT_EQ(menu->getInventoryLayer(), nullptr);
     EXPECT_FALSE(menu->isInputReady());
     EXPECT_TRUE(menu->getMiddlePanel()->getChildren().empty());
-    EXPECT_TRUE(tabButton(menu, 3)->getChildByName("select")->isVisible());
+    EXPECT_TRUE(tabButton(menu, 2)->getChildByName("select")->isVisible());
     tapNode(tabButton(menu, 0));  // locked: refused
-    EXPECT_EQ(menu->getCurrentTab(), 3);
+    EXPECT_EQ(menu->getCurrentTab(), 2);
     h.step(31);
     tapNode(tabButton(menu, 0));
     EXPECT_NE(menu->getInventoryLayer(), nullptr);
+
+    // the skill and quest tabs replace the inventory and each other
+    h.step(31);
+    tapNode(tabButton(menu, 1));
+    EXPECT_NE(menu->getSkillLayer(), nullptr);
+    EXPECT_EQ(menu->getInventoryLayer(), nullptr);
+    h.step(31);
+    tapNode(tabButton(menu, 3));
+    EXPECT_NE(menu->getQuestLayer(), nullptr);
+    EXPECT_EQ(menu->getSkillLayer(), nullptr);
+    EXPECT_EQ(menu->getMiddlePanel()->getChildren().size(), 1u);
 
     // the pet box opens tab 4 without building the inventory first
     hud->removeHeroBaseLayer();

@@ -46,12 +46,13 @@ TEST(HostHeroMenuTest, NewGameScriptEquipsRemovesAndSaves) {
     EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
 }
 
-// The skill tab: the new hero's tree, then the free level of the taming skill.
+// The skill tab: the new hero's tree, then the free level of the taming
+// skill; then the quest journal with the prologue's first quest.
 TEST(HostHeroMenuTest, NewGameSkillTabRaisesAFreeSkill) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    const std::string args =
-        intro(560) +
-        " --tap 400:party_panel --tap 440:skill --tap 480:skd_taming_catch --tap 520:point_panel";
+    const std::string args = intro(560) +
+                             " --tap 400:party_panel --tap 440:skill --tap 480:skd_taming_catch --tap "
+                             "520:point_panel --tap 540:quest";
     const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
     const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
     ASSERT_EQ(a.status, 0) << a.out;
@@ -67,6 +68,7 @@ TEST(HostHeroMenuTest, NewGameSkillTabRaisesAFreeSkill) {
     EXPECT_EQ(tree.find("skd_spore_bomb"), std::string::npos);  // tree flag 0
     EXPECT_NE(after("frame 480: hero menu").find("> skd_taming_catch 1/10"), std::string::npos);
     EXPECT_NE(after("frame 520: hero menu").find("> skd_taming_catch 2/10"), std::string::npos);
+    EXPECT_NE(after("frame 540: hero menu tab 3").find("The Elder's Call @ Prologue"), std::string::npos);
     EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
 #include "heromenu/HudPartSkillLayer.h"
+#include "support/GameDataScope.h"
 #include "support/TempFolder.h"
 #include "units/CombatSkillInfo.h"
 
@@ -224,6 +225,56 @@ TEST_F(SkillTabTest, RaisedLevelsSurviveASaveAndReload) {
     EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_demonroar")->spentPoints, 1);
     EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->baseLevel, 2);
     EXPECT_EQ(getHeroSkillDataWithId(loaded, "skd_taming_catch")->spentPoints, 0);
+}
+
+// The number rules over hand-made damage rows (type, attribute, text, int
+// base, int per level, real base, real per level).
+TEST(SkillNumberLineTest, EveryRuleGivesItsGroupLabelAndText) {
+    testsupport::GameDataScope data;
+    auto record = [](std::vector<COMBAT_SKILL_DAMAGE_INFO> rows) {
+        COMBAT_SKILL_INFO r;
+        r.damages = std::move(rows);
+        return r;
+    };
+    const COMBAT_SKILL_DAMAGE_INFO fire{"magic_attack", "attack_fire", "-1", 100, 10, 2.5f, 0.5f};
+    const COMBAT_SKILL_DAMAGE_INFO water{"magic_attack", "attack_water", "-1", -50, 5, 0.f, 0.f};
+    const COMBAT_SKILL_DAMAGE_INFO life{"magic_buff", "lifetime", "-1", 0, 0, 4.0f, 1.5f};
+    const COMBAT_SKILL_DAMAGE_INFO weak{"magic_debuff", "attack_normal", "-1", -30, 1, 0.f, 0.f};
+    struct Case {
+        const char* id;
+        bool passive;
+        COMBAT_SKILL_INFO record;
+        int level;
+        heromenu::SkillNumberLine expect;
+    };
+    const Case cases[] = {
+        {"skd_melee_whip", false, record({fire}), 3, {"skill_attr", "attack_fire", "130(%)"}},
+        {"skd_melee_flail", false, record({fire}), 0, {"skill_attr", "attack_fire", "100(%)"}},
+        {"skd_demonroar",
+         false,
+         record({water}),
+         2,
+         {"skill_attr", "attack_water", "-40"}},  // negative shown
+        {"skd_line_trap", false, record({fire}), 1, {"skill_attr", "attack_fire", "110"}},
+        {"skd_demon_rage", false, record({fire, water}), 4, {"skill_attr", "attack_water", "-30"}},
+        {"skd_demon_rage", false, record({fire}), 4, {}},  // the row the rule reads is missing
+        {"skd_spore_bomb", false, record({fire}), 2, {"skill_attr", "attack_poison", "140"}},
+        {"skd_spore_bomb_ice", false, record({fire}), 1, {"skill_attr_a", "Water", "145"}},
+        {"skd_purple_skin", false, record({life}), 3, {"skill_attr_a", "Duration", "8"}},
+        {"skd_green_mist", false, record({fire, water}), 1, {"skill_attr_a", "Water", "-45"}},
+        {"skd_fireball", false, record({fire}), 1, {}},  // no number line
+        {"skd_demonroar", false, record({}), 1, {}},     // no damage rows
+        {"a_howling", true, record({fire}), 2, {"skill_attr_a", "Duration", "3"}},
+        {"a_morespore", true, record({fire}), 1, {"skill_attr_a", "Fire Attack", "110"}},
+        {"a_lifelinetrap", true, record({life}), 2, {"skill_attr_a", "Duration", "7"}},
+        {"a_other", true, record({weak}), 2, {"skill_attr_a", "Attack", "0"}},  // negative passive: 0
+    };
+    for (const Case& c : cases) {
+        const heromenu::SkillNumberLine line = heromenu::skillNumberLine(c.id, c.passive, c.record, c.level);
+        EXPECT_EQ(line.group, c.expect.group) << c.id << " " << c.level;
+        EXPECT_EQ(line.label, c.expect.label) << c.id << " " << c.level;
+        EXPECT_EQ(line.text, c.expect.text) << c.id << " " << c.level;
+    }
 }
 
 // Table rows the shipped data has no use for: a maximum cell of 0 and a
