@@ -251,3 +251,28 @@ TEST(GameDataTool, CheckFindsBrokenAreas) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     }
 }
+
+TEST(GameDataTool, ShopCheckReportsEntriesTheShopCannotSell) {
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    const std::string prices = R"("price_en": 1, "price_ja": 1, "price_ko": 1)";
+    dir.write(
+        "res/dataJson/SHOP_DATA.json",
+        EncryptedDataFile::pack(
+            R"({"shop_data": [)"
+            R"({"id": "no_such_item", "price_type": "gem", "icon": "N", )" +
+            prices + "}," + R"({"id": "itpthp_s", "price_type": "ruby", "icon": "N", )" + prices + "}," +
+            R"({"id": "itpthp_m", "price_type": "gem", "icon": "../x.png", )" + prices + "}," +
+            R"({"id": "itbox_rune", "price_type": "gem", "icon": "N", "event_type": 7, )" + prices + "}," +
+            R"({"id": "itpthp_l", "price_type": "gold", "icon": "N", "price_en": -1, )"
+            R"("price_ja": 1, "price_ko": 1}]})"));
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* expected : {"\"no_such_item\" names nothing", "\"itpthp_s\": price type \"ruby\"",
+                                 "icon \"../x.png\"", "\"itbox_rune\": event type 7 on an opening",
+                                 "\"itpthp_l\": price_en missing or negative", "5 problems"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
