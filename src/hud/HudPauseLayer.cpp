@@ -104,11 +104,12 @@ bool HudPauseLayer::init() {
         }
         if (eng::Node* side = baseNode_->getChildByName("panel_side")) {
             side->setVisible(true);
-            for (auto [name, handler] :
+            for (const auto& social :
                  {std::pair<const char*, Handler>{"btn_facebook", &HudPauseLayer::pressFacebookButton},
                   std::pair<const char*, Handler>{"btn_youtube", &HudPauseLayer::pressYoutubeButton}}) {
-                auto* button = side->getChildByName<eng::ui::Widget>(name);
+                auto* button = side->getChildByName<eng::ui::Widget>(social.first);
                 if (!button) continue;
+                const Handler handler = social.second;
                 button->addTouchEventListener([this, handler](eng::Ref*, TouchType type) {
                     if (type == TouchType::ENDED) (this->*handler)();
                 });
