@@ -265,7 +265,14 @@ void AttackBullet::applyAttackDamage(COMBAT_SKILL_INFO* applied, GameUnitB2DBody
                     --ai->hitCount;
                 }
                 if (ai->hitCount <= 0) {
-                    // The combo bomb itself is the skill node's bullet.
+                    // The bomb is named after the buff that gives the combo.
+                    const BUFF_DEBUFF_INFO* buff =
+                        attacker->skillNode
+                            ? getOneBuffDebuffInfo(attr("combo_blast"), attacker->skillNode->buffList)
+                            : nullptr;
+                    if (buff && attacker->skillNode)
+                        attacker->skillNode->makeComboBombAttackBullet(buff->skillId + "_bomb", this,
+                                                                       attacker, receiver);
                     ai->hitCount = static_cast<int>(combo);
                 }
             }
@@ -398,15 +405,17 @@ void AttackBullet::applyAttackDamage(COMBAT_SKILL_INFO* applied, GameUnitB2DBody
             }
             const float accNova = rawAttr(attacker, "acc_nova_count");
             if (accNova > 0.0f && !novaFired && static_cast<float>(attacker->accNovaHitCount) >= accNova) {
-                // The nova itself is the skill node's bullet.
                 novaFired = 1;
                 attacker->accNovaHitCount = 0;
+                if (attacker->skillNode) attacker->skillNode->makeAccNovaBombAttackBullet(attacker, receiver);
             }
             const float hitNova = rawAttr(receiver, "hit_nova_rate");
             if (hitNova > 0.0f) {
                 const float ratio = receiver->maxHp > 0.0f ? receiver->unitHp / receiver->maxHp : 0.0f;
                 if (ratio <= 0.3f && receiver->hitNovaHitCount > 5 && isRunProtRatio(hitNova)) {
                     receiver->hitNovaHitCount = 0;
+                    if (receiver->skillNode)
+                        receiver->skillNode->makeHitNovaBombAttackBullet(attacker, receiver);
                 } else {
                     receiver->hitNovaHitCount = std::min(100, receiver->hitNovaHitCount + 1);
                 }

@@ -23,6 +23,11 @@ class DamageApply : public combattest::CombatFixture {
             skillOf(SKILL_PATTERN_BULLET, {entry("combat_attack", "attack_normal", base)}, SKILL_KIND_BASIC),
             {150, 100});
     }
+    int bulletsOf(const char* skillId) const {
+        int n = 0;
+        for (const AttackBullet* b : map->bulletList) n += b->skill.skillId == skillId;
+        return n;
+    }
     plat::ScopedRandomDevice device{testsupport::constantRolls(99)};
     GameUnitB2DBodyNode* hero = nullptr;
     GameUnitB2DBodyNode* mon = nullptr;
@@ -266,15 +271,50 @@ TEST_F(DamageApply, TheDeveloperSwitchKeepsTheHeroSideUnhurt) {
 TEST_F(DamageApply, TheComboCounterCountsHitsInsideItsWindow) {
     COMBAT_SKILL_INFO blast = skillOf(SKILL_PATTERN_BUFF, {entry("magic_buff", "combo_blast", 0, 0, 10.0f)});
     hero->skillNode->addBuffOrDeBuffSkill(&blast, 0, getAttributeIndex("combo_blast"), 3.0f, 1);
+    hero->comboSkillList.push_back(makeCombatSkillRecord("sk_test_bomb", 1, SKILL_KIND_SKILL));
     AttackBullet* b = basic(1);
-    std::vector<int> counts;
+    std::vector<int> counts, bombs;
     for (int i = 0; i < 5; ++i) {
         hit(b, mon);
         counts.push_back(hero->aiNode->hitCount);
+        bombs.push_back(bulletsOf("sk_test_bomb"));
     }
-    // 3 on the first hit, then down; the fourth hit fires and restarts at 3.
+    // 3 on the first hit, then down; the fourth hit fires the bomb named
+    // after the buff and restarts at 3.
     EXPECT_EQ(counts, (std::vector<int>{3, 2, 1, 3, 2}));
+    EXPECT_EQ(bombs, (std::vector<int>{0, 0, 0, 1, 1}));
     EXPECT_FLOAT_EQ(hero->aiNode->hitWindow, 1.0f);
+}
+
+TEST_F(DamageApply, NovasFireOncePerBulletAndFromALowReceiver) {
+    set(hero, "acc_nova_count", 3.0f);
+    set(hero, "acc_nova_fire", 10.0f);
+    hero->comboSkillList.push_back(makeCombatSkillRecord("sk_nova_fire", 1, SKILL_KIND_SKILL));
+    AttackBullet* b = basic(1);
+    hero->accNovaHitCount = 2;
+    hit(b, mon);
+    EXPECT_EQ(bulletsOf("sk_nova_fire"), 0);
+    hero->accNovaHitCount = 3;
+    hit(b, mon);
+    EXPECT_EQ(bulletsOf("sk_nova_fire"), 1);
+    EXPECT_EQ(hero->accNovaHitCount, 0);
+    hero->accNovaHitCount = 3;
+    hit(b, mon);
+    EXPECT_EQ(bulletsOf("sk_nova_fire"), 1);  // this bullet fired its nova
+
+    // The receiver's own nova: low on hit points and hit more than 5 times.
+    set(mon, "hit_nova_rate", 100.0f);
+    set(mon, "hit_nova_water", 5.0f);
+    mon->comboSkillList.push_back(makeCombatSkillRecord("sk_nova_water", 1, SKILL_KIND_SKILL));
+    mon->unitHp = 40.0f;
+    mon->hitNovaHitCount = 6;
+    hit(basic(1), mon);
+    EXPECT_EQ(bulletsOf("sk_nova_water"), 0);  // 39 of 100 is above 30 %
+    EXPECT_EQ(mon->hitNovaHitCount, 7);
+    mon->unitHp = 30.0f;
+    hit(basic(1), mon);
+    EXPECT_EQ(bulletsOf("sk_nova_water"), 1);
+    EXPECT_EQ(mon->hitNovaHitCount, 0);
 }
 
 }  // namespace
