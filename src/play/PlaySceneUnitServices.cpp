@@ -54,6 +54,7 @@ void GamePlayScene::showLevelUpTutorial() {
 }
 
 void GamePlayScene::checkWavePlay(float dt) {
-    // The win popup after the last wave comes with the scene's popups.
-    ::checkWavePlay(waveInfo_, false, waveMode, dt, gameMsgEventWaveServices(), [] {});
+    // Clearing the last wave shows the win banner.
+    ::checkWavePlay(waveInfo_, false, waveMode, dt, gameMsgEventWaveServices(),
+                    [this] { showWaveClearWinPopup(); });
 }

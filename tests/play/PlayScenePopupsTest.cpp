@@ -578,6 +578,28 @@ TEST_F(PlayScenePopupsTest, WaveClearBannerStandsThreeSeconds) {
     EXPECT_EQ(scene->getChildrenCount(), before);
 }
 
+TEST_F(PlayScenePopupsTest, ClearingTheLastWaveShowsTheBannerOnce) {
+    GamePlayScene* scene = loadedWithLeader();
+    scene->waveMode = 1;
+    WAVE_PLAY_INFO& info = scene->getWaveInfo();
+    info.startWave = 0;
+    info.waveCount = 2;
+    const size_t before = scene->getChildrenCount();
+    // The first of two waves cleared: no banner, the pause runs.
+    info.currentWave = 0;
+    info.running = 1;
+    scene->checkWavePlay(1.f / 60.f);
+    EXPECT_EQ(scene->getChildrenCount(), before);
+    // The last one cleared: the banner, and the all-done pause after it shows no second one.
+    info.currentWave = 1;
+    info.running = 1;
+    scene->checkWavePlay(1.f / 60.f);
+    EXPECT_EQ(info.running, 2);
+    EXPECT_EQ(scene->getChildrenCount(), before + 1);
+    scene->checkWavePlay(1.f / 60.f);
+    EXPECT_EQ(scene->getChildrenCount(), before + 1);
+}
+
 // ---- taming ----
 
 TEST_F(PlayScenePopupsTest, TamingChancesByItemAndGrade) {
