@@ -23,8 +23,10 @@ TEST(DefaultBuild, HoldsNoDeveloperTools) {
     while ((n = std::fread(buf, 1, sizeof buf, nm)) > 0) symbols.append(buf, n);
     ASSERT_EQ(pclose(nm), 0);
     EXPECT_FALSE(symbols.empty());
-    for (const char* name : {"CheatMapInfoPopup", "CheatMainPopup", "CheatItemInvenPopup", "B2DebugDrawLayer",
-                             "GLESDebugDraw", "AdTestNode"})
+    // Members of the tool classes ("B2DebugDrawLayer::init()"); the map's
+    // own switch setShowB2DebugDrawLayer is no tool.
+    for (const char* name : {"CheatMapInfoPopup::", "CheatMainPopup::", "CheatItemInvenPopup::",
+                             "B2DebugDrawLayer::", "GLESDebugDraw::", "AdTestNode::", "cheatTypedNumber"})
         EXPECT_EQ(symbols.find(name), std::string::npos) << name;
 }
 #endif
