@@ -47,11 +47,15 @@ if(GAME_SANITIZE OR GAME_TSAN)
   target_compile_definitions(game_sanitize INTERFACE GAME_THREAD_CHECKS=1)
 endif()
 
-# game_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR,
-# with DIR/include (when it exists) or DIR itself as its public include root.
+# game_library(NAME DIR [DEPS ...] [INCLUDES ...] [EXCLUDE subdir ...]): a static
+# library of every .cpp under DIR except those under the EXCLUDE folders
+# (relative to DIR), with the INCLUDES as its public include roots.
 function(game_library name dir)
-  cmake_parse_arguments(GL "" "" "DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(GL "" "" "DEPS;INCLUDES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(_skip ${GL_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${dir}/${_skip}/")
+  endforeach()
   add_library(${name} STATIC ${_srcs})
   target_link_libraries(${name} PUBLIC ${GL_DEPS} game_warnings game_sanitize)
   target_include_directories(${name} PUBLIC ${GL_INCLUDES})

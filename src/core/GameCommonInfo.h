@@ -63,13 +63,17 @@ struct EVENT_COSTUME_INFO {
 };
 
 /// Indexes of the developer switches in GameCommonInfo::debugSwitch.
+/// The map-info switches popup shows every index but 4; switch 2 is the one
+/// one-hit play switch (1 hit point for placed monsters, a tap kills).
 enum DEBUG_SWITCH_INDEX {
-    DEBUG_SWITCH_ONE_HIT = 0,         ///< a tapped monster dies at once
-    DEBUG_SWITCH_MAP_DRAG = 1,        ///< dragging on the map moves the camera
+    DEBUG_SWITCH_PHYSICS_LAYER = 0,   ///< the map shows its physics debug layers
+    DEBUG_SWITCH_ASTAR_BLOCK = 1,     ///< tile maps show their blocked path-finding cells
     DEBUG_SWITCH_ONE_HP = 2,          ///< monsters placed from now on start with 1 hit point
+    DEBUG_SWITCH_ONE_HIT = 2,         ///< a tapped monster dies at once
     DEBUG_SWITCH_BOX_DISPLAY = 3,     ///< units and bullets draw their attack, hit and touch boxes
     DEBUG_SWITCH_HERO_NO_DAMAGE = 4,  ///< hero-side units take no damage
-    DEBUG_SWITCH_STAT_LABEL = 6,      ///< units show their serial number and AI state
+    DEBUG_SWITCH_MAP_DRAG = 5,        ///< dragging on the map moves the camera
+    DEBUG_SWITCH_STAT_LABEL = 6,      ///< unit debug labels and the director's frame statistics
     DEBUG_SWITCH_FREE_SKILL = 7,      ///< skills cost nothing
 };
 

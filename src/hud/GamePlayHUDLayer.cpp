@@ -29,6 +29,9 @@
 #include "units/AttackBulletAniEventNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 #include "units/UnitEffects.h"
+#if GAME_DEVTOOLS
+#include "devtools/CheatMapInfoPopup.h"
+#endif
 
 namespace {
 
@@ -444,12 +447,22 @@ void GamePlayHUDLayer::removePopupShopNode() {
     lowerSubPopup(popupShopRaised_);
 }
 
-void GamePlayHUDLayer::showCheatNode(int /*kind*/) {
+void GamePlayHUDLayer::showCheatNode(int kind) {
     removeCheatNode();
     cheatNode_ = eng::Node::create();
     addChild(cheatNode_, kScreenZ);
     raiseSubPopup(cheatRaised_);
     setShowMinTime();
+#if GAME_DEVTOOLS
+    if (kind == 1) {
+        if (CheatMapInfoPopup* popup = CheatMapInfoPopup::create()) {
+            cheatNode_->addChild(popup);
+            popup->changeMapInfoValue();
+        }
+    }
+#else
+    (void)kind;
+#endif
 }
 
 void GamePlayHUDLayer::removeCheatNode() {

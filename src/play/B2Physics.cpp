@@ -110,25 +110,3 @@ std::vector<b2EdgeShape> makePolylineEdges(const std::vector<b2Vec2>& points) {
     }
     return edges;
 }
-
-void RecordingB2Draw::DrawPolygon(const b2Vec2* v, int32 n, const b2Color& c) {
-    calls.push_back({"polygon", std::vector<b2Vec2>(v, v + n), 0.0f, c});
-}
-void RecordingB2Draw::DrawSolidPolygon(const b2Vec2* v, int32 n, const b2Color& c) {
-    calls.push_back({"solid_polygon", std::vector<b2Vec2>(v, v + n), 0.0f, c});
-}
-void RecordingB2Draw::DrawCircle(const b2Vec2& centre, float r, const b2Color& c) {
-    calls.push_back({"circle", {centre}, r, c});
-}
-void RecordingB2Draw::DrawSolidCircle(const b2Vec2& centre, float r, const b2Vec2& axis, const b2Color& c) {
-    calls.push_back({"solid_circle", {centre, axis}, r, c});
-}
-void RecordingB2Draw::DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color& c) {
-    calls.push_back({"segment", {a, b}, 0.0f, c});
-}
-void RecordingB2Draw::DrawTransform(const b2Transform& xf) {
-    calls.push_back({"transform", {xf.p}, 0.0f, b2Color()});
-}
-void RecordingB2Draw::DrawPoint(const b2Vec2& p, float size, const b2Color& c) {
-    calls.push_back({"point", {p}, size, c});
-}

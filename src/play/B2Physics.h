@@ -70,25 +70,3 @@ std::vector<b2EdgeShape> makePolylineEdges(const std::vector<b2Vec2>& points);
 
 /// Finite and within a sane range for the world (|v| < 1e6 m).
 bool isSaneMetres(const b2Vec2& v);
-
-/// A debug drawer that records every call (for tests and the developer overlay).
-class RecordingB2Draw : public b2Draw {
-  public:
-    struct Call {
-        std::string
-            kind;  // "polygon", "solid_polygon", "circle", "solid_circle", "segment", "transform", "point"
-        std::vector<b2Vec2> points;
-        float radius = 0.0f;
-        b2Color color;
-    };
-    void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
-    void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
-    void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override;
-    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
-                         const b2Color& color) override;
-    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
-    void DrawTransform(const b2Transform& xf) override;
-    void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
-
-    std::vector<Call> calls;
-};

@@ -25,6 +25,9 @@
 #include "play/MapSceneServices.h"
 #include "play/SkeletonSkinMerge.h"
 #include "play/TileMapNode.h"
+#if GAME_DEVTOOLS
+#include "devtools/B2DebugDrawLayer.h"
+#endif
 #include "units/GameAINode.h"
 #include "units/GamePlayUtilNode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -74,6 +77,13 @@ bool TileMapCombineNode::init() {
     if (!Node::init()) return false;
     utilNode = GamePlayUtilNode::create();
     if (utilNode) addChild(utilNode);
+#if GAME_DEVTOOLS
+    // Developer builds: a plain holder for the event-area outlines; the
+    // physics layer joins it in debugLayer once the area's world exists.
+    debugDrawNode = eng::Node::create();
+    debugDrawNode->setVisible(false);
+    addChild(debugDrawNode, kDebugOverlayZ);
+#endif
     elementalFeedbackFiles.fill("-1");
     loadSkillElementalFeedbackData();
     return true;
@@ -87,6 +97,7 @@ TileMapCombineNode::~TileMapCombineNode() {
     // The world goes first and takes every body with it; nothing that
     // survives it may still point at a body.
     clearBodyPointers();
+    removeDebugLayer();
     delete world;
     world = nullptr;
     for (BONE_PARTICLE_INFO& entry : boneParticleList) {
@@ -127,11 +138,21 @@ const std::string* TileMapCombineNode::getSkillElementalFeedbackFileName(int kin
 // ---- loading ----
 
 void TileMapCombineNode::loadAllSubTileMapInof() {
+    removeDebugLayer();
     delete world;
     world = new b2World(b2Vec2(0.0f, 0.0f));
     world->SetAllowSleeping(true);
     world->SetContinuousPhysics(true);
     world->SetContactListener(this);
+#if GAME_DEVTOOLS
+    // The world takes one debug drawer: the overlay at (0, 0) of this node.
+    if (B2DebugDrawLayer* layer = B2DebugDrawLayer::create(world, B2DebugDrawLayer::kMapRatio)) {
+        layer->setPosition(0.0f, 0.0f);
+        layer->setVisible(false);
+        addChild(layer, kDebugOverlayZ);
+        debugLayer = layer;
+    }
+#endif
 
     GameCommonInfo::getInstance()->initSetElement();
     mapId = GameProgress::getInstance()->currentMapId;
@@ -368,6 +389,13 @@ eng::Vec2 TileMapCombineNode::getCombineNodeTouchPos(const eng::Vec2& end) const
     const float scale = getScale();
     if (scale == 0.0f) return end;
     return eng::Vec2((end.x - getPositionX()) / scale, (end.y - getPositionY()) / scale);
+}
+
+void TileMapCombineNode::removeDebugLayer() {
+    // The overlay goes before its world: its drawer must not outlive it.
+    if (!debugLayer) return;
+    debugLayer->removeFromParent();
+    debugLayer = nullptr;
 }
 
 void TileMapCombineNode::setShowB2DebugDrawLayer(bool show) {

@@ -103,6 +103,10 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     int checkMoveTileMapNode(GameUnitB2DBodyNode* unit);
     eng::Vec2 getCombineNodeTouchPos(const eng::Vec2& touchEnd) const;
     void setShowB2DebugDrawLayer(bool show);
+    /// Takes the physics overlay (if any) out before its world goes.
+    void removeDebugLayer();
+    /// Z order of the developer overlays, above every sub-map.
+    static constexpr int kDebugOverlayZ = 100000;
     void debugNodeAddDrawNode(eng::Node* drawNode);
     /// The first object with that id, or none.
     MAP_OBJ_NODE* getMapObjectInfo(const std::string& id);

@@ -1,0 +1,84 @@
+// The physics overlay's frame against its floor: the dungeon's world with 40
+// unit circles, drawn once through the overlay (batches in points, circles of
+// 16 vertices, fills) and once through a drawer that does nothing, on the
+// same world in alternating rounds. The "ratio" counter is overlay over bare
+// drawing; the goal is at most 4.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "PeerRatio.h"
+#include "core/GameFileDataInfo.h"
+#include "core/GameProgress.h"
+#include "devtools/B2DebugDrawLayer.h"
+#include "eng/FileUtils.h"
+#include "play/B2Physics.h"
+#include "play/TileMapCombineNode.h"
+#include "play/TileMapNode.h"
+
+namespace {
+
+constexpr int kUnits = 40;
+
+class NullDraw : public b2Draw {
+  public:
+    void DrawPolygon(const b2Vec2*, int32, const b2Color&) override {}
+    void DrawSolidPolygon(const b2Vec2*, int32, const b2Color&) override {}
+    void DrawCircle(const b2Vec2&, float, const b2Color&) override {}
+    void DrawSolidCircle(const b2Vec2&, float, const b2Vec2&, const b2Color&) override {}
+    void DrawSegment(const b2Vec2&, const b2Vec2&, const b2Color&) override {}
+    void DrawTransform(const b2Transform&) override {}
+    void DrawPoint(const b2Vec2&, float, const b2Color&) override {}
+};
+
+void BM_OverlayFrameAgainstBareDebugDraw(benchmark::State& state) {
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(GAME_BINARY_DIR) + "/"});
+    GameFileDataInfo::getInstance()->allLoadFileData();
+    GameProgress::getInstance()->currentMapId = "map_dungeon_1";
+    TileMapCombineNode* map = TileMapCombineNode::create();
+    map->retain();
+    map->loadAllSubTileMapInof();
+    map->loadAllSubTmxTileMap();
+    auto* layer = dynamic_cast<B2DebugDrawLayer*>(map->debugLayer);
+    if (!layer || map->subMapList.empty()) {
+        state.SkipWithError("the dungeon did not load");
+        return;
+    }
+
+    // 40 unit circles on walkable cells spread over the grid.
+    const AStarPathNode& grid = map->subMapList.front()->pathFinder;
+    std::vector<eng::Vec2> open;
+    for (int x = 0; x < grid.cols; ++x)
+        for (int y = 0; y < grid.rows; ++y)
+            if (!grid.isBlocked(x, y)) open.push_back(grid.walkAbility[x][y].position);
+    for (int i = 0; i < kUnits && !open.empty(); ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = toMetres(open[(open.size() * i) / kUnits]);
+        b2CircleShape circle;
+        circle.m_radius = 12.0f * kMetresPerPixel;
+        map->world->CreateBody(&def)->CreateFixture(&circle, 1.0f);
+    }
+
+    NullDraw bare;
+    bare.SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit);
+    b2World* world = map->world;
+    GLESDebugDraw* overlay = layer->debugDraw();
+    reportAgainstFloor(
+        state, 20,
+        [&] {
+            world->SetDebugDraw(overlay);
+            layer->onDraw();
+            benchmark::DoNotOptimize(overlay->vertices().data());
+        },
+        [&] {
+            world->SetDebugDraw(&bare);
+            world->DebugDraw();
+        });
+    world->SetDebugDraw(overlay);
+    state.counters["batches"] = static_cast<double>(overlay->batches().size());
+}
+BENCHMARK(BM_OverlayFrameAgainstBareDebugDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
