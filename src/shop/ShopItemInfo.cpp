@@ -32,10 +32,6 @@ std::string tabPrefix(int mode, int tab) {
     return kTabPrefixes[tab];
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 std::string text(const cJSON* object, const char* key) {
     const cJSON* v = cJSON_GetObjectItemCaseSensitive(object, key);
     return cJSON_IsString(v) && v->valuestring ? std::string(v->valuestring) : std::string();
@@ -67,11 +63,11 @@ float price(const cJSON* object, const char* key) {
 }
 
 bool isPackageId(const std::string& id) {
-    return startsWith(id, "itpkg") || startsWith(id, "mapkg");
+    return id.starts_with("itpkg") || id.starts_with("mapkg");
 }
 
 bool isCurrencyId(const std::string& id) {
-    return startsWith(id, "shop_gold") || startsWith(id, "shop_gem");
+    return id.starts_with("shop_gold") || id.starts_with("shop_gem");
 }
 
 // A package's items from its package_item_data row, each with its count.
@@ -120,7 +116,7 @@ SHOP_ITEM_INFO readEntry(const cJSON* element) {
 }
 
 bool passesTab(const cJSON* element, const std::string& prefix) {
-    return startsWith(text(element, "view_tier"), prefix.c_str());
+    return text(element, "view_tier").starts_with(prefix);
 }
 
 bool isPlainIconName(const std::string& icon) {

@@ -1,7 +1,6 @@
 #include "shop/ShopSale.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/GameCommonInfo.h"
@@ -15,10 +14,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 int truncatedPrice(float p) {
     if (!std::isfinite(p)) return -1;
     if (p >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
@@ -26,14 +21,14 @@ int truncatedPrice(float p) {
 }
 
 bool isEquipmentEntry(const SHOP_ITEM_INFO& entry) {
-    return !startsWith(entry.id, "itpkg") && !startsWith(entry.id, "mapkg") && !entry.contents.empty() &&
+    return !entry.id.starts_with("itpkg") && !entry.id.starts_with("mapkg") && !entry.contents.empty() &&
            entry.contents.front().groupType == ITY_EQUIP;
 }
 
 // Boxes and openings that add one equipment piece per opening at most.
 bool opensIntoEquipment(const std::string& id) {
     return id == "itbox_weapon" || id == "itbox_armor" || id == "itbox_accessory" ||
-           startsWith(id, "itgacha_") || id == "itbonus_box";
+           id.starts_with("itgacha_") || id == "itbonus_box";
 }
 
 SHOP_ITEM_INFO* findEntry(const std::string& id, std::list<SHOP_ITEM_INFO>& list, int kind) {
@@ -82,7 +77,7 @@ bool checkShopSpace(const SHOP_ITEM_INFO& entry) {
     ITEM_INVEN_INFO* equip = ItemInven::getInstance()->getItemInvenP(0);
     const long long held = static_cast<long long>(equip->items.size());
     const long long capacity = equip->maxSize;
-    if (startsWith(entry.id, "itpkg"))
+    if (entry.id.starts_with("itpkg"))
         return held + static_cast<long long>(entry.contents.size()) <= capacity;
     if (isEquipmentEntry(entry) || opensIntoEquipment(entry.id))
         return held + shopEntryGrantCount(entry) <= capacity;
@@ -92,7 +87,7 @@ bool checkShopSpace(const SHOP_ITEM_INFO& entry) {
 }
 
 bool checkShopPetRoom(const SHOP_ITEM_INFO& entry) {
-    if (!startsWith(entry.id, "itegg_")) return true;
+    if (!entry.id.starts_with("itegg_")) return true;
     HeroBandInfo* band = HeroBandInfo::getInstance();
     return static_cast<long long>(band->pets.size()) + shopEntryGrantCount(entry) <= band->petCapacity;
 }
@@ -103,10 +98,10 @@ int grantShopEntry(const std::string& id, std::list<SHOP_ITEM_INFO>& list, ShopS
     const int n = shopEntryGrantCount(*entry);
     const int source = kind == SHOP_GRANT_BUY ? kShopGrantPurchase : kShopGrantGift;
     int granted = 0;
-    if (startsWith(entry->id, "shop_gem")) {
+    if (entry->id.starts_with("shop_gem")) {
         granted = addInvenShopItem("gem", "", n, source);
         if (host) host->refreshShopCounts();
-    } else if (startsWith(entry->id, "shop_gold")) {
+    } else if (entry->id.starts_with("shop_gold")) {
         granted = addInvenShopItem("gold", "", n, source);
         if (host) host->refreshShopCounts();
     } else if (entry->id == "shop_skill_point") {
@@ -133,7 +128,7 @@ int addInvenBuyOkShopItem(const std::string& id, std::list<SHOP_ITEM_INFO>& list
                           int kind, bool* saved) {
     const int granted = grantShopEntry(id, list, host, kind);
     if (granted < 0) return granted;
-    if (!startsWith(id, "itegg_")) {
+    if (!id.starts_with("itegg_")) {
         const bool ok = GameProgress::getInstance()->savePlayAllData();
         if (saved) *saved = ok;
         if (host) host->showShopSaveResult(ok);
@@ -153,8 +148,8 @@ ShopSale buyGemShopEntry(const std::string& id, std::list<SHOP_ITEM_INFO>& list,
     // Refusals first: nothing is paid when any of them holds.
     if (inven->getGem() > kShopGemLimit || inven->getGold() > kShopGoldLimit) return sale;
     if (!isSoundShopOffer(*entry)) return sale;
-    if (startsWith(entry->id, "shop_gold") && n + inven->getGold() > kShopGoldLimit) return sale;
-    if (startsWith(entry->id, "shop_gem") && n + inven->getGem() > kShopGemLimit) return sale;
+    if (entry->id.starts_with("shop_gold") && n + inven->getGold() > kShopGoldLimit) return sale;
+    if (entry->id.starts_with("shop_gem") && n + inven->getGem() > kShopGemLimit) return sale;
     if (entry->id == "shop_skill_point" && (!host || !host->shopLeaderHero())) return sale;
     if (!checkShopSpace(*entry)) {
         sale.result = ShopBuyResult::InventoryFull;
@@ -184,9 +179,9 @@ ShopSale buyGemShopEntry(const std::string& id, std::list<SHOP_ITEM_INFO>& list,
     sale.price = price;
     // A bought bonus box opens one more; so does an event-type-7 entry that
     // is no box, gacha or egg (those take their own openings).
-    const bool opening = startsWith(entry->id, "itbox") || startsWith(entry->id, "itgacha_") ||
-                         startsWith(entry->id, "itegg_");
-    const bool egg = startsWith(entry->id, "itegg_");
+    const bool opening = entry->id.starts_with("itbox") || entry->id.starts_with("itgacha_") ||
+                         entry->id.starts_with("itegg_");
+    const bool egg = entry->id.starts_with("itegg_");
     sale.bonusBox = entry->id == "itbonus_box" || (entry->event_type == 7 && !opening);
     sale.granted = grantShopEntry(id, list, host, SHOP_GRANT_BUY);
     if (sale.bonusBox) addInvenShopItem("item", "itbonus_box", 1, kShopGrantGift);
@@ -210,9 +205,9 @@ ShopGiftResult takeShopGift(const std::string& id, std::list<SHOP_ITEM_INFO>& li
     if (gift->taken == 1) return ShopGiftResult::AlreadyTaken;
     gift->taken = 1;
     const long long n = shopEntryGrantCount(*gift);
-    if (startsWith(gift->id, "shop_gold_gift_")) {
+    if (gift->id.starts_with("shop_gold_gift_")) {
         if (n + inven->getGold() > kShopGoldLimit) return ShopGiftResult::Refused;
-    } else if (startsWith(gift->id, "shop_gem_gift_")) {
+    } else if (gift->id.starts_with("shop_gem_gift_")) {
         if (n + inven->getGem() > kShopGemLimit) return ShopGiftResult::Refused;
     } else if (!checkShopSpace(*gift)) {
         return ShopGiftResult::InventoryFull;
