@@ -13,6 +13,7 @@
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "hud/EmptyNode.h"
+#include "hud/ScreenHelpers.h"
 
 namespace {
 
@@ -39,16 +40,6 @@ const StatusLook* lookOf(int status) {
 int groupOf(int status) {
     if (status == QUEST_ACCEPTED || status == QUEST_REWARD) return 0;
     return status == QUEST_UNLOCKED ? 1 : 2;
-}
-
-// The localised map name, or "" when the map has no map_data row.
-std::string mapName(const std::string& mapId) {
-    const auto* row = tableRow("map_data", mapId);
-    return row ? getLocalString(rowCellText(row, 1)) : std::string();
-}
-
-void show(eng::Node* parent, const char* path, bool on) {
-    if (eng::Node* n = eng::findPath(parent, path)) n->setVisible(on);
 }
 
 }  // namespace
@@ -88,7 +79,7 @@ bool HudPartQuestLayer::init() {
     addChild(root);
     base_ = root->getChildByName("base");
     if (!base_) return false;
-    show(base_, "info_panel", false);
+    setPathShown(base_, "info_panel", false);
     setQuestInfoList();
     setShowMinTime();
     return true;
@@ -140,14 +131,14 @@ void HudPartQuestLayer::showQuestList() {
         heromenu::bindTouch(widget,
                             [this](eng::ui::Widget* w, TouchType type) { pressQuestSelectButton(w, type); });
         for (const char* box : {"bg_panel/box_active", "bg_panel/box_inactive", "bg_panel/select"})
-            show(widget, box, false);
+            setPathShown(widget, box, false);
         const StatusLook* look = lookOf(row.quest->status);
-        if (look) show(widget, (std::string("bg_panel/") + look->box).c_str(), true);
+        if (look) setPathShown(widget, (std::string("bg_panel/") + look->box).c_str(), true);
         eng::Node* name = eng::findPath(widget, "content_panel/name");
         heromenu::setLabelShrunk(name, getLocalString(row.quest->questId));
         if (look) heromenu::setTextColour(name, look->colour);
         eng::Node* area = eng::findPath(widget, "content_panel/area");
-        const std::string areaName = look ? mapName(row.areaKey[look->area]) : std::string();
+        const std::string areaName = look ? localMapName(row.areaKey[look->area]) : std::string();
         heromenu::setLabelShrunk(area, areaName);
         if (area) area->setVisible(!areaName.empty());
         widget->setPosition(eng::Vec2(p0.x, p0.y + step * static_cast<float>(i)));
@@ -192,7 +183,7 @@ void HudPartQuestLayer::showSelectedQuestInfo(int tag) {
         auto* widget = static_cast<eng::Node*>(row.widget);
         if (!widget) continue;
         const bool match = widget->getTag() == tag;
-        show(widget, "bg_panel/select", match);
+        setPathShown(widget, "bg_panel/select", match);
         if (match) selected_ = &row;
     }
     if (!selected_) return;
@@ -217,7 +208,7 @@ void HudPartQuestLayer::showSelectedQuestInfo(int tag) {
     }
     if (eng::Node* area = info->getChildByName("area_name")) {
         heromenu::setTextColour(area, eng::Color3B::white());
-        const std::string text = look ? mapName(selected_->areaKey[look->area]) : std::string();
+        const std::string text = look ? localMapName(selected_->areaKey[look->area]) : std::string();
         heromenu::setLabel(area, "", text);
         area->setVisible(!text.empty());
     }
@@ -226,7 +217,7 @@ void HudPartQuestLayer::showSelectedQuestInfo(int tag) {
         const std::string map = tableCell("quest_data", quest.questId, 9)
                                     ? *tableCell("quest_data", quest.questId, 9)
                                     : std::string("-1");
-        const std::string mapText = mapName(map);
+        const std::string mapText = localMapName(map);
         if (quest.status == QUEST_ACCEPTED && map != "-1" && !map.empty() && tableRow("map_data", map)) {
             heromenu::setLabel(region, "", getLocalString("region") + " " + mapText);
             region->setVisible(true);
@@ -247,13 +238,13 @@ void HudPartQuestLayer::showSelectedQuestInfo(int tag) {
     if (eng::Node* count = info->getChildByName("count_info")) {
         count->setVisible(false);
         for (int i = 0; i < 3; ++i) {
-            show(count, ("text_" + std::to_string(i)).c_str(), false);
-            show(count, ("count_" + std::to_string(i)).c_str(), false);
+            setPathShown(count, ("text_" + std::to_string(i)).c_str(), false);
+            setPathShown(count, ("count_" + std::to_string(i)).c_str(), false);
         }
         if (quest.killFlag && quest.killGoalCount > 1) {
             count->setVisible(true);
-            show(count, "text_0", true);
-            show(count, "count_0", true);
+            setPathShown(count, "text_0", true);
+            setPathShown(count, "count_0", true);
             heromenu::setLabel(count, "text_0", getLocalString(quest.killFlag->flagId));
             char buf[64];
             std::snprintf(buf, sizeof buf, "%d/%d", quest.killGoalCount - quest.killRemainCount,

@@ -22,6 +22,7 @@
 #include "hud/HudActBtnOpenAniLayer.h"
 #include "hud/HudPauseLayer.h"
 #include "hud/HudScreenStandIn.h"
+#include "hud/ScreenHelpers.h"
 #include "hud/ShortMessage.h"
 #include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
@@ -54,10 +55,6 @@ void bandShowSummonIcons(GamePlayHUDLayer* hud) {
 void masteryUnlockPopup(GamePlaySceneServices* /*scene*/) {
     GamePlayScene* scene = GamePlayScene::getRunningPlayScene();
     if (scene && scene->getHudLayer()) scene->getHudLayer()->showSkillMasterUnlockPopup();
-}
-
-void setText(eng::Node* parent, const char* path, const std::string& text) {
-    if (auto* t = eng::findPath<eng::ui::Text>(parent, path)) t->setString(text);
 }
 
 }  // namespace
@@ -313,7 +310,7 @@ void GamePlayHUDLayer::startAreaNameAni(const std::string& mapId) {
     areaNamePanel_->stopAllActions();
     areaNamePanel_->setVisible(false);
     if (!tableRow("map_data", mapId)) return;
-    setText(areaNamePanel_, "area_name", getLocalString(mapId));
+    setPathText(areaNamePanel_, "area_name", getLocalString(mapId));
     areaNamePanel_->setScaleX(1.0f);
     areaNamePanel_->setScaleY(0.0f);
     areaNamePanel_->setVisible(true);
@@ -508,13 +505,13 @@ void GamePlayHUDLayer::showWaveInfoPopUp() {
         panel->setVisible(true);
         for (const char* hidden : {"mon_info", "mon_txt", "target_info", "target_txt"})
             if (eng::Node* n = panel->getChildByName(hidden)) n->setVisible(false);
-        setText(panel, "mon_info", getLocalString("Kill"));
-        setText(panel, "target_info", getLocalString("Target"));
-        setText(panel, "wave_info", getLocalString("Wave"));
+        setPathText(panel, "mon_info", getLocalString("Kill"));
+        setPathText(panel, "target_info", getLocalString("Target"));
+        setPathText(panel, "wave_info", getLocalString("Wave"));
         char text[32];
         std::snprintf(text, sizeof text, "%d / %d", wave ? wave->currentWave + 2 : 1,
                       wave ? wave->waveCount : 0);
-        setText(panel, "wave_txt", text);
+        setPathText(panel, "wave_txt", text);
         for (const char* shown : {"wave_info", "wave_txt"})
             if (eng::Node* n = panel->getChildByName(shown)) n->setVisible(true);
     }
@@ -525,7 +522,7 @@ void GamePlayHUDLayer::showWaveInfoPopUp() {
         wavePopup_->addChild(part);
         char text[32];
         std::snprintf(text, sizeof text, "Wave %d", wave ? wave->currentWave + 2 : 1);
-        setText(part, "base/text_wave", text);
+        setPathText(part, "base/text_wave", text);
     }
     // The announcement's effect: its end starts the next wave and takes the
     // announcement away.
@@ -562,7 +559,7 @@ void GamePlayHUDLayer::showSkillMasterUnlockPopup() {
     const bool mastery = notice.value == 1;
     const std::string name = mastery ? rowCellText(tableRow("mastery_data", notice.id), 0)
                                      : rowCellText(tableRow("skill_data", notice.id), 1);
-    setText(tree, "base/name", getLocalString(name));
+    setPathText(tree, "base/name", getLocalString(name));
     eng::Node* iconPanel = eng::findPath(tree, "base/skillicon_panel");
     eng::Node* part = eng::ui::createNode("res/part_skill_icon.csb");
     if (iconPanel && part) {
@@ -644,10 +641,10 @@ void GamePlayHUDLayer::showEventCommonMsgPopup(const std::string& layout, const 
     eng::Node* box = eng::findPath(tree, "base/box_popup_message");
     if (box) {
         if (!titleKey.empty() && titleKey != "-1") {
-            setText(box, "text_title", getLocalString(titleKey));
+            setPathText(box, "text_title", getLocalString(titleKey));
             if (eng::Node* t = box->getChildByName("text_title")) t->setVisible(true);
         }
-        setText(box, "text_contents", getLocalString(textKey));
+        setPathText(box, "text_contents", getLocalString(textKey));
         for (const char* name : {"button_close", "button_ok"}) {
             if (auto* b = dynamic_cast<eng::ui::Widget*>(box->getChildByName(name))) {
                 b->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {

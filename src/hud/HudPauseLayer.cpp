@@ -32,10 +32,6 @@ namespace {
 
 using TouchType = eng::ui::Widget::TouchEventType;
 
-void setText(eng::Node* parent, const char* path, const std::string& text) {
-    if (auto* t = eng::findPath<eng::ui::Text>(parent, path)) t->setString(text);
-}
-
 void openAddress(const std::string& address) {
     if (eng::Application* app = eng::Application::getInstance())
         app->openURL(address);
@@ -261,7 +257,7 @@ std::string HudPauseLayer::statisticsText() {
 void HudPauseLayer::showPauseStatisticsPopup() {
     eng::Node* base = openPopup(kStatisticsFile, PAUSE_POPUP_STATISTICS);
     if (!base) return;
-    setText(base, "title_board/text", getLocalString("Statistics"));
+    setPathText(base, "title_board/text", getLocalString("Statistics"));
     eng::Node* box = base->getChildByName("box_popup_message");
     if (!box) return;
     for (const char* name : {"button_close", "button_ok"}) {
@@ -271,7 +267,7 @@ void HudPauseLayer::showPauseStatisticsPopup() {
             });
         }
     }
-    setText(box, "text_contents", statisticsText());
+    setPathText(box, "text_contents", statisticsText());
 }
 
 void HudPauseLayer::showHelpHud() {

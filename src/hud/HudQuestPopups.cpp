@@ -34,14 +34,8 @@ const eng::Color3B kUnlockedColour(0, 150, 255);
 const eng::Color3B kRewardColour(255, 230, 80);
 
 void setText(eng::Node* parent, const char* path, const std::string& text) {
-    if (auto* t = eng::findPath<eng::ui::Text>(parent, path))
-        t->setString(text);
-    else if (auto* b = eng::findPath<eng::ui::TextBMFont>(parent, path))
-        b->setString(text);
-}
-
-void setShown(eng::Node* parent, const char* path, bool shown) {
-    if (eng::Node* n = eng::findPath(parent, path)) n->setVisible(shown);
+    if (setPathText(parent, path, text)) return;
+    if (auto* b = eng::findPath<eng::ui::TextBMFont>(parent, path)) b->setString(text);
 }
 
 // A text wider than its laid-out width is squeezed to it.
@@ -51,11 +45,6 @@ void setFittedText(eng::ui::Text* text, const std::string& value) {
     text->setString(value);
     const float width = text->getTextSize().width;
     text->setScaleX(laidOut > 0.f && width > laidOut ? laidOut / width : 1.0f);
-}
-
-std::string mapName(const std::string& mapId) {
-    const auto* row = tableRow("map_data", mapId);
-    return row ? getLocalString(rowCellText(row, 1)) : std::string();
 }
 
 eng::Rect worldRect(eng::Node* node) {
@@ -112,15 +101,15 @@ void GamePlayHUDLayer::showQuestAcceptPopup(QUEST_INFO* quest) {
     if (eng::Node* box = base->getChildByName("box_popup_message")) {
         setText(box, "text_title", getLocalString(id));
         setText(box, "text_contents", questRow ? getLocalString(rowCellText(questRow, 1)) : std::string());
-        setShown(box, "text_contents", questRow != nullptr);
+        setPathShown(box, "text_contents", questRow != nullptr);
         const int level = questShownLevel(id, rowCellInt(questRow, 2, -1), difficulty);
         char text[96];
         std::snprintf(text, sizeof text, "%d %s", level, getLocalString("Level").c_str());
         setText(box, "text_level", text);
-        setShown(box, "text_level", questRow && level >= 0);
+        setPathShown(box, "text_level", questRow && level >= 0);
         const auto* areaRow = questRow ? tableRow("map_data", rowCellText(questRow, 4)) : nullptr;
         setText(box, "text_area", areaRow ? getLocalString(rowCellText(areaRow, 1)) : std::string());
-        setShown(box, "text_area", areaRow != nullptr);
+        setPathShown(box, "text_area", areaRow != nullptr);
 
         if (eng::ui::Button* yes = button(box, "button_yes")) {
             yes->setName(id);
@@ -155,14 +144,14 @@ void GamePlayHUDLayer::showQuestAcceptPopup(QUEST_INFO* quest) {
             }
             const int count = std::atoi(reward[4].c_str());
             setText(item, "icon_box/num", reward[4]);
-            setShown(item, "icon_box/num", count > 1);
+            setPathShown(item, "icon_box/num", count > 1);
         } else if (item && (type == "rwt_stat" || type == "rwt_skill")) {
             char text[96];
             std::snprintf(text, sizeof text, "%s %s",
                           getLocalString(type == "rwt_stat" ? "Stat Point" : "Skill Point").c_str(),
                           reward[4].c_str());
             setText(item, "name", text);
-            setShown(item, "icon_box", false);
+            setPathShown(item, "icon_box", false);
         } else if (item) {
             item->setVisible(false);
         }
@@ -214,9 +203,9 @@ void GamePlayHUDLayer::showQuestListpopup(int kind, void* owner) {
         row->addTouchEventListener([this, row](eng::Ref*, TouchType type) {
             pressPopupRunQuestListSelectButton(row, static_cast<int>(type));
         });
-        setShown(row, "bg_panel/box_active", true);
-        setShown(row, "bg_panel/box_inactive", false);
-        setShown(row, "bg_panel/select", false);
+        setPathShown(row, "bg_panel/box_active", true);
+        setPathShown(row, "bg_panel/box_inactive", false);
+        setPathShown(row, "bg_panel/select", false);
         const bool unlocked = quest->status == QUEST_UNLOCKED;
         auto* name = eng::findPath<eng::ui::Text>(row, "content_panel/name");
         setFittedText(name, getLocalString(id));
@@ -227,7 +216,7 @@ void GamePlayHUDLayer::showQuestListpopup(int kind, void* owner) {
         info.widget = row;
         info.quest = quest;
         getQuestRunAreaInfo(&info);
-        const std::string area = mapName(info.areaKey[unlocked ? 0 : 2]);
+        const std::string area = localMapName(info.areaKey[unlocked ? 0 : 2]);
         auto* areaText = eng::findPath<eng::ui::Text>(row, "content_panel/area");
         setFittedText(areaText, area);
         if (areaText) areaText->setVisible(!area.empty());
@@ -286,7 +275,7 @@ void GamePlayHUDLayer::showWayPointListPopup(const std::string& currentMapId) {
         row->setName(wp.mapId);
         row->addChild(EmptyNode::create());
         row->setSwallowTouches(false);
-        setShown(row, "alert", wp.newMark == 1);
+        setPathShown(row, "alert", wp.newMark == 1);
         setText(row, "text", getLocalString(wp.nameKey));
         // the current area's row is grey and cannot be chosen
         if (wp.mapId == currentMapId) {

@@ -32,14 +32,6 @@ constexpr const char* kMarkImage = "res/button/check.png";
 constexpr int kOtherInven = 1;
 constexpr float kShortCoolDown = 0.5f;
 
-void setText(eng::Node* parent, const char* path, const std::string& text) {
-    if (auto* t = eng::findPath<eng::ui::Text>(parent, path)) t->setString(text);
-}
-
-void setShown(eng::Node* parent, const char* path, bool shown) {
-    if (eng::Node* n = eng::findPath(parent, path)) n->setVisible(shown);
-}
-
 bool isLeaderWithHero(const GameUnitB2DBodyNode* unit) {
     return unit && unit->unitType == UNIT_TYPE_LEADER && unit->heroInfo;
 }
@@ -93,12 +85,12 @@ bool HudQuickSlotNode::init() {
     baseNode_ = root->getChildByName("base");
     if (!baseNode_) return false;
 
-    setText(baseNode_, "text_contents", getLocalString("msg_quickslot_title"));
-    setShown(baseNode_, "text_contents", false);
+    setPathText(baseNode_, "text_contents", getLocalString("msg_quickslot_title"));
+    setPathShown(baseNode_, "text_contents", false);
     listPanel_ = baseNode_->getChildByName("list_panel");
     if (listPanel_) {
         listPanel_->setVisible(false);
-        setShown(listPanel_, "name", false);
+        setPathShown(listPanel_, "name", false);
         listView_ = listPanel_->getChildByName<eng::ui::ScrollView>("scrollview");
         if (listView_) listSize_ = listView_->getInnerContainerSize();
     }
@@ -113,9 +105,9 @@ bool HudQuickSlotNode::init() {
             if (type == TouchType::ENDED) pressCloseButton();
         });
     }
-    setText(slotPanel_, "box_quickslot/text_title", getLocalString("Quickslots"));
-    setText(slotPanel_, "box_quickslot/text_item", getLocalString("Item"));
-    setText(slotPanel_, "box_quickslot/text_skill", getLocalString("Skills"));
+    setPathText(slotPanel_, "box_quickslot/text_title", getLocalString("Quickslots"));
+    setPathText(slotPanel_, "box_quickslot/text_item", getLocalString("Item"));
+    setPathText(slotPanel_, "box_quickslot/text_skill", getLocalString("Skills"));
 
     eng::Node* panel = slotPanel_->getChildByName("panel_quickslot");
     auto setUpBox = [this, panel](SLOT_BOX& slot, int boxNumber, int tag, bool skill) {
@@ -161,7 +153,7 @@ void HudQuickSlotNode::showQuickSlotInfo() {
         }
         for (int j = 0; j < 3; ++j) rememberedItems_[j] = unit->heroInfo->potionSlots[j];
     }
-    setShown(baseNode_, "text_contents", true);
+    setPathShown(baseNode_, "text_contents", true);
     const float height = slotPanel_->getContentSize().height;
     slotPanel_->setPosition(slotPanelHome_ - eng::Vec2(0.f, height));
     slotPanel_->setVisible(true);
@@ -210,9 +202,9 @@ void HudQuickSlotNode::setQuickSlotPotionButton() {
 
 void HudQuickSlotNode::markSelectedBox(eng::ui::Widget* box) {
     for (int i = 1; i <= 3; ++i)
-        if (skillBoxes_[i].box) setShown(skillBoxes_[i].box, "cancel", skillBoxes_[i].box == box);
+        if (skillBoxes_[i].box) setPathShown(skillBoxes_[i].box, "cancel", skillBoxes_[i].box == box);
     for (SLOT_BOX& slot : itemBoxes_)
-        if (slot.box) setShown(slot.box, "cancel", slot.box == box);
+        if (slot.box) setPathShown(slot.box, "cancel", slot.box == box);
     selectedBox_ = box;
 }
 
@@ -256,10 +248,10 @@ bool HudQuickSlotNode::beginList() {
     listRows_.clear();
     if (!listPanel_ || !listView_) return false;
     listPanel_->setVisible(true);
-    setShown(listPanel_, "name", false);
+    setPathShown(listPanel_, "name", false);
     listView_->setInnerContainerSize(listSize_);
-    setShown(listView_, "item_0", false);
-    setShown(listView_, "item_1", false);
+    setPathShown(listView_, "item_0", false);
+    setPathShown(listView_, "item_1", false);
     if (listHolder_) listHolder_->removeFromParent();
     listHolder_ = nullptr;
     if (!selectedBox_) return false;
@@ -299,7 +291,7 @@ eng::ui::Widget* HudQuickSlotNode::addListRow(int number, const std::string& id,
         num->setVisible(count >= 0);
         num->setString(std::to_string(count));
     }
-    setShown(row, "select", false);
+    setPathShown(row, "select", false);
     listRows_.push_back({row, id, itemKey});
 
     // rows that reach past the laid-out width widen the list
@@ -356,7 +348,7 @@ const HudQuickSlotNode::LIST_ROW* HudQuickSlotNode::tappedRow(eng::ui::Widget* r
 }
 
 void HudQuickSlotNode::changeListItemPanelSelectedImg(eng::ui::Widget* row) {
-    for (const LIST_ROW& r : listRows_) setShown(r.widget, "select", r.widget == row);
+    for (const LIST_ROW& r : listRows_) setPathShown(r.widget, "select", r.widget == row);
 }
 
 void HudQuickSlotNode::pressSkillListSkIconButton(eng::ui::Widget* row, TouchType type) {
@@ -371,8 +363,8 @@ void HudQuickSlotNode::pressSkillListSkIconButton(eng::ui::Widget* row, TouchTyp
         if (unit->heroInfo->skillSlots[i] == skill->skillKey) unit->heroInfo->skillSlots[i] = -1;
     unit->heroInfo->skillSlots[slot] = skill->skillKey;
     setQuickSlotSkillButton();
-    setText(listPanel_, "name", getLocalString(tapped->id));
-    setShown(listPanel_, "name", true);
+    setPathText(listPanel_, "name", getLocalString(tapped->id));
+    setPathShown(listPanel_, "name", true);
     setShowMinTime();
 }
 
@@ -388,8 +380,8 @@ void HudQuickSlotNode::pressPotionListItemIconButton(eng::ui::Widget* row, Touch
         if (unit->heroInfo->potionSlots[j] == item->pk) unit->heroInfo->potionSlots[j] = -1;
     unit->heroInfo->potionSlots[slot] = item->pk;
     setQuickSlotPotionButton();
-    setText(listPanel_, "name", getLocalString(tapped->id));
-    setShown(listPanel_, "name", true);
+    setPathText(listPanel_, "name", getLocalString(tapped->id));
+    setPathShown(listPanel_, "name", true);
     setShowMinTime();
 }
 

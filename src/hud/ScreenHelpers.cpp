@@ -8,6 +8,7 @@
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
+#include "core/TableCells.h"
 #include "eng/Application.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
@@ -129,4 +130,19 @@ eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> o
         });
     }
     return tree;
+}
+
+bool setPathText(eng::Node* parent, const char* path, const std::string& text) {
+    auto* label = eng::findPath<eng::ui::Text>(parent, path);
+    if (label) label->setString(text);
+    return label != nullptr;
+}
+
+void setPathShown(eng::Node* parent, const char* path, bool shown) {
+    if (eng::Node* n = eng::findPath(parent, path)) n->setVisible(shown);
+}
+
+std::string localMapName(const std::string& mapId) {
+    const auto* row = tableRow("map_data", mapId);
+    return row ? getLocalString(rowCellText(row, 1)) : std::string();
 }

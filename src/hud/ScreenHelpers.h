@@ -57,3 +57,13 @@ void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second,
 /// ended); null without the layout. The caller adds it.
 eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> onYes,
                             std::function<void()> onNo);
+
+/// Sets the text of the label at `path` under `parent`; false when no label
+/// is there.
+bool setPathText(eng::Node* parent, const char* path, const std::string& text);
+
+/// Shows or hides the node at `path` under `parent`, when there is one.
+void setPathShown(eng::Node* parent, const char* path, bool shown);
+
+/// The localised name of a map_data area, or "" when it has no row.
+std::string localMapName(const std::string& mapId);
