@@ -393,16 +393,19 @@ bool insertRune(ST_ITEM* equipment, const ST_ITEM* rune) {
     return true;
 }
 
-bool removeRune(ST_ITEM* equipment) {
-    if (!equipment || equipment->runes.empty()) return false;
+int removeRune(ST_ITEM* equipment) {
+    if (!equipment) return 0;
+    int back = 0;
     for (auto it = equipment->runes.begin(); it != equipment->runes.end();) {
-        ST_ITEM back;
-        initItem(&back);
-        if (setFixedItem(&back, it->runeId.c_str()) &&
-            ItemInven::getInstance()->addaddItemToInven(&back, false))
+        ST_ITEM rune;
+        initItem(&rune);
+        if (setFixedItem(&rune, it->runeId.c_str()) &&
+            ItemInven::getInstance()->addaddItemToInven(&rune, true)) {
             it = equipment->runes.erase(it);
-        else
+            ++back;
+        } else {
             ++it;
+        }
     }
-    return equipment->runes.empty();
+    return back;
 }

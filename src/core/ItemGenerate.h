@@ -39,7 +39,8 @@ int getShopItemPrice(const ST_ITEM* item);
 /// Sets a rune into the next open socket. False (nothing changes) when no
 /// socket is free or the rune has no option to give.
 bool insertRune(ST_ITEM* equipment, const ST_ITEM* rune);
-/// Gives every rune of the item back to the inventory; a rune the inventory
-/// refuses stays in its socket. False when the item had no runes or a rune
-/// stayed.
-bool removeRune(ST_ITEM* equipment);
+/// Gives every rune of the item back to the other-items inventory, past its
+/// capacity if need be (a stack of the id grows, or a new entry starts). A
+/// rune whose id makes no item stays in its socket. Answers how many runes
+/// came back.
+int removeRune(ST_ITEM* equipment);

@@ -456,8 +456,9 @@ class GamePlayScene : public eng::Layer,
     void pteTamingSuccess(GameUnitB2DBodyNode* unit);
     void pteTamingFail(GameUnitB2DBodyNode* unit);
     /// A new pet record of the band from `unit` (a unit of the monster on the
-    /// map) at `level` with `grade`; nothing is saved.
-    void addPetUnitInfo(GameUnitB2DBodyNode* unit, int level, int grade);
+    /// map, or a stand-in of it) at `level` with `grade`; nothing is saved.
+    /// Needs no scene: the hatchery calls it too.
+    static void addPetUnitInfo(GameUnitB2DBodyNode* unit, int level, int grade);
 
   protected:
     GamePlayScene();

@@ -419,14 +419,28 @@ TEST_F(ItemGenerate, RunesInsertAndRemove) {
     ASSERT_TRUE(insertRune(&ring, &water));
     ring.runes.push_back({"itrune_ghost", "attack_fire", 1});  // a rune the tables do not know
     auto* inv = ItemInven::getInstance();
-    EXPECT_FALSE(removeRune(&ring));  // the unknown rune stays in its socket
+    EXPECT_EQ(removeRune(&ring), 2);  // the unknown rune stays in its socket
     ASSERT_EQ(ring.runes.size(), 1u);
     EXPECT_EQ(ring.runes.front().runeId, "itrune_ghost");
     EXPECT_EQ(inv->getItemTotalCountWithID("itrune_fire_1"), 1);
     EXPECT_EQ(inv->getItemTotalCountWithID("itrune_water_2"), 1);
     ring.runes.clear();
-    EXPECT_FALSE(removeRune(&ring));
+    EXPECT_EQ(removeRune(&ring), 0);
+    EXPECT_EQ(removeRune(nullptr), 0);
+
+    // Runes come back past the capacity: the fire stack grows, the water rune
+    // takes a new entry in a full inventory.
     ASSERT_TRUE(insertRune(&ring, &fire));
-    EXPECT_TRUE(removeRune(&ring));
+    ASSERT_TRUE(insertRune(&ring, &water));
+    ITEM_INVEN_INFO* others = inv->getItemInvenP(1);
+    others->maxSize = static_cast<int32_t>(others->items.size());
+    const size_t entries = others->items.size();
+    EXPECT_EQ(removeRune(&ring), 2);
+    EXPECT_TRUE(ring.runes.empty());
     EXPECT_EQ(inv->getItemTotalCountWithID("itrune_fire_1"), 2);
+    EXPECT_EQ(inv->getItemTotalCountWithID("itrune_water_2"), 2);
+    EXPECT_EQ(others->items.size(), entries);  // both joined their stacks
+    ring.runes.push_back({"itrune_fire_2", "attack_fire", 9});
+    EXPECT_EQ(removeRune(&ring), 1);
+    EXPECT_EQ(others->items.size(), entries + 1);  // a new entry in a full inventory
 }
