@@ -482,23 +482,11 @@ void InvenEquipSlotInfoNode::showAddEquipInvenSlotPopup() {
 void InvenEquipSlotInfoNode::showAddEquipInvenSlotAdPopup() {
     removeItemSellAskPopupNode();
     if (!mastery_ || !frame_) return;
-    eng::Node* popup = eng::ui::createNode("res/popup_ads_extrainven.csb");
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return;
-    const int cost = addSlotCost();
-    heromenu::setLabel(box, "text_contents", getLocalString("ask_add_equip_inven_slot"));
-    if (auto* gold = box->getChildByName<eng::ui::Button>("button_gold")) {
-        heromenu::bindTouchEnded(gold, [this] { pressAddEquipInvenSlotAskPopupYesButton(); });
-        heromenu::setLabel(gold, "num", std::to_string(cost));
-        gold->setEnabled(ItemInven::getInstance()->getGold() >= cost);
-    }
-    if (auto* ad = box->getChildByName<eng::ui::Button>("button_ad")) {
-        heromenu::bindTouchEnded(ad, [this] { pressAddEquipInvenSlotAskPopupAdButton(); });
-        ad->setTitleText(getLocalString("Free"));
-        ad->setEnabled(isScrAdShowOk(5, nullptr, nullptr));
-    }
-    heromenu::bindTouchEnded(box->getChildByName("button_close"),
-                             [this] { pressItemSellAskPopupNoButton(); });
+    eng::Node* popup = createGoldOrVideoPopup(
+        getLocalString("ask_add_equip_inven_slot"), addSlotCost(), 5,
+        [this] { pressAddEquipInvenSlotAskPopupYesButton(); },
+        [this] { pressAddEquipInvenSlotAskPopupAdButton(); }, [this] { pressItemSellAskPopupNoButton(); });
+    if (!popup) return;
     frame_->addChild(popup);
     popup_ = popup;
 }
@@ -511,8 +499,7 @@ void InvenEquipSlotInfoNode::pressAddEquipInvenSlotAskPopupYesButton() {
 
 void InvenEquipSlotInfoNode::pressAddEquipInvenSlotAskPopupAdButton() {
     if (!lock_.ready || !mastery_) return;
-    int provider = -1;
-    if (isAdShowOk(&provider, 3)) adShowScreen(provider, 3);
+    startEtcRewardVideo();
     setShowMinTime();
 }
 
@@ -552,7 +539,7 @@ void InvenEquipSlotInfoNode::addEquipInvenSlotRun(int source) {
     checkMasteryUnlock(hero, frame_ && frame_->host() ? frame_->host()->getSceneServices() : nullptr);
     invenCountInfo();
     refreshVcPanel();
-    if (source == 2) plat::Appnext::cacheVideo("ANT_Etc");
+    cacheNextEtcVideoAfter(source);
 }
 
 bool InvenEquipSlotInfoNode::checkOnKeyReleased(eng::KeyCode code, eng::Event* /*event*/) {

@@ -15,7 +15,9 @@
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/UI.h"
 #include "events/GameMsgEvent.h"
+#include "frontend/AdServices.h"
 #include "hud/EmptyNode.h"
+#include "plat/Ads.h"
 
 namespace {
 
@@ -130,6 +132,51 @@ eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> o
         });
     }
     return tree;
+}
+
+namespace {
+
+void bindEnded(eng::Node* node, std::function<void()> handler) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    if (!widget) return;
+    widget->addTouchEventListener(
+        [handler = std::move(handler)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED && handler) handler();
+        });
+}
+
+}  // namespace
+
+eng::Node* createGoldOrVideoPopup(const std::string& contents, int cost, int adScreen,
+                                  std::function<void()> onGold, std::function<void()> onVideo,
+                                  std::function<void()> onClose) {
+    eng::Node* tree = eng::ui::createNode("res/popup_ads_extrainven.csb");
+    eng::Node* box = tree ? eng::findPath(tree, "base/box_popup_message") : nullptr;
+    if (!box) return nullptr;
+    setPathText(box, "text_contents", contents);
+    if (auto* gold = box->getChildByName<eng::ui::Button>("button_gold")) {
+        setPathText(gold, "num", std::to_string(cost));
+        gold->setEnabled(ItemInven::getInstance()->getGold() >= cost);
+        bindEnded(gold, std::move(onGold));
+    }
+    if (auto* ad = box->getChildByName<eng::ui::Button>("button_ad")) {
+        ad->setTitleText(getLocalString("Free"));
+        ad->setEnabled(isScrAdShowOk(adScreen, nullptr, nullptr));
+        bindEnded(ad, std::move(onVideo));
+    }
+    bindEnded(box->getChildByName("button_close"), std::move(onClose));
+    return tree;
+}
+
+bool startEtcRewardVideo() {
+    int provider = -1;
+    if (!isAdShowOk(&provider, 3)) return false;
+    adShowScreen(provider, 3);
+    return true;
+}
+
+void cacheNextEtcVideoAfter(int source) {
+    if (source == REWARD_SOURCE_APPNEXT) plat::Appnext::cacheVideo("ANT_Etc");
 }
 
 bool setPathText(eng::Node* parent, const char* path, const std::string& text) {

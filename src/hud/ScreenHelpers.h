@@ -58,6 +58,25 @@ void checkBasicAttackButtonType(eng::ui::Button* first, eng::ui::Button* second,
 eng::Node* createYesNoPopup(const std::string& contents, std::function<void()> onYes,
                             std::function<void()> onNo);
 
+/// The gold-or-video question of paid actions ("res/popup_ads_extrainven.csb")
+/// with `contents` in its text: "button_gold" shows `cost` and is enabled
+/// only when the gold covers it; "button_ad" is titled "Free" and enabled
+/// only while a rewarded video is ready for the ad screen `adScreen`;
+/// "button_close" closes. Each handler runs on touch ended; null without
+/// the layout. The caller adds it. The tints are a look only: the handlers
+/// test their conditions again.
+eng::Node* createGoldOrVideoPopup(const std::string& contents, int cost, int adScreen,
+                                  std::function<void()> onGold, std::function<void()> onVideo,
+                                  std::function<void()> onClose);
+
+/// Starts the rewarded video of the "everything else" placement kind on the
+/// first network that has one ready; false when none is ready.
+bool startEtcRewardVideo();
+
+/// The end of a run paid by `source`: after an Appnext reward (2) Appnext is
+/// asked to cache its next video for the "everything else" placement.
+void cacheNextEtcVideoAfter(int source);
+
 /// Sets the text of the label at `path` under `parent`; false when no label
 /// is there.
 bool setPathText(eng::Node* parent, const char* path, const std::string& text);

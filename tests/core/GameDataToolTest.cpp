@@ -130,6 +130,9 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     // Nor does it sell anything in its shop.
     dir.write("res/dataJson/SHOP_DATA.json", "{\"shop_data\": []}");
     dir.write("res/data/package_item_data.csv", "package_id\n");
+    // Nor does its workshop craft or teach anything.
+    for (const char* table : {"item_craft_recipe_data", "recipe_train", "common_train_data"})
+        dir.write(std::string("res/data/") + table + ".csv", "id\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");
@@ -269,10 +272,44 @@ TEST(GameDataTool, ShopCheckReportsEntriesTheShopCannotSell) {
             R"({"id": "itbox_rune", "price_type": "gem", "icon": "N", "event_type": 7, )" + prices + "}," +
             R"({"id": "itpthp_l", "price_type": "gold", "icon": "N", "price_en": -1, )"
             R"("price_ja": 1, "price_ko": 1}]})"));
+    // The first package row is checked too, and reported on its own line.
+    dir.write("res/data/package_item_data.csv",
+              "package_id,item1,count1\nitpkg_starter,no_such_piece,1\nitpkg_hunter,itpthp_s,2\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1) << r.out;
-    for (const char* expected : {"\"no_such_item\" names nothing", "\"itpthp_s\": price type \"ruby\"",
-                                 "icon \"../x.png\"", "\"itbox_rune\": event type 7 on an opening",
-                                 "\"itpthp_l\": price_en missing or negative", "5 problems"})
+    for (const char* expected :
+         {"\"no_such_item\" names nothing", "\"itpthp_s\": price type \"ruby\"", "icon \"../x.png\"",
+          "\"itbox_rune\": event type 7 on an opening", "\"itpthp_l\": price_en missing or negative",
+          "package_item_data.csv:2: item \"no_such_piece\" is not in item_data", "6 problems"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(GameDataTool, ShopCheckReportsRecipesTheWorkshopCannotMake) {
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    dir.write("res/data/item_craft_recipe_data.csv",
+              "item_id,name,gold,material1,count1,material2,count2\n"
+              "fit_iron_helm,Helm,500,itmat_iron,3,-1,-1\n"
+              "no_such_item,Nothing,10,itmat_iron,1,-1,-1\n"
+              "fit_loop_sword,Sword,10,no_such_material,1,itmat_iron,0\n");
+    dir.write("res/data/recipe_train.csv",
+              "train_id,name,gold,recipe1,recipe2\n"
+              "trn_a,A,300,fit_iron_helm,-1\n"
+              "trn_b,B,300,fit_iron_helm,fit_fan_charm\n");
+    dir.write("res/data/common_train_data.csv",
+              "train_id,name_key,desc_key,icon,required_train,leader_level\n"
+              "trn_a,n,d,i.png,-1,1\n"
+              "trn_b,n,d,i.png,trn_gone,1\n");
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* expected :
+         {"recipe_data.csv:3: recipe item \"no_such_item\" is not in item_data",
+          "recipe_data.csv:4: material \"no_such_material\" is not in item_data",
+          "recipe_data.csv:4: material \"itmat_iron\" needs a count above 0",
+          "recipe_train.csv:3: taught recipe \"fit_fan_charm\" has no recipe row",
+          "common_train_data.csv:3: prerequisite \"trn_gone\" is no training", "5 problems"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }

@@ -6,9 +6,14 @@
 // its icon is "N" or a plain file name; event type 7 (an extra bonus box)
 // is not on a box, gacha or egg. Every item of package_item_data is in
 // item_data, and every egg's dismantle_data row names
-// pets that tame_mon_data knows.
+// pets that tame_mon_data knows. The workshop: every recipe of
+// item_craft_recipe_data makes an item_data item from item_data materials,
+// each counted above 0; every recipe a training of recipe_train teaches has
+// a recipe row; and every prerequisite of common_train_data names a
+// training (of recipe_train or rune_upgrade_train).
 #include <cjson/cJSON.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -91,6 +96,42 @@ void checkCatalogue(const gamedata::CheckContext& ctx, const std::set<std::strin
     cJSON_Delete(doc);
 }
 
+void checkWorkshopRecipes(const gamedata::CheckContext& ctx, const std::set<std::string>& items) {
+    const std::string& root = ctx.root();
+    const std::string recipeFile = root + "data/item_craft_recipe_data.csv";
+    const std::string trainFile = root + "data/recipe_train.csv";
+    const std::string commonFile = root + "data/common_train_data.csv";
+    DataRowList recipes, trainings, runeTrainings, common;
+    readTable(recipeFile, recipes);
+    readTable(trainFile, trainings);
+    readTable(root + "data/rune_upgrade_train.csv", runeTrainings);
+    readTable(commonFile, common);
+    // The parsed rows start at the first line after the header (line 2).
+    for (size_t r = 0; r < recipes.size(); ++r) {
+        const auto& row = recipes[r];
+        if (row.empty()) continue;
+        if (!items.count(row[0]))
+            ctx.problem(recipeFile, r + 2, "recipe item \"" + row[0] + "\" is not in item_data");
+        for (size_t c = 3; c + 1 < row.size(); c += 2) {
+            if (row[c] == "-1" || row[c + 1] == "-1") continue;
+            if (!items.count(row[c]))
+                ctx.problem(recipeFile, r + 2, "material \"" + row[c] + "\" is not in item_data");
+            if (std::atoi(row[c + 1].c_str()) <= 0)
+                ctx.problem(recipeFile, r + 2, "material \"" + row[c] + "\" needs a count above 0");
+        }
+    }
+    std::set<std::string> recipeIds = firstCells(recipes), trainIds = firstCells(trainings);
+    for (size_t r = 0; r < trainings.size(); ++r)
+        for (size_t c = 3; c < trainings[r].size(); ++c)
+            if (trainings[r][c] != "-1" && !recipeIds.count(trainings[r][c]))
+                ctx.problem(trainFile, r + 2, "taught recipe \"" + trainings[r][c] + "\" has no recipe row");
+    for (size_t r = 0; r < runeTrainings.size(); ++r)
+        if (!runeTrainings[r].empty()) trainIds.insert(runeTrainings[r][0]);
+    for (size_t r = 0; r < common.size(); ++r)
+        if (common[r].size() > 4 && common[r][4] != "-1" && !trainIds.count(common[r][4]))
+            ctx.problem(commonFile, r + 2, "prerequisite \"" + common[r][4] + "\" is no training");
+}
+
 void checkShop(const gamedata::CheckContext& ctx) {
     const std::string& root = ctx.root();
     DataRowList itemRows, packageRows, dismantleRows, tameRows;
@@ -100,12 +141,13 @@ void checkShop(const gamedata::CheckContext& ctx) {
     readTable(root + "data/tame_mon_data.csv", tameRows);
     const std::set<std::string> items = firstCells(itemRows), tames = firstCells(tameRows);
     checkCatalogue(ctx, items, firstCells(packageRows));
+    checkWorkshopRecipes(ctx, items);
 
     const std::string packageFile = root + "data/package_item_data.csv";
-    for (size_t r = 1; r < packageRows.size(); ++r)
+    for (size_t r = 0; r < packageRows.size(); ++r)
         for (size_t c = 1; c < packageRows[r].size(); c += 2)
             if (packageRows[r][c] != "-1" && !items.count(packageRows[r][c]))
-                ctx.problem(packageFile, r + 1, "item \"" + packageRows[r][c] + "\" is not in item_data");
+                ctx.problem(packageFile, r + 2, "item \"" + packageRows[r][c] + "\" is not in item_data");
     const std::string dismantleFile = root + "data/dismantle_data.csv";
     for (const auto& row : itemRows) {
         if (row.size() < 9 || !startsWith(row[0], "itegg_")) continue;
@@ -115,7 +157,7 @@ void checkShop(const gamedata::CheckContext& ctx) {
             found = true;
             for (size_t c = 1; c < dismantleRows[r].size(); ++c)
                 if (dismantleRows[r][c] != "-1" && !tames.count(dismantleRows[r][c]))
-                    ctx.problem(dismantleFile, r + 1, "egg pet \"" + dismantleRows[r][c] + "\" cannot hatch");
+                    ctx.problem(dismantleFile, r + 2, "egg pet \"" + dismantleRows[r][c] + "\" cannot hatch");
         }
         if (!found) ctx.problem(dismantleFile, 0, "egg \"" + row[0] + "\" has no row \"" + row[8] + "\"");
     }
