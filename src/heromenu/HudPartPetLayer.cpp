@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/CommonUtil.h"
@@ -267,9 +268,12 @@ void HudPartPetLayer::showPetFellowList() {
     holder_->setContentSize(eng::Size(innerSize_.width, 1.f));
 
     HeroBandInfo* band = HeroBandInfo::getInstance();
+    // Every cell is built from one reading of its layout.
+    const std::shared_ptr<const eng::ui::LayoutDocument> petCell =
+        eng::ui::loadLayoutDocument(kPetCellLayout);
     int i = 0;
     for (ST_PET_UNIT_INFO& pet : band->pets) {
-        eng::Node* root = eng::ui::createNode(kPetCellLayout);
+        eng::Node* root = petCell ? eng::ui::createNodeFromDocument(*petCell) : nullptr;
         auto* base = root ? root->getChildByName<eng::ui::Widget>("base") : nullptr;
         auto* panel = base ? base->getChildByName<eng::ui::Widget>("icon_panel") : nullptr;
         if (!panel) continue;
@@ -343,10 +347,13 @@ void HudPartPetLayer::showPetCollectionList() {
     holder_->setAnchorPoint(eng::Vec2());
     holder_->setContentSize(eng::Size(innerSize_.width, 1.f));
     const std::list<std::string>& found = HeroBandInfo::getInstance()->petCollection;
+    const std::shared_ptr<const eng::ui::LayoutDocument> layout =
+        eng::ui::loadLayoutDocument(kCollectCellLayout);
+    if (!layout) return;
     int i = 0;
     for (const std::vector<std::string>& row : tableRows("tame_mon_data")) {
         if (row.empty()) continue;
-        eng::Node* root = eng::ui::createNode(kCollectCellLayout);
+        eng::Node* root = eng::ui::createNodeFromDocument(*layout);
         auto* base = root ? root->getChildByName<eng::ui::Widget>("base") : nullptr;
         auto* panel = base ? base->getChildByName<eng::ui::Widget>("icon_panel") : nullptr;
         if (!panel) continue;
