@@ -130,6 +130,8 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     // Nor does it sell anything in its shop.
     dir.write("res/dataJson/SHOP_DATA.json", "{\"shop_data\": []}");
     dir.write("res/data/package_item_data.csv", "package_id\n");
+    // Nor are its pets let go for gifts.
+    dir.write("res/data/tame_mon_data.csv", "char_id,portrait,dismantle_key,card_item_id\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");
