@@ -1,4 +1,5 @@
-// Opening the weapon list of 60 items with the first item's detail view,
+// Hero menu views against their floors. Opening the weapon list of 60 items
+// with the first item's detail view,
 // against its floor in the same program: building the same 60 row trees
 // (row plus icon node) and one detail view (scroll, basic and option
 // sections) from their layouts, without filling anything.
@@ -6,14 +7,20 @@
 
 #include "BenchDirector.h"
 #include "PeerRatio.h"
+#include "core/EncryptedDataFile.h"
+#include "core/GameFileDataInfo.h"
+#include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
 #include "eng/GLView.h"
 #include "eng/Scene.h"
 #include "eng/ui/LayoutLoader.h"
+#include "heromenu/HudPartPetLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "heromenu/ItemInfoPanels.h"
 #include "support/GameDataScope.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -73,3 +80,57 @@ static void BM_OpenWeaponListWithDetail(benchmark::State& state) {
     eng::Director::getInstance()->stepFrame(1.f / 60.f);  // drains the pool
 }
 BENCHMARK(BM_OpenWeaponListWithDetail)->Unit(benchmark::kMillisecond);
+
+// The pet collection over a generated 300-row tame_mon_data (every third
+// monster owned), against its floor in the same program: 300 collection cells
+// built from the cell's parsed layout into one holder, without filling them.
+namespace {
+
+constexpr int kTameRows = 300;
+
+std::string generatedTameTable() {
+    static const char* const kPortraits[] = {"portrait_slime_g.png", "portrait_wolf_b.png",
+                                             "portrait_ghost_w.png", "portrait_cashu.png"};
+    std::string csv = "char_id,portrait,dismantle_key,card_item_id\n";
+    for (int i = 0; i < kTameRows; ++i)
+        csv += "chmon_gen_" + std::to_string(i) + "," + kPortraits[i % 4] + ",-1,-1\n";
+    return csv;
+}
+
+}  // namespace
+
+static void BM_PetCollectionOf300Monsters(benchmark::State& state) {
+    setUpBenchDirector();
+    testsupport::GameDataScope data;
+    testsupport::TempFolder overrides;
+    overrides.write(dataTableFilePath("tame_mon_data"), EncryptedDataFile::pack(generatedTameTable()));
+    eng::FileUtils::getInstance()->setSearchPaths({overrides.path(), std::string(GAME_BINARY_DIR) + "/"});
+    GameFileDataInfo::destroyInstance();
+    GameFileDataInfo::getInstance()->allLoadFileData();
+    HeroBandInfo* band = HeroBandInfo::getInstance();
+    for (int i = 0; i < kTameRows; i += 3) band->petCollection.push_back("chmon_gen_" + std::to_string(i));
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    const std::shared_ptr<const eng::ui::LayoutDocument> cell =
+        eng::ui::loadLayoutDocument(HudPartPetLayer::kCollectCellLayout);
+    if (!cell) {
+        state.SkipWithError("no collection cell layout");
+        return;
+    }
+    reportAgainstFloor(
+        state, 1,
+        [&] {
+            HudPartPetLayer* tab = HudPartPetLayer::create();
+            scene->addChild(tab);
+            tab->showPetCollection();
+            benchmark::DoNotOptimize(tab->getCells().size());
+            tab->removeFromParent();
+        },
+        [&] {
+            eng::Node* holder = eng::Node::create();
+            scene->addChild(holder);
+            for (int i = 0; i < kTameRows; ++i) holder->addChild(eng::ui::createNodeFromDocument(*cell));
+            holder->removeFromParent();
+        });
+    eng::Director::getInstance()->stepFrame(1.f / 60.f);  // drains the pool
+}
+BENCHMARK(BM_PetCollectionOf300Monsters)->Unit(benchmark::kMillisecond);

@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "core/GameProgress.h"
+#include "core/HeroBandInfo.h"
 #include "core/HeroInfo.h"
 #include "core/ItemInven.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartPetLayer.h"
 #include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
@@ -80,10 +82,48 @@ std::string describeQuests(HudPartQuestLayer* tab) {
     return out;
 }
 
+// The pet tab: the count, every cell (monster, level, dead, summoned, the
+// selection; the slot cell), and the selected pet's gauges, button and care
+// item counts; the collection view's cells found or not.
+std::string describePets(HudPartPetLayer* tab) {
+    std::string out = tab->getViewMode() == 0
+                          ? "\n  pets " + textAt(tab->getBase(), "tree_panel/inven_num") + ":"
+                          : std::string("\n  collection:");
+    for (const PET_SCROLL_LIST_INFO& c : tab->getCells()) {
+        if (!c.cell->isVisible()) continue;
+        if (!c.iconPanel) {
+            out += "\n    [add slot]";
+            continue;
+        }
+        if (!c.pet) {
+            out += std::string(" ") +
+                   (c.iconPanel->getChildByName("bg_found")->isVisible() ? "found" : "unknown");
+            continue;
+        }
+        eng::Node* active = c.iconPanel->getChildByName("bg_active");
+        out += "\n    " + std::string(&c == tab->getSelectedCell() ? "> " : "  ") + c.pet->unitId + " Lv " +
+               textAt(c.iconPanel, "level") + (c.pet->aliveState == 1 ? "" : " dead") +
+               (active && active->isVisible() ? " (summoned)" : "");
+    }
+    if (eng::Node* info = tab->getPetInfoNode()) {
+        out += "\n  detail: " + textAt(info, "name") + " Lv " + textAt(info, "gauge_exp_back/number_level") +
+               ", exp " + textAt(info, "gauge_exp_back/num") + ", hp " + textAt(info, "gauge_hp_back/num") +
+               ", " +
+               (textAt(info, "btn_rest/text").empty() ? textAt(info, "btn_fellow/text")
+                                                      : textAt(info, "btn_rest/text"));
+        out += "\n  care:";
+        for (const auto& b : HudPartPetLayer::kCareButtons)
+            out += std::string(" ") + b.itemId + "=" +
+                   textAt(info, std::string("care_panel/") + b.name + "/num");
+    }
+    return out;
+}
+
 std::string describe(HudHeroBaseLayer* menu) {
     std::string out = "tab " + std::to_string(menu->getCurrentTab());
     if (HudPartSkillLayer* skills = menu->getSkillLayer()) return out + describeSkills(skills);
     if (HudPartQuestLayer* quests = menu->getQuestLayer()) return out + describeQuests(quests);
+    if (HudPartPetLayer* pets = menu->getPetLayer()) return out + describePets(pets);
     HudPartInventoryLayer* tab = menu->getInventoryLayer();
     if (!tab) return out;
     out += "\n  slots:";

@@ -118,6 +118,16 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 return false;
             }
             options.callEvents.emplace_back(v.substr(0, at), n);
+        } else if (a == "--give") {
+            std::string v;
+            if (!value(v)) return false;
+            const size_t at = v.rfind('@');
+            int n = 0;
+            if (at == std::string::npos || at == 0 || !parseCount(v.substr(at + 1), n)) {
+                error = "--give takes ID@FRAME, e.g. itboost_pet@400";
+                return false;
+            }
+            options.gives.emplace_back(v.substr(0, at), n);
         } else if (a == "--key") {
             std::string v;
             if (!value(v)) return false;
@@ -180,7 +190,8 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--play-at N] [--call-event ID@N] [--key CODE@F1-F2] [--seed S] [--realtime] "
+        "                 [--play-at N] [--call-event ID@N] [--give ID@N] [--key CODE@F1-F2] [--seed S] "
+        "[--realtime] "
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
         "                 [--input FILE]\n"
@@ -197,6 +208,7 @@ void printHostUsage() {
         "  --play-at N       touch the title's Play before frame N (default: as soon as it takes touches)\n"
         "  --call-event ID@N call the map event ID by its id before frame N (repeatable); the\n"
         "                    events and actions that run are printed\n"
+        "  --give ID@N       put one item ID into the inventory before frame N (repeatable)\n"
         "  --key CODE@F1-F2  hold the engine key CODE (26-29 arrows, 124 A, 127 D, 146 W, 142 S)\n"
         "                    from before frame F1 to before frame F2 (repeatable)\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"

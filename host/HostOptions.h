@@ -27,6 +27,8 @@ struct HostOptions {
 
     // --call-event ID@N: call the map event ID by its id before frame N.
     std::vector<std::pair<std::string, int>> callEvents;
+    // --give ID@N: put one item ID into the inventory before frame N.
+    std::vector<std::pair<std::string, int>> gives;
 
     // --tap N:NAME and --back N: input before frame N, through the engine's
     // dispatch (a tap on the front-most visible widget of that name).

@@ -20,6 +20,8 @@
 #include "core/GameApplication.h"
 #include "core/GameCommonInfo.h"
 #include "core/GameRandom.h"
+#include "core/ItemGenerate.h"
+#include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
 #include "eng/Application.h"
 #include "eng/AudioEngine.h"
@@ -252,6 +254,14 @@ int runStartupRoad(const HostOptions& options) {
             }
             std::printf("frame %d: call map event %s\n", frame, id.c_str());
             events->checkRunCallEvent(id);
+        }
+        for (const auto& [id, at] : options.gives) {
+            if (at != frame) continue;
+            ST_ITEM item;
+            initItem(&item);
+            const bool given =
+                setFixedItem(&item, id.c_str()) && ItemInven::getInstance()->addaddItemToInven(&item, true);
+            std::printf("frame %d: give %s%s\n", frame, id.c_str(), given ? "" : " (no such item)");
         }
         if (frame == options.backgroundAt) {
             std::printf("frame %d: enter background\n", frame);

@@ -6,6 +6,7 @@
 class GameUnitB2DBodyNode;
 class GamePlaySceneServices;
 class TileMapCombineNode;
+struct ST_PET_UNIT_INFO;
 
 class HeroMenuHost {
   public:
@@ -27,4 +28,13 @@ class HeroMenuHost {
     virtual void removeHeroBaseLayer() = 0;
     /// Opens the gem and gold shop over the menu.
     virtual void showHudShopNode(int mode, int tab) = 0;
+    /// Puts the pet on the map as the band's summoned pet (a pet there
+    /// before goes back).
+    virtual void runPetUnitSummon(ST_PET_UNIT_INFO* pet) = 0;
+    /// Takes the summoned pet off the map.
+    virtual void removeSummonPetUnit() = 0;
+    /// The pet box shows the band's summoned pet again.
+    virtual void showHudPetUnitIcon() = 0;
+    /// The item slots show the leader's item counts again.
+    virtual void setHUDLeaderPotionButton(GameUnitB2DBodyNode* unit) = 0;
 };

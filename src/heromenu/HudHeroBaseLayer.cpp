@@ -7,6 +7,7 @@
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartPetLayer.h"
 #include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
@@ -67,6 +68,8 @@ void HudHeroBaseLayer::cleanup() {
     skill_ = nullptr;
     if (quest_) quest_->detachFromFrame();
     quest_ = nullptr;
+    if (pet_) pet_->detachFromFrame();
+    pet_ = nullptr;
     eng::Layer::cleanup();
 }
 
@@ -82,6 +85,11 @@ void HudHeroBaseLayer::removeMiddleInfoNode() {
     if (quest_) {
         quest_->removeFromParent();
         quest_ = nullptr;
+    }
+    if (pet_) {
+        pet_->detachFromFrame();
+        pet_->removeFromParent();
+        pet_ = nullptr;
     }
 }
 
@@ -115,6 +123,13 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
         quest_ = layer;
         layer->setHeroBaseLayer(this);
         layer->showQuestList();
+    } else if (tab == 4) {
+        HudPartPetLayer* layer = HudPartPetLayer::create();
+        if (!layer) return;
+        middlePanel_->addChild(layer);
+        pet_ = layer;
+        layer->setHeroBaseLayer(this);
+        layer->showPetFellow();
     }
 }
 
@@ -122,6 +137,7 @@ void HudHeroBaseLayer::checkShowMinTime(float dt) {
     if (inventory_) inventory_->checkShowMinTime(dt);
     if (skill_) skill_->checkShowMinTime(dt);
     if (quest_) quest_->checkShowMinTime(dt);
+    if (pet_) pet_->checkShowMinTime(dt);
     lock_.tick(dt);
 }
 
@@ -130,6 +146,7 @@ bool HudHeroBaseLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) 
     if (inventory_) return inventory_->checkOnKeyReleased(code, event);
     if (skill_) return skill_->checkOnKeyReleased(code, event);
     if (quest_) return quest_->checkOnKeyReleased(code, event);
+    if (pet_) return pet_->checkOnKeyReleased(code, event);
     return false;
 }
 
@@ -154,4 +171,8 @@ void HudHeroBaseLayer::pressVcPanelButton() {
 InvenEquipSlotInfoNode* HudHeroBaseLayer::getEquipSlotQuestionOwner() const {
     InvenEquipSlotInfoNode* panel = inventory_ ? inventory_->getEquipPanel() : nullptr;
     return panel && panel->getPopup() ? panel : nullptr;
+}
+
+HudPartPetLayer* HudHeroBaseLayer::getPetSlotQuestionOwner() const {
+    return pet_ && pet_->getAskPopup() ? pet_ : nullptr;
 }

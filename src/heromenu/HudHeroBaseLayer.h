@@ -5,8 +5,8 @@
 // button. The HUD creates it, opens one tab, ticks it and offers it the
 // back key; the menu reaches the HUD and the scene only through its host.
 //
-// The inventory, skill and quest tabs exist so far: the mastery and pet
-// tabs open an empty middle panel.
+// The inventory, skill, quest and pet tabs exist so far: the mastery tab
+// opens an empty middle panel.
 
 #include <array>
 #include <string>
@@ -17,6 +17,7 @@
 
 class HeroMenuHost;
 class HudPartInventoryLayer;
+class HudPartPetLayer;
 class HudPartQuestLayer;
 class HudPartSkillLayer;
 class InvenEquipSlotInfoNode;
@@ -55,10 +56,13 @@ class HudHeroBaseLayer : public eng::Layer {
     HudPartInventoryLayer* getInventoryLayer() const { return inventory_; }
     HudPartSkillLayer* getSkillLayer() const { return skill_; }
     HudPartQuestLayer* getQuestLayer() const { return quest_; }
+    HudPartPetLayer* getPetLayer() const { return pet_; }
     bool isInputReady() const { return lock_.ready; }
     /// The inventory tab's equipment list while its slot question is open
     /// (a rewarded video pays it), else none.
     InvenEquipSlotInfoNode* getEquipSlotQuestionOwner() const;
+    /// The pet tab while its slot question is open, else none.
+    HudPartPetLayer* getPetSlotQuestionOwner() const;
 
   protected:
     explicit HudHeroBaseLayer(HeroMenuHost* host) : host_(host) {}
@@ -74,4 +78,5 @@ class HudHeroBaseLayer : public eng::Layer {
     HudPartInventoryLayer* inventory_ = nullptr;
     HudPartSkillLayer* skill_ = nullptr;
     HudPartQuestLayer* quest_ = nullptr;
+    HudPartPetLayer* pet_ = nullptr;
 };

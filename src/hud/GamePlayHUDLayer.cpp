@@ -397,6 +397,14 @@ void GamePlayHUDLayer::refreshLeaderSkillButtons() {
     allSkillBtnTouch();
 }
 
+void GamePlayHUDLayer::runPetUnitSummon(ST_PET_UNIT_INFO* pet) {
+    if (TileMapCombineNode* map = getMapNode()) map->runPetUnitSummon(pet, true);
+}
+
+void GamePlayHUDLayer::removeSummonPetUnit() {
+    if (TileMapCombineNode* map = getMapNode()) map->removeSummonPetUnit();
+}
+
 void GamePlayHUDLayer::showHudShopNode(int mode, int tab) {
     if (mode != 1) return;
     removeHudShopNode();

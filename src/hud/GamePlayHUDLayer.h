@@ -154,13 +154,15 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     TileMapCombineNode* getMapNode() const override;
     GamePlaySceneServices* getSceneServices() const override;
     void refreshLeaderSkillButtons() override;
+    void runPetUnitSummon(ST_PET_UNIT_INFO* pet) override;
+    void removeSummonPetUnit() override;
 
     // ---- slots (HudSlots.cpp) ----
     void init_skill_slot();
     void init_potion_slot();
     void changeHeroLeaderSkillPotionSlotPos();
     void setHUDLeaderSkillButton(GameUnitB2DBodyNode* unit);
-    void setHUDLeaderPotionButton(GameUnitB2DBodyNode* unit);
+    void setHUDLeaderPotionButton(GameUnitB2DBodyNode* unit) override;
     void allSkillBtnNotTouch();
     void allSkillBtnTouch() override;
     /// The press of skill slot `slot`: true when the skill was queued.
@@ -197,7 +199,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     void checkScreenEffAniNode();
     void showHudSummonUnitIcon();
     void showSummonUnitSlotNumInfo();
-    void showHudPetUnitIcon();
+    void showHudPetUnitIcon() override;
     void showHudPetRedBoxAction(int on);
     void setPlayHUDHeroInfo(TileMapCombineNode* mapNode);
     void showGetDropGoldSymbol(int amount);

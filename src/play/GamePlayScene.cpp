@@ -21,6 +21,7 @@
 #include "frontend/ReviewNode.h"
 #include "frontend/TitleLayer.h"
 #include "heromenu/HudHeroBaseLayer.h"
+#include "heromenu/HudPartPetLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "hud/EmptyNode.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -641,6 +642,11 @@ InvenEquipSlotInfoNode* equipSlotQuestion(const GamePlayHUDLayer* hud) {
     return menu ? menu->getEquipSlotQuestionOwner() : nullptr;
 }
 
+HudPartPetLayer* petSlotQuestion(const GamePlayHUDLayer* hud) {
+    HudHeroBaseLayer* menu = hud ? hud->getHeroMenu() : nullptr;
+    return menu ? menu->getPetSlotQuestionOwner() : nullptr;
+}
+
 }  // namespace
 
 bool GamePlayScene::isEquipSlotQuestionOpen() const {
@@ -649,4 +655,12 @@ bool GamePlayScene::isEquipSlotQuestionOpen() const {
 
 void GamePlayScene::addEquipInvenSlotRun(int source) {
     if (InvenEquipSlotInfoNode* panel = equipSlotQuestion(hudLayer_)) panel->addEquipInvenSlotRun(source);
+}
+
+bool GamePlayScene::isPetSlotQuestionOpen() const {
+    return petSlotQuestion(hudLayer_) != nullptr;
+}
+
+void GamePlayScene::addPetInvenSlotRun(int source) {
+    if (HudPartPetLayer* tab = petSlotQuestion(hudLayer_)) tab->addPetInvenSlotRun(source);
 }

@@ -271,8 +271,8 @@ class GamePlayScene : public eng::Layer,
     void showQuestRewardAdBonusResultPopup(int kind) override;
     bool isEquipSlotQuestionOpen() const override;
     void addEquipInvenSlotRun(int source) override;
-    bool isPetSlotQuestionOpen() const override { return false; }
-    void addPetInvenSlotRun(int /*source*/) override {}
+    bool isPetSlotQuestionOpen() const override;
+    void addPetInvenSlotRun(int source) override;
     bool getPopupShopTab(int* /*shopKind*/, int* /*subTab*/) const override { return false; }
     void runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION /*action*/, int /*source*/) override {}
 

@@ -133,6 +133,8 @@ TEST(GameDataTool, CheckReportsFileAndLine) {
     // Nor does its workshop craft or teach anything.
     for (const char* table : {"item_craft_recipe_data", "recipe_train", "common_train_data"})
         dir.write(std::string("res/data/") + table + ".csv", "id\n");
+    // Nor are its pets let go for gifts.
+    dir.write("res/data/tame_mon_data.csv", "char_id,portrait,dismantle_key,card_item_id\n");
     ToolRun r = gamedata("check " + q(dir.file("res")));
     EXPECT_EQ(r.status, 1);
     std::string item = dir.file("res/data/item_data.csv");

@@ -3,6 +3,7 @@
 #include "core/GameSound.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
+#include "heromenu/HudPartPetLayer.h"
 #include "heromenu/InvenStatDetailInfoNode.h"
 
 namespace {
@@ -65,7 +66,8 @@ TEST_F(HeroMenuFrameTest, TabTapsSwitchOnlyToAnotherTab) {
     ASSERT_NE(hud->getHeroMenu(), nullptr);
     EXPECT_EQ(hud->getHeroMenu()->getCurrentTab(), 4);
     EXPECT_EQ(hud->getHeroMenu()->getInventoryLayer(), nullptr);
-    EXPECT_TRUE(hud->getHeroMenu()->getMiddlePanel()->getChildren().empty());
+    EXPECT_NE(hud->getHeroMenu()->getPetLayer(), nullptr);
+    EXPECT_EQ(hud->getHeroMenu()->getMiddlePanel()->getChildren().size(), 1u);
 }
 
 TEST_F(HeroMenuFrameTest, BackKeyClosesStatPanelThenPopupThenTheMenu) {

@@ -72,4 +72,32 @@ TEST(HostHeroMenuTest, NewGameSkillTabRaisesAFreeSkill) {
     EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
 }
 
+// The pet box opens the pet tab at once: the special pet of the new game,
+// summoned and selected; a treat raises it and the count goes down.
+TEST(HostHeroMenuTest, NewGamePetBoxOpensThePetsAndFeedsThePet) {
+    if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
+    const std::string args = intro(560) + " --give itboost_pet@390 --give itboost_pet@390 --tap 400:box_pet" +
+                             " --tap 440:btn_exp --tap 480:btn_collect --tap 520:btn_pet";
+    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
+    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    const std::string& out = a.out;
+    auto after = [&](const std::string& mark) {
+        const size_t at = out.find(mark);
+        return at == std::string::npos ? std::string() : out.substr(at, 400);
+    };
+    const std::string tab = after("frame 400: hero menu tab 4");
+    EXPECT_NE(tab.find("> chhero_cashu Lv 1 (summoned)"), std::string::npos) << out;
+    EXPECT_NE(tab.find("Lv 1, exp 0"), std::string::npos);
+    EXPECT_NE(tab.find(", Rest"), std::string::npos);
+    EXPECT_NE(tab.find("itboost_pet=2 "), std::string::npos);
+    const std::string fed = after("frame 440: hero menu tab 4");
+    EXPECT_NE(fed.find("itboost_pet=1 "), std::string::npos) << out;
+    EXPECT_EQ(fed.find("> chhero_cashu Lv 1 "), std::string::npos);  // it rose
+    EXPECT_NE(after("frame 480: hero menu tab 4").find("collection:"), std::string::npos);
+    EXPECT_NE(after("frame 520: hero menu tab 4").find("> chhero_cashu"), std::string::npos);
+    EXPECT_NE(out.find("hero menu: save written"), std::string::npos);
+}
+
 }  // namespace

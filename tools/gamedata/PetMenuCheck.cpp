@@ -1,0 +1,91 @@
+#include "PetMenuCheck.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "GameDataTool.h"
+#include "core/DataTable.h"
+#include "eng/Plist.h"
+
+namespace {
+
+bool readTable(const std::string& file, DataRowList& rows) {
+    std::string text;
+    std::string error;
+    if (!gamedata::readDocument(file, gamedata::Options().keys, text, error)) return false;
+    DataTable::parse(text.data(), text.size(), rows);
+    return true;
+}
+
+const std::vector<std::string>* rowOf(const DataRowList& rows, const std::string& key) {
+    for (const auto& row : rows)
+        if (!row.empty() && row[0] == key) return &row;
+    return nullptr;
+}
+
+/// The frame names of an atlas; empty when it cannot be read.
+std::set<std::string> atlasFrames(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::set<std::string> names;
+    const std::optional<eng::PlistValue> plist = eng::parsePlist(text.str());
+    const eng::PlistValue* frames = plist ? plist->get("frames") : nullptr;
+    if (frames)
+        for (const auto& [name, value] : frames->dict) names.insert(name);
+    return names;
+}
+
+// The farewell roll weighs the first five candidates.
+constexpr size_t kFarewellCandidates = 5;
+
+}  // namespace
+
+void gamedata::checkHeroMenuPets(const CheckContext& ctx) {
+    const std::string root = ctx.root();
+    const std::string tameFile = root + "data/tame_mon_data.csv";
+    DataRowList tames, dismantles, items;
+    if (!readTable(tameFile, tames)) return;  // the table checks report a missing table
+    readTable(root + "data/dismantle_data.csv", dismantles);
+    readTable(root + "data/item_data.csv", items);
+    const std::string atlas = root + "illust/taming/taming_head.plist";
+    const std::set<std::string> frames = atlasFrames(atlas);
+    if (frames.empty()) ctx.problem(atlas, 0, "the portrait atlas holds no frames");
+
+    for (size_t r = 0; r < tames.size(); ++r) {
+        const std::vector<std::string>& row = tames[r];
+        if (row.empty()) continue;
+        const size_t line = r + 2;  // the header is line 1
+        const std::string& id = row[0];
+        if (row.size() < 2 || !frames.count(row[1]))
+            ctx.problem(tameFile, line,
+                        id + ": portrait \"" + (row.size() > 1 ? row[1] : "") + "\" is no frame of " +
+                            "taming_head.plist");
+        if (row.size() < 3 || row[2] == "-1") continue;
+        const std::vector<std::string>* gift = rowOf(dismantles, row[2]);
+        if (!gift) {
+            ctx.problem(tameFile, line, id + ": farewell row \"" + row[2] + "\" is not in dismantle_data");
+            continue;
+        }
+        size_t candidates = 0;
+        for (size_t c = 1; c < gift->size(); ++c) {
+            const std::string& pick = (*gift)[c];
+            if (pick == "-1") continue;
+            ++candidates;
+            if (pick == "CARD") {
+                const std::string card = row.size() > 3 ? row[3] : "-1";
+                if (card == "-1" || !rowOf(items, card))
+                    ctx.problem(tameFile, line,
+                                id + ": \"CARD\" of " + row[2] + " names no card item (\"" + card + "\")");
+            } else if (!rowOf(items, pick)) {
+                ctx.problem(tameFile, line, id + ": farewell candidate \"" + pick + "\" is not in item_data");
+            }
+        }
+        if (candidates < kFarewellCandidates)
+            ctx.problem(tameFile, line,
+                        id + ": farewell row " + row[2] + " holds " + std::to_string(candidates) +
+                            " candidates, the roll weighs five");
+    }
+}
