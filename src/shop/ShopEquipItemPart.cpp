@@ -19,6 +19,8 @@
 #include "heromenu/ItemInfoPanels.h"
 #include "hud/EmptyNode.h"
 #include "hud/ScreenHelpers.h"
+#include "shop/PopupShopRunHost.h"
+#include "shop/SelectionPass.h"
 
 namespace {
 
@@ -306,8 +308,10 @@ void ShopEquipItemPart::pressItemSellButton(eng::ui::Widget* /*widget*/, TouchTy
     int sold = 0;
     for (ITEM_INVEN_POPUP_INFO& row : rows_) {
         if (!rowShown(row) || !row.item || !row.selectMark || !row.selectMark->isVisible()) continue;
-        // Only what the inventory actually gave up is paid for.
-        const int taken = inven->delInvenItemWithPK(0, row.item->pk, 1);
+        // Only what the inventory actually gave up is paid for; a row whose
+        // piece left the inventory meanwhile sells nothing.
+        const ST_ITEM* piece = inventoryEntryAt(0, row.item);
+        const int taken = piece ? inven->delInvenItemWithPK(0, piece->pk, 1) : 0;
         row.item = nullptr;
         row.selectMark->setVisible(false);
         if (taken <= 0) continue;
@@ -382,11 +386,13 @@ void ShopEquipItemPart::pressMakerShopItemDismantleButton(eng::ui::Widget* /*wid
     if (type != TouchType::ENDED || !host_->isPartInputReady() || mode_ != PART_DISMANTLE) return;
     if (!selected_ || !selected_->item) return;
     ITEM_INVEN_POPUP_INFO* row = selected_;
-    // The piece is taken first: a piece the inventory does not give up
-    // yields no material.
-    const ST_ITEM piece = *row->item;
-    const int taken = ItemInven::getInstance()->delInvenItemWithPK(0, piece.pk, 1);
+    // The piece is taken first: a piece the inventory does not give up (or
+    // that left it meanwhile) yields no material.
+    const ST_ITEM* entry = inventoryEntryAt(0, row->item);
     row->item = nullptr;
+    ST_ITEM piece;
+    if (entry) piece = *entry;
+    const int taken = entry ? ItemInven::getInstance()->delInvenItemWithPK(0, piece.pk, 1) : 0;
     if (taken > 0) {
         GameStatistic::getInstance()->itemDismantleNum += 1;
         addMaterialByEquipItemDismantle(&piece);
@@ -449,29 +455,24 @@ void ShopEquipItemPart::placeDismantleRows(bool keepScroll) {
 void ShopEquipItemPart::repotionMakerShopDismantleItemList() {
     placeDismantleRows(true);
     // The selection passes to the next shown row after the dismantled one,
-    // else to the last shown row before it.
-    ITEM_INVEN_POPUP_INFO* was = selected_;
+    // else to the last shown row before it; its mark shows, but a row
+    // without an item is not selected.
+    std::vector<ITEM_INVEN_POPUP_INFO*> order;
+    int was = -1;
+    for (ITEM_INVEN_POPUP_INFO& row : rows_) {
+        if (&row == selected_) was = static_cast<int>(order.size());
+        order.push_back(&row);
+    }
+    if (selected_ && !rowShown(*selected_) && selected_->selectMark) selected_->selectMark->setVisible(false);
     selected_ = nullptr;
-    if (was) {
-        auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return &r == was; });
-        ITEM_INVEN_POPUP_INFO* next = nullptr;
-        for (auto after = it == rows_.end() ? it : std::next(it); after != rows_.end(); ++after)
-            if (rowShown(*after)) {
-                next = &*after;
-                break;
-            }
-        if (!next && it != rows_.end()) {
-            for (auto before = it; before != rows_.begin();) {
-                --before;
-                if (rowShown(*before)) {
-                    next = &*before;
-                    break;
-                }
-            }
+    if (was >= 0) {
+        const int next = passSelection(order.size(), was, SelectionPass::AfterElseBefore,
+                                       [&](int i) { return rowShown(*order[static_cast<size_t>(i)]); });
+        if (next >= 0) {
+            ITEM_INVEN_POPUP_INFO* row = order[static_cast<size_t>(next)];
+            if (row->selectMark) row->selectMark->setVisible(true);
+            if (row->item) selected_ = row;
         }
-        if (next && next->selectMark) next->selectMark->setVisible(true);
-        if (next && next->item) selected_ = next;
-        if (was->rowNode && !rowShown(*was)) was->selectMark->setVisible(false);
     }
     guardTaps_ = 0;
     guardTag_ = -1;
