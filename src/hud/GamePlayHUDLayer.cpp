@@ -27,6 +27,7 @@
 #include "hud/VirtualPadLayer.h"
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
+#include "shop/GamePopupShopNode.h"
 #include "units/AttackBulletAniEventNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 #include "units/UnitEffects.h"
@@ -234,6 +235,7 @@ void GamePlayHUDLayer::checkShowMinTime(float dt) {
         popupShop_->checkShowMinTime(dt);
         popupShop_->frameTickUpdate(dt);
     }
+    if (popupShopStandIn_) popupShopStandIn_->checkShowMinTime(dt);
     if (hudShop_) hudShop_->checkShowMinTime(dt);
     if (holdLayer_) holdLayer_->frameTickUpdate(dt);
     inputLock_.tick(dt);
@@ -275,6 +277,8 @@ bool GamePlayHUDLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) 
         removePopupNode();
     } else if (popupShop_) {
         if (!popupShop_->checkOnKeyReleased(code, event)) removePopupShopNode();
+    } else if (popupShopStandIn_) {
+        removePopupShopNode();
     } else if (holdLayer_ && holdLayer_->isVisible()) {
         holdLayer_->hideHoldButtonLayer();
     } else if (skillUnlockPopup_) {
@@ -434,22 +438,45 @@ void GamePlayHUDLayer::checkShowShopNewItemAlert() {
                               eng::FadeTo::create(0.f, 0), eng::DelayTime::create(0.3f))));
 }
 
-// The map shop raises the count itself when a page opens; a type outside
-// 0..8 opens no page and creates nothing.
+// The map shop raises the count once while it is open, whichever kind it
+// is; a type outside 0..8, or a shop whose layout is incomplete, opens
+// nothing. The old shop goes first, so two are never open together.
 void GamePlayHUDLayer::showPopupShopNode(int type) {
-    if (type < 0 || type > 8) return;
+    if (type < 0 || type >= POPUP_SHOP_TYPE_COUNT) return;
     removePopupShopNode();
-    popupShop_ = HudScreenStandIn::create("popup_shop", type);
-    if (!popupShop_) return;
-    addChild(popupShop_, kPadZ);
+    if (GamePopupShopNode::hasTypeBuilder(type)) {
+        GamePopupShopNode* shop = GamePopupShopNode::create();
+        if (!shop) return;
+        shop->setHud(this);
+        shop->setType(type);
+        addChild(shop, kPadZ);
+        if (!shop->runTypeBuilder()) {
+            shop->removeFromParent();
+            return;
+        }
+        popupShop_ = shop;
+    } else {
+        popupShopStandIn_ = HudScreenStandIn::create("popup_shop", type);
+        if (!popupShopStandIn_) return;
+        addChild(popupShopStandIn_, kPadZ);
+    }
     raiseSubPopup(popupShopRaised_);
 }
 
 void GamePlayHUDLayer::removePopupShopNode() {
-    if (!popupShop_) return;
-    popupShop_->removeFromParent();
+    if (!popupShop_ && !popupShopStandIn_) return;
+    // The shop may be the caller (its close button): the dispatch holds it
+    // for the length of the call.
+    if (popupShop_) popupShop_->removeFromParent();
+    if (popupShopStandIn_) popupShopStandIn_->removeFromParent();
     popupShop_ = nullptr;
+    popupShopStandIn_ = nullptr;
     lowerSubPopup(popupShopRaised_);
+}
+
+eng::Node* GamePlayHUDLayer::getPopupShop() const {
+    if (popupShop_) return popupShop_;
+    return popupShopStandIn_;
 }
 
 void GamePlayHUDLayer::showCheatNode(int kind) {

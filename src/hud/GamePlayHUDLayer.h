@@ -40,6 +40,7 @@ class GameUnitB2DBodyNode;
 class HudActBtnOpenAniLayer;
 class HudHeroBaseLayer;
 class HudPauseLayer;
+class GamePopupShopNode;
 class HudScreenStandIn;
 class TileMapCombineNode;
 class virtualPadLayer;
@@ -115,6 +116,9 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     void showHudShopNode(int mode, int tab) override;
     void removeHudShopNode();
     void checkShowShopNewItemAlert();
+    /// Opens the map shop of `type` (0..8) in place of an open one. Types
+    /// with a builder get the popup shop itself; the others a plain stand-in
+    /// until their screens exist (`GamePopupShopNode::hasTypeBuilder`).
     void showPopupShopNode(int type) override;
     void removePopupShopNode();
     void showCheatNode(int kind);
@@ -137,7 +141,10 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     HudPauseLayer* getPauseLayer() const { return pauseLayer_; }
     HudHeroBaseLayer* getHeroMenu() const { return heroMenu_; }
     HudScreenStandIn* getHudShop() const { return hudShop_; }
-    HudScreenStandIn* getPopupShop() const { return popupShop_; }
+    /// The open map shop, the popup shop or a stand-in, or null.
+    eng::Node* getPopupShop() const;
+    /// The open popup shop, or null (also while a stand-in is open).
+    GamePopupShopNode* getPopupShopNode() const { return popupShop_; }
     eng::Node* getPopupNode() const { return popupNode_; }
     eng::Node* getAskPopup() const { return askPopup_; }
     eng::Node* getWavePopup() const { return wavePopup_; }
@@ -305,7 +312,8 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     HudPauseLayer* pauseLayer_ = nullptr;
     HudHeroBaseLayer* heroMenu_ = nullptr;
     HudScreenStandIn* hudShop_ = nullptr;
-    HudScreenStandIn* popupShop_ = nullptr;
+    GamePopupShopNode* popupShop_ = nullptr;
+    HudScreenStandIn* popupShopStandIn_ = nullptr;
     eng::Node* cheatNode_ = nullptr;
     eng::Node* popupNode_ = nullptr;
     eng::Node* askPopup_ = nullptr;

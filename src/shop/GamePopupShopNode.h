@@ -1,0 +1,240 @@
+#pragma once
+// The popup shop: the one screen behind every shop keeper of the map (the
+// stat and skill reset shop, weapons, armour, scrolls, the two potion
+// shops, sockets, the workshop and the pet hatchery). The HUD opens it by
+// type (`GamePlayHUDLayer::showPopupShopNode`); one exists at a time and a
+// new one replaces it.
+//
+// This file is the frame every type shares: the type table, the close
+// button and back key, the 0.5 s input lock, the gold-and-gem panel, one
+// slot for a question popup, one slot for an effect animation and the
+// relay of effect ends to the tabs. The weapon and armour shop lives in
+// PopupShopEquip.cpp, the sell and dismantle lists in ShopEquipItemPart.
+//
+// Adding a type (the plug-in point)
+// ---------------------------------
+// 1. Write the builder `bool showXxxShopPopup()` as a member in its own
+//    source file. It starts with `buildShopFrame(type)` (layout, "base" as
+//    the root, close button, title, "vc_panel"), builds its tab and answers
+//    false when a widget it needs is missing (the HUD then drops the node).
+// 2. Enter it in `runTypeBuilder` (GamePopupShopNode.cpp). The HUD asks
+//    `hasTypeBuilder(type)` and opens this class for every type that has
+//    one; until then it keeps its plain stand-in for that type.
+// 3. Effects: call `showEffectAnimation` with the stage's end code and
+//    override the ShopAniEndServices handlers of that code below (each end
+//    step ends with `removeAniPopupNode()` or closes the shop).
+// 4. A question or information popup goes through `setPopupNode`, which
+//    removes the open one first.
+// Each type keeps its fields and operations in its own section below.
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/ItemKeyValues.h"
+#include "core/ItemRecord.h"
+#include "core/ScreenInputLock.h"
+#include "eng/Event.h"
+#include "eng/Math.h"
+#include "eng/Node.h"
+#include "eng/ui/Widget.h"
+#include "heromenu/ItemListRecords.h"
+#include "shop/ShopEquipItemPart.h"
+#include "units/AttackBulletAniEventNode.h"
+
+class GamePlayHUDLayer;
+namespace eng::ui {
+class ScrollView;
+class Text;
+}  // namespace eng::ui
+
+/// The nine kinds of the popup shop.
+enum POPUP_SHOP_TYPE {
+    POPUP_SHOP_SKILL_STAT_RESET = 0,
+    POPUP_SHOP_WEAPON = 1,
+    POPUP_SHOP_ARMOR = 2,
+    POPUP_SHOP_SCROLL = 3,
+    POPUP_SHOP_POTION = 4,  ///< also opened by the revive popup
+    POPUP_SHOP_POTION_BOX = 5,
+    POPUP_SHOP_SOCKET = 6,
+    POPUP_SHOP_MAKER = 7,
+    POPUP_SHOP_PET_HATCH = 8,
+    POPUP_SHOP_TYPE_COUNT = 9,
+};
+
+/// The layout and title key of a type; both null outside 0..8.
+struct POPUP_SHOP_TYPE_INFO {
+    const char* layout;
+    const char* titleKey;
+};
+POPUP_SHOP_TYPE_INFO popupShopTypeInfo(int type);
+
+class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public ShopEquipItemPartHost {
+  public:
+    using TouchType = eng::ui::Widget::TouchEventType;
+
+    static constexpr const char* kDimmerLayout = "res/ui_emty_layer.csb";
+    static constexpr const char* kYesNoLayout = "res/popup_common_yesno.csb";
+    static constexpr const char* kDetailPopupLayout = "res/popup_equip_item_info.csb";
+    static constexpr const char* kDetailScrollLayout = "res/part_equip_info_scroll.csb";
+    static constexpr const char* kRowLayout = "res/part_item_simpleinfo.csb";
+    static constexpr const char* kSelectedButtonImage = "res/button/basic_btn_1.png";
+    static constexpr const char* kOtherButtonImage = "res/button/basic_btn_2.png";
+    /// The dimmer's opacity under an effect animation.
+    static constexpr int kDimmerOpacity = 100;
+    /// Gold a stat or a skill reset costs.
+    static constexpr int kResetCost = 25000;
+
+    static GamePopupShopNode* create();
+    ~GamePopupShopNode() override;
+    bool init() override;
+
+    /// Whether `type` has a builder in this class yet.
+    static bool hasTypeBuilder(int type);
+    /// Runs the builder of the node's type; false when the type has none or
+    /// its layout is incomplete. The opener sets the HUD and the type first.
+    bool runTypeBuilder();
+
+    // ---- frame ----
+    void setHud(GamePlayHUDLayer* hud) { HUD = hud; }
+    GamePlayHUDLayer* getHud() const { return HUD; }
+    void setType(int type) { type_ = type; }
+    int getType() const { return type_; }
+
+    void setShowMinTime();
+    void checkShowMinTime(float dt);
+    /// The per-frame work of the open tab (the pet growth tab's hold).
+    void frameTickUpdate(float dt);
+    bool isReady() const { return lock_.ready; }
+    float getLockTime() const { return lock_.time; }
+
+    void pressShopNodeRemoveButton(eng::ui::Widget* widget, TouchType type);
+    /// The back key offered by the HUD; false when the HUD should close the shop.
+    bool checkOnKeyReleased(eng::KeyCode code, eng::Event* event);
+    void pressVcPanelButton(eng::ui::Widget* widget, TouchType type);
+    /// Writes the gold and gem counts into "vc_panel".
+    void refreshVcPanel();
+
+    void removePopupNode();
+    void removeAniPopupNode();
+    void removeAddMatItemPopupNode();
+    void pressCommonMsgPopUpNoButton(eng::ui::Widget* widget, TouchType type);
+    void pressPopupCloseButton(eng::ui::Widget* widget, TouchType type);
+
+    /// Puts `popup` in the single popup slot (the open one is removed first),
+    /// above the layout. Null just empties the slot.
+    void setPopupNode(eng::Node* popup);
+
+    /// The single effect-animation slot: removes a running animation, then a
+    /// fresh layer (z 1) with the dimmer and the skeleton
+    /// "res/effects/skill_effect/<effect>.json" playing "stand" at `at`,
+    /// (looping for the first stages, whose watcher calls back after the
+    /// second loop), whose watcher reports `endCode` to this shop (the
+    /// ShopAniEndServices handlers). Answers the layer, or null when the
+    /// skeleton does not load (then no layer is left behind).
+    eng::Node* showEffectAnimation(const std::string& effect, const eng::Vec2& at, int endCode, bool loop);
+
+    eng::Node* getRoot() const { return root_; }
+    eng::Node* getPopup() const { return popup_; }
+    eng::Node* getAnimationLayer() const { return aniLayer_; }
+    eng::Node* getVcPanel() const { return vcPanel_; }
+
+    // ---- the sell and dismantle part (ShopEquipItemPart) ----
+    ShopEquipItemPart& equipPart() { return part_; }
+    void showEquipItemSellNode() { part_.showEquipItemSellNode(root_); }
+    void showMakerShopEquipItemDismantleNode() { part_.showMakerShopEquipItemDismantleNode(root_); }
+    void removeEquipItemSellNode() { part_.removeEquipItemSellNode(); }
+    void pressShopTypeSellButton(eng::ui::Widget* widget, TouchType type);
+    void pressShopTypeDismantleButton(eng::ui::Widget* widget, TouchType type);
+
+    // ShopEquipItemPartHost
+    eng::Node* partPopupParent() override { return this; }
+    bool isPartInputReady() const override { return lock_.ready; }
+    void startPartInputLock() override { setShowMinTime(); }
+    void refreshPartGold() override { refreshVcPanel(); }
+    float partSellBonusPercent() const override;
+    void showPartMessage(const std::string& text, int colour, float seconds) override;
+
+    // ---- weapon and armour shop, types 1 and 2 (PopupShopEquip.cpp) ----
+    bool showWeaponShopPopup();
+    bool showArmorShopPopup();
+    void showWeaponShopItemList();
+    void showArmorShopItemList();
+    void pressWeaponShopButton(eng::ui::Widget* widget, TouchType type);
+    void pressArmorShopButton(eng::ui::Widget* widget, TouchType type);
+    void pressShopTypeBuyButton(eng::ui::Widget* widget, TouchType type);
+    void showShopBuyEquipItemList();
+    /// The buy (0), sell (1) and dismantle (2) switch of types 1 to 5.
+    void hideShopBuyEquipItemList(int mode);
+    void pressShopItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedItemPrice(int tag);
+    void pressShopItemBuyButton(eng::ui::Widget* widget, TouchType type);
+    void showItemBuyAskPopup();
+    void pressShopItemBuyAskPopupYesButton(eng::ui::Widget* widget, TouchType type);
+    void pressShopItemDetailButton(eng::ui::Widget* widget, TouchType type);
+    void showItemDetailInfoPopup();
+
+    const std::list<ITEM_INVEN_POPUP_INFO>& getShopRows() const { return shopRows_; }
+    ITEM_INVEN_POPUP_INFO* getSelectedRow() const { return selectedRow_; }
+    eng::Node* getShopHolder() const { return listHolder_; }
+    /// The buy list's rectangle in world space ("box_scroll" offset by
+    /// "shop_panel").
+    eng::Rect shopListRect() const;
+
+  protected:
+    GamePopupShopNode() = default;
+
+    /// The steps every builder starts with: the type's layout added, its
+    /// "base" kept as the root, "btn_close" bound, the title written,
+    /// "vc_panel" moved down by the tall-screen half height, filled and bound.
+    /// False when the layout or its "base" is missing.
+    bool buildShopFrame(int type);
+    void bindHandler(eng::Node* node, void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType));
+    /// The equipment list of types 1 and 2 from a shop list (not copied).
+    void fillShopEquipItemList(std::list<ST_ITEM>* list);
+
+    // ---- frame fields ----
+    GamePlayHUDLayer* HUD = nullptr;  ///< the owner, set by the opener
+    eng::Node* root_ = nullptr;       ///< "base" of the type's layout
+    eng::Node* popup_ = nullptr;      ///< the one question or information popup
+    ScreenInputLock lock_;
+    int type_ = -1;
+    eng::Node* vcPanel_ = nullptr;
+    eng::Node* aniLayer_ = nullptr;  ///< the one running effect animation with its dimmer
+
+    // ---- tab selections (socket 0..4, workshop 0..2, pet 0..1) ----
+    int socketTab_ = 0;
+    int workshopTab_ = 0;
+    int petTab_ = 0;
+
+    // ---- list rows ----
+    std::list<ITEM_INVEN_POPUP_INFO> shopRows_;  ///< buy lists, the socket shop's equipment list
+    std::list<ITEM_INVEN_POPUP_INFO> runeRows_;  ///< the socket shop's rune list
+    std::list<RUNE_UPGRADE_TRAIN_INFO> trainRows_;
+    ITEM_INVEN_POPUP_INFO* selectedRow_ = nullptr;
+    RUNE_UPGRADE_TRAIN_INFO* selectedTrainRow_ = nullptr;
+    /// Inner sizes of scroll views as first laid out: the buy list, the
+    /// vertical lists of the workshop and the socket shop's "box_scroll",
+    /// the socket shop's "rune_scroll".
+    eng::Size listSizes_[3];
+    /// Holders of the rows of the buy and vertical lists, and of "rune_scroll".
+    eng::Node* listHolder_ = nullptr;
+    eng::Node* runeListHolder_ = nullptr;
+
+    // ---- working records of the socket, potion and reset tabs ----
+    int potionQuantity_ = 1;  ///< 1 one piece, 2 ten, 3 a hundred
+    ITEM_INVEN_POPUP_INFO itemRecord_;
+    ITEM_INVEN_POPUP_INFO secondItemRecord_;
+    RUNE_UPGRADE_TRAIN_INFO workingRow_;
+    int skillResetCost_ = kResetCost;
+    int statResetCost_ = kResetCost;
+
+    // ---- pet tabs ----
+    eng::Node* petLabels_[2] = {nullptr, nullptr};
+    int petCounters_[2] = {-1, 1};
+    float petHoldTime_ = 0.f;
+
+    /// The sell and dismantle part with its rows, guard taps and gained items.
+    ShopEquipItemPart part_{this};
+};
