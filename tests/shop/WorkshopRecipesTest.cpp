@@ -1,0 +1,111 @@
+// The workshop's recipe and training rows over the shipped tables: learned
+// recipes only, the training tree's locks in table order, and the re-layout
+// that reopens them.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/GameCommonInfo.h"
+#include "core/ItemGenerate.h"
+#include "core/ItemInven.h"
+#include "shop/WorkshopRecipes.h"
+#include "support/GameDataScope.h"
+
+namespace {
+
+std::vector<std::string> ids(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.id + ":" + std::to_string(r.state));
+    return out;
+}
+
+RUNE_UPGRADE_TRAIN_INFO* find(std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, const std::string& id) {
+    for (auto& r : rows)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+class WorkshopRecipesTest : public ::testing::Test {
+  protected:
+    testsupport::GameDataScope data;
+    GameCommonInfo* info = GameCommonInfo::getInstance();
+};
+
+TEST_F(WorkshopRecipesTest, OnlyLearnedRecipesAreListedWithTheirMaterials) {
+    EXPECT_TRUE(loadRecipeMakeItemRows().empty());
+    for (const char* id : {"fit_fan_charm", "fit_iron_helm", "fit_loop_sword"}) info->addMakeTrainEndItem(id);
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadRecipeMakeItemRows();
+    ASSERT_EQ(rows.size(), 3u);
+    // Table order, whatever order they were learned in.
+    auto it = rows.begin();
+    EXPECT_EQ(it->id, "fit_iron_helm");
+    EXPECT_EQ(it->materials.size(), 1u);
+    EXPECT_EQ(it->goldCost, 500);
+    EXPECT_EQ(it->icon, "icon_helm_0.png");
+    EXPECT_EQ((++it)->materials.size(), 3u);
+    ++it;
+    ASSERT_EQ(it->materials.size(), 4u);
+    EXPECT_EQ(it->materials.back().key, "itmat_herb");
+    EXPECT_EQ(it->materials.back().value, 2);
+}
+
+TEST_F(WorkshopRecipesTest, TheTrainingTreeLocksInTableOrder) {
+    // Level 10: the master training waits for level 30; fine smithing waits
+    // for smithing, listed before it; brewing's prerequisite is listed after
+    // it, so it is open when the list is first built.
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadMakerRecipeTrainRows(10);
+    EXPECT_EQ(ids(rows), (std::vector<std::string>{"trn_smith_1:0", "trn_smith_2:2", "trn_brew_2:0",
+                                                   "trn_brew_1:0", "trn_master:2"}));
+    EXPECT_EQ(find(rows, "trn_smith_1")->materials.size(), 2u);
+    EXPECT_EQ(find(rows, "trn_master")->requiredLevel, 30);
+
+    // Smithing done: the re-layout opens fine smithing; the master training
+    // stays locked until the leader has its level.
+    find(rows, "trn_smith_1")->state = TRAIN_ROW_DONE;
+    reopenMakeTrainRows(rows, 10);
+    EXPECT_EQ(find(rows, "trn_smith_2")->state, TRAIN_ROW_OPEN);
+    EXPECT_EQ(find(rows, "trn_master")->state, TRAIN_ROW_LOCKED);
+    reopenMakeTrainRows(rows, 30);
+    EXPECT_EQ(find(rows, "trn_master")->state, TRAIN_ROW_OPEN);
+}
+
+TEST_F(WorkshopRecipesTest, LearnedRecipesShortenTheTrainingList) {
+    // Herb lore's one recipe is learned: it is gone, and brewing, which also
+    // teaches it, stays for its second recipe.
+    info->addMakeTrainEndItem("itpthp_l");
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadMakerRecipeTrainRows(1);
+    EXPECT_EQ(ids(rows),
+              (std::vector<std::string>{"trn_smith_1:0", "trn_smith_2:2", "trn_brew_2:0", "trn_master:2"}));
+    // Smithing learned: fine smithing is no longer held back by it.
+    info->addMakeTrainEndItem("fit_iron_helm");
+    info->addMakeTrainEndItem("fit_loop_sword");
+    EXPECT_EQ(ids(loadMakerRecipeTrainRows(1)),
+              (std::vector<std::string>{"trn_smith_2:0", "trn_brew_2:0", "trn_master:2"}));
+}
+
+TEST_F(WorkshopRecipesTest, AffordabilityCountsTheOtherItemsAndTheGold) {
+    info->getOptionData().s_add = 0;
+    info->addMakeTrainEndItem("fit_iron_helm");
+    RUNE_UPGRADE_TRAIN_INFO helm = loadRecipeMakeItemRows().front();
+    ItemInven* inven = ItemInven::getInstance();
+    ST_ITEM iron;
+    ASSERT_TRUE(setFixedItem(&iron, "itmat_iron"));
+    iron.count = 3;
+    inven->getItemInvenP(0)->items.push_back(iron);  // in the wrong inventory: not counted
+    inven->setGold(500);
+    EXPECT_FALSE(checkOneMakeMaterial(helm, MAKE_MODE_RECIPE));
+    ASSERT_TRUE(inven->addaddItemToInven(&iron, true));
+    EXPECT_TRUE(checkOneMakeMaterial(helm, MAKE_MODE_RECIPE));
+    inven->setGold(499);
+    EXPECT_FALSE(checkOneMakeMaterial(helm, MAKE_MODE_RECIPE));
+
+    RUNE_UPGRADE_TRAIN_INFO training = loadMakerRecipeTrainRows(10).front();
+    inven->setGold(training.goldCost);
+    EXPECT_TRUE(checkOneMakeMaterial(training, MAKE_MODE_TRAINING));
+    training.state = TRAIN_ROW_LOCKED;
+    EXPECT_FALSE(checkOneMakeMaterial(training, MAKE_MODE_TRAINING));
+}
+
+}  // namespace
