@@ -1,12 +1,36 @@
 #include "shop/PopupShopRunHost.h"
 
-#include "core/GameConstants.h"
+#include "core/GameProgress.h"
 #include "core/ItemInven.h"
-#include "plat/Ads.h"
+#include "hud/ScreenHelpers.h"
+#include "units/GameUnitB2DBodyNode.h"
+
+void PopupShopRunHost::recomputeLeaderStats() {
+    if (GameUnitB2DBodyNode* unit = runLeaderUnit()) unit->changeUnitStat();
+}
+
+void PopupShopRunHost::recomputeLeaderSkills() {
+    if (GameUnitB2DBodyNode* unit = runLeaderUnit()) {
+        unit->checkSkillUnlock();
+        unit->changeUnitAllSkillLevel();
+    }
+}
+
+bool PopupShopRunHost::savePlayData() {
+    return GameProgress::getInstance()->savePlayAllData();
+}
+
+bool runGoldCovers(int source, int price) {
+    return source != REWARD_SOURCE_GOLD || (price > 0 && price <= ItemInven::getInstance()->getGold());
+}
+
+void payRunGold(int source, int price) {
+    if (source == REWARD_SOURCE_GOLD) ItemInven::getInstance()->addGold(-static_cast<int64_t>(price));
+}
 
 void finishPopupShopRun(PopupShopRunHost* host, int source) {
     if (host) host->refreshRunCounts();
-    if (source == REWARD_SOURCE_APPNEXT) plat::Appnext::cacheVideo(ANT_ETC);
+    cacheNextEtcVideoAfter(source);
 }
 
 ST_ITEM* inventoryEntryAt(int which, const ST_ITEM* item) {

@@ -35,7 +35,21 @@ class PopupShopRunHost {
     /// A short message over the play scene: `text` (already localised) in
     /// `colour` (0xRRGGBB) for `seconds`, plain layout, no icon.
     virtual void showRunMessage(const std::string& /*text*/, int /*colour*/, float /*seconds*/) {}
+    /// After a stat reset: the leader's unit takes its stats again
+    /// (`changeUnitStat` on `runLeaderUnit()`).
+    virtual void recomputeLeaderStats();
+    /// After a skill reset: the leader's unit checks its unlocks and skill
+    /// levels again (`checkSkillUnlock`, `changeUnitAllSkillLevel`).
+    virtual void recomputeLeaderSkills();
+    /// Saves all play data; answers whether they were written.
+    virtual bool savePlayData();
 };
+
+/// The gold path of a run: a price above 0 that the gold covers now. A run
+/// paid by a video (source 1 or 2) needs no gold.
+bool runGoldCovers(int source, int price);
+/// Takes the price from the gold when the run is paid with gold.
+void payRunGold(int source, int price);
 
 /// The end of every run, done or refused: the counts are drawn again, and a
 /// run paid by the second network's video asks it to cache its next video

@@ -7,7 +7,7 @@
 #include "core/TableCells.h"
 #include "eng/Node.h"
 #include "frontend/AdServices.h"
-#include "shop/PopupShopRuns.h"
+#include "shop/SocketShopRuns.h"
 
 void initRuneUpgradeTrainInfo(RUNE_UPGRADE_TRAIN_INFO* row) {
     if (!row) return;
@@ -15,8 +15,10 @@ void initRuneUpgradeTrainInfo(RUNE_UPGRADE_TRAIN_INFO* row) {
     row->requiredLevel = -1;
 }
 
-std::list<RUNE_UPGRADE_TRAIN_INFO> loadRecipeMakeItemRows() {
-    std::list<RUNE_UPGRADE_TRAIN_INFO> rows;
+void loadRecipeMakeItemInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* out) {
+    if (!out) return;
+    std::list<RUNE_UPGRADE_TRAIN_INFO>& rows = *out;
+    rows.clear();
     const GameCommonInfo* info = GameCommonInfo::getInstance();
     for (const std::vector<std::string>& cells : tableRows("item_craft_recipe_data")) {
         if (cells.empty() || !info->isMakeTrainEndItem(cells[0])) continue;
@@ -33,7 +35,6 @@ std::list<RUNE_UPGRADE_TRAIN_INFO> loadRecipeMakeItemRows() {
         row.icon = rowCellText(tableRow("item_data", row.id), 4);
         rows.push_back(std::move(row));
     }
-    return rows;
 }
 
 void checkMakeTrainUnlock(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, RUNE_UPGRADE_TRAIN_INFO& row) {
@@ -46,8 +47,10 @@ void checkMakeTrainUnlock(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, RUNE_U
     }
 }
 
-std::list<RUNE_UPGRADE_TRAIN_INFO> loadMakerRecipeTrainRows(int leaderLevel) {
-    std::list<RUNE_UPGRADE_TRAIN_INFO> rows;
+void loadMakerRecipeTrainInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* out, int leaderLevel) {
+    if (!out) return;
+    std::list<RUNE_UPGRADE_TRAIN_INFO>& rows = *out;
+    rows.clear();
     const GameCommonInfo* info = GameCommonInfo::getInstance();
     for (const std::vector<std::string>& cells : tableRows("recipe_train")) {
         if (cells.empty()) continue;
@@ -74,7 +77,6 @@ std::list<RUNE_UPGRADE_TRAIN_INFO> loadMakerRecipeTrainRows(int leaderLevel) {
         }
         rows.push_back(std::move(row));
     }
-    return rows;
 }
 
 void reopenMakeTrainRows(std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int leaderLevel) {
@@ -89,7 +91,7 @@ void reopenMakeTrainRows(std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int leaderLev
 bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode) {
     if (mode == MAKE_MODE_RECIPE) {
         for (const ST_KEY_INT_VALUE_INFO& m : row.materials)
-            if (otherItemCount(m.key) < m.value) return false;
+            if (countOtherItems(m.key) < m.value) return false;
     } else if (mode == MAKE_MODE_TRAINING && row.state == TRAIN_ROW_LOCKED) {
         return false;
     }

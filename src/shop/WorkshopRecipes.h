@@ -21,18 +21,18 @@ enum TRAIN_ROW_STATE { TRAIN_ROW_OPEN = 0, TRAIN_ROW_DONE = 1, TRAIN_ROW_LOCKED 
 /// Resets a row record (every field as a fresh row).
 void initRuneUpgradeTrainInfo(RUNE_UPGRADE_TRAIN_INFO* row);
 
-/// The rows of every learned recipe of item_craft_recipe_data with at least
+/// Fills `rows` (emptied first) with every learned recipe of item_craft_recipe_data with at least
 /// one material, in table order: id, name (cell 1), cost (cell 2), the
 /// material pairs (a pair with a "-1" cell is skipped) and the item's icon
 /// (item_data cell 4).
-std::list<RUNE_UPGRADE_TRAIN_INFO> loadRecipeMakeItemRows();
+void loadRecipeMakeItemInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* rows);
 
-/// The rows of recipe_train, in table order, for a leader of
+/// Fills `rows` (emptied first) with the trainings of recipe_train, in table order, for a leader of
 /// `leaderLevel`: id, name, cost, the taught recipes (count 1 each), and
 /// from common_train_data the icon (cell 3), the prerequisite (cell 4) and
 /// the level (cell 5). Trainings that teach nothing, or only learned
 /// recipes, are left out.
-std::list<RUNE_UPGRADE_TRAIN_INFO> loadMakerRecipeTrainRows(int leaderLevel);
+void loadMakerRecipeTrainInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* rows, int leaderLevel);
 
 /// Locks `row` when one of `rows` other than itself, not done, is its
 /// prerequisite; otherwise its state stays.

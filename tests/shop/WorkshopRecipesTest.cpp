@@ -15,6 +15,18 @@
 
 namespace {
 
+std::list<RUNE_UPGRADE_TRAIN_INFO> recipes() {
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows;
+    loadRecipeMakeItemInfo(&rows);
+    return rows;
+}
+
+std::list<RUNE_UPGRADE_TRAIN_INFO> trainings(int leaderLevel) {
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows;
+    loadMakerRecipeTrainInfo(&rows, leaderLevel);
+    return rows;
+}
+
 std::vector<std::string> ids(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.id + ":" + std::to_string(r.state));
@@ -34,9 +46,9 @@ class WorkshopRecipesTest : public ::testing::Test {
 };
 
 TEST_F(WorkshopRecipesTest, OnlyLearnedRecipesAreListedWithTheirMaterials) {
-    EXPECT_TRUE(loadRecipeMakeItemRows().empty());
+    EXPECT_TRUE(recipes().empty());
     for (const char* id : {"fit_fan_charm", "fit_iron_helm", "fit_loop_sword"}) info->addMakeTrainEndItem(id);
-    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadRecipeMakeItemRows();
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = recipes();
     ASSERT_EQ(rows.size(), 3u);
     // Table order, whatever order they were learned in.
     auto it = rows.begin();
@@ -55,7 +67,7 @@ TEST_F(WorkshopRecipesTest, TheTrainingTreeLocksInTableOrder) {
     // Level 10: the master training waits for level 30; fine smithing waits
     // for smithing, listed before it; brewing's prerequisite is listed after
     // it, so it is open when the list is first built.
-    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadMakerRecipeTrainRows(10);
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = trainings(10);
     EXPECT_EQ(ids(rows), (std::vector<std::string>{"trn_smith_1:0", "trn_smith_2:2", "trn_brew_2:0",
                                                    "trn_brew_1:0", "trn_master:2"}));
     EXPECT_EQ(find(rows, "trn_smith_1")->materials.size(), 2u);
@@ -75,20 +87,19 @@ TEST_F(WorkshopRecipesTest, LearnedRecipesShortenTheTrainingList) {
     // Herb lore's one recipe is learned: it is gone, and brewing, which also
     // teaches it, stays for its second recipe.
     info->addMakeTrainEndItem("itpthp_l");
-    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = loadMakerRecipeTrainRows(1);
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows = trainings(1);
     EXPECT_EQ(ids(rows),
               (std::vector<std::string>{"trn_smith_1:0", "trn_smith_2:2", "trn_brew_2:0", "trn_master:2"}));
     // Smithing learned: fine smithing is no longer held back by it.
     info->addMakeTrainEndItem("fit_iron_helm");
     info->addMakeTrainEndItem("fit_loop_sword");
-    EXPECT_EQ(ids(loadMakerRecipeTrainRows(1)),
-              (std::vector<std::string>{"trn_smith_2:0", "trn_brew_2:0", "trn_master:2"}));
+    EXPECT_EQ(ids(trainings(1)), (std::vector<std::string>{"trn_smith_2:0", "trn_brew_2:0", "trn_master:2"}));
 }
 
 TEST_F(WorkshopRecipesTest, AffordabilityCountsTheOtherItemsAndTheGold) {
     info->getOptionData().s_add = 0;
     info->addMakeTrainEndItem("fit_iron_helm");
-    RUNE_UPGRADE_TRAIN_INFO helm = loadRecipeMakeItemRows().front();
+    RUNE_UPGRADE_TRAIN_INFO helm = recipes().front();
     ItemInven* inven = ItemInven::getInstance();
     ST_ITEM iron;
     ASSERT_TRUE(setFixedItem(&iron, "itmat_iron"));
@@ -101,7 +112,7 @@ TEST_F(WorkshopRecipesTest, AffordabilityCountsTheOtherItemsAndTheGold) {
     inven->setGold(499);
     EXPECT_FALSE(checkOneMakeMaterial(helm, MAKE_MODE_RECIPE));
 
-    RUNE_UPGRADE_TRAIN_INFO training = loadMakerRecipeTrainRows(10).front();
+    RUNE_UPGRADE_TRAIN_INFO training = trainings(10).front();
     inven->setGold(training.goldCost);
     EXPECT_TRUE(checkOneMakeMaterial(training, MAKE_MODE_TRAINING));
     training.state = TRAIN_ROW_LOCKED;
