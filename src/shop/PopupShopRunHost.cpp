@@ -1,6 +1,7 @@
 #include "shop/PopupShopRunHost.h"
 
 #include "core/GameProgress.h"
+#include "core/ItemGenerate.h"
 #include "core/ItemInven.h"
 #include "hud/ScreenHelpers.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -26,6 +27,20 @@ bool runGoldCovers(int source, int price) {
 
 void payRunGold(int source, int price) {
     if (source == REWARD_SOURCE_GOLD) ItemInven::getInstance()->addGold(-static_cast<int64_t>(price));
+}
+
+bool makeRowItemTakingInputs(const RUNE_UPGRADE_TRAIN_INFO& row, int source,
+                             std::list<ST_KEY_INT_VALUE_INFO>* gained) {
+    ST_ITEM item;
+    initItem(&item);
+    ItemInven* inven = ItemInven::getInstance();
+    if (!setFixedItem(&item, row.id.c_str(), false) || !inven->addaddItemToInven(&item, false)) return false;
+    payRunGold(source, row.goldCost);
+    // Counts are read from the row, never through an entry's pointer: an
+    // emptied entry is gone.
+    for (const ST_KEY_INT_VALUE_INFO& m : row.materials) inven->delInvenItemWithID(1, m.key, m.value);
+    if (gained) gained->push_back({row.id, 1});
+    return true;
 }
 
 void finishPopupShopRun(PopupShopRunHost* host, int source) {

@@ -11,9 +11,12 @@
 // makes nothing twice. A run that finds nothing valid (a video reward landing
 // on an emptied selection) changes nothing.
 
+#include <list>
 #include <string>
 
+#include "core/ItemKeyValues.h"
 #include "frontend/AdServices.h"  // REWARD_SOURCE
+#include "heromenu/ItemListRecords.h"
 
 struct ST_HERO_INFO;
 struct ST_ITEM;
@@ -50,6 +53,14 @@ class PopupShopRunHost {
 bool runGoldCovers(int source, int price);
 /// Takes the price from the gold when the run is paid with gold.
 void payRunGold(int source, int price);
+
+/// The making step of a recipe row (crafting, rune upgrades): a fixed item
+/// of the row's id goes into the inventory unforced; only when it went in
+/// are the price (gold only) and each material's count taken from the
+/// other-items inventory, and (id, 1) joins `gained`. The caller has tested
+/// the materials and the price. Answers whether the item was made.
+bool makeRowItemTakingInputs(const RUNE_UPGRADE_TRAIN_INFO& row, int source,
+                             std::list<ST_KEY_INT_VALUE_INFO>* gained);
 
 /// The end of every run, done or refused: the counts are drawn again, and a
 /// run paid by the second network's video asks it to cache its next video

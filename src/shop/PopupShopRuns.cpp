@@ -53,20 +53,9 @@ bool buyPotionPieces(const ST_ITEM* potion, int price, int amount, PopupShopRunH
 
 bool makerCreateRun(const RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* host,
                     std::list<ST_KEY_INT_VALUE_INFO>* gained) {
-    bool made = false;
-    ST_ITEM item;
-    if (row && GameCommonInfo::getInstance()->isMakeTrainEndItem(row->id) && hasRowMaterials(*row) &&
-        runGoldCovers(source, row->goldCost) && setFixedItem(&item, row->id.c_str())) {
-        item.count = 1;
-        ItemInven* inven = ItemInven::getInstance();
-        if (inven->addaddItemToInven(&item, false)) {
-            payRunGold(source, row->goldCost);
-            for (const ST_KEY_INT_VALUE_INFO& m : row->materials)
-                inven->delInvenItemWithID(1, m.key, m.value);
-            if (gained) gained->push_back({row->id, 1});
-            made = true;
-        }
-    }
+    const bool made = row && GameCommonInfo::getInstance()->isMakeTrainEndItem(row->id) &&
+                      hasRowMaterials(*row) && runGoldCovers(source, row->goldCost) &&
+                      makeRowItemTakingInputs(*row, source, gained);
     finishPopupShopRun(host, source);
     return made;
 }

@@ -174,21 +174,8 @@ void loadUpgradeRuneTrainInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* rows) {
 
 bool runeUpgradeRun(const RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* host,
                     std::list<ST_KEY_INT_VALUE_INFO>* gained) {
-    bool made = false;
-    if (row && hasRowMaterials(*row) && runGoldCovers(source, row->goldCost)) {
-        ST_ITEM rune;
-        initItem(&rune);
-        ItemInven* inven = ItemInven::getInstance();
-        if (setFixedItem(&rune, row->id.c_str(), false) && inven->addaddItemToInven(&rune, false)) {
-            payRunGold(source, row->goldCost);
-            // Counts are read from the row, never through an entry's pointer:
-            // an emptied entry is gone.
-            for (const ST_KEY_INT_VALUE_INFO& m : row->materials)
-                inven->delInvenItemWithID(1, m.key, m.value);
-            if (gained) gained->push_back({row->id, 1});
-            made = true;
-        }
-    }
+    const bool made = row && hasRowMaterials(*row) && runGoldCovers(source, row->goldCost) &&
+                      makeRowItemTakingInputs(*row, source, gained);
     finishPopupShopRun(host, source);
     return made;
 }
