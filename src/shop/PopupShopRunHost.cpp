@@ -1,5 +1,7 @@
 #include "shop/PopupShopRunHost.h"
 
+#include "core/CommonUtil.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/ItemGenerate.h"
 #include "core/ItemInven.h"
@@ -27,6 +29,12 @@ bool runGoldCovers(int source, int price) {
 
 void payRunGold(int source, int price) {
     if (source == REWARD_SOURCE_GOLD) ItemInven::getInstance()->addGold(-static_cast<int64_t>(price));
+}
+
+void completeTrainingRow(RUNE_UPGRADE_TRAIN_INFO& row, int source, PopupShopRunHost* host) {
+    row.state = 1;
+    payRunGold(source, row.goldCost);
+    if (host) host->showRunMessage(getLocalString("msg_train_end"), getCommonColor("color_gold"), 1.5f);
 }
 
 bool makeRowItemTakingInputs(const RUNE_UPGRADE_TRAIN_INFO& row, int source,

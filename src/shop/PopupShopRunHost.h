@@ -54,6 +54,11 @@ bool runGoldCovers(int source, int price);
 /// Takes the price from the gold when the run is paid with gold.
 void payRunGold(int source, int price);
 
+/// The end of a training after its recipes are learned (recipe and rune
+/// trainings): the row is done, the price taken (gold only) and
+/// "msg_train_end" shown in the gold colour for 1.5 s.
+void completeTrainingRow(RUNE_UPGRADE_TRAIN_INFO& row, int source, PopupShopRunHost* host);
+
 /// The making step of a recipe row (crafting, rune upgrades): a fixed item
 /// of the row's id goes into the inventory unforced; only when it went in
 /// are the price (gold only) and each material's count taken from the

@@ -69,9 +69,7 @@ bool makeTrainRun(RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* ho
             teachesNew = teachesNew || !common->isMakeTrainEndItem(r.key);
     if (row && row->state == 0 && teachesNew && runGoldCovers(source, row->goldCost)) {
         for (const ST_KEY_INT_VALUE_INFO& recipe : row->materials) common->addMakeTrainEndItem(recipe.key);
-        row->state = 1;
-        payRunGold(source, row->goldCost);
-        if (host) host->showRunMessage(getLocalString("msg_train_end"), getCommonColor("color_gold"), 1.5f);
+        completeTrainingRow(*row, source, host);
         trained = true;
     }
     finishPopupShopRun(host, source);

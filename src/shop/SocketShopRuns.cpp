@@ -185,9 +185,7 @@ bool runeTrainRun(RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* ho
     if (row && row->state != 1 && !row->materials.empty() && runGoldCovers(source, row->goldCost)) {
         GameCommonInfo* common = GameCommonInfo::getInstance();
         for (const ST_KEY_INT_VALUE_INFO& recipe : row->materials) common->addUpgradeTrainEndRune(recipe.key);
-        row->state = 1;
-        payRunGold(source, row->goldCost);
-        if (host) host->showRunMessage(getLocalString("msg_train_end"), getCommonColor("color_gold"), 1.5f);
+        completeTrainingRow(*row, source, host);
         trained = true;
     }
     finishPopupShopRun(host, source);
