@@ -10,6 +10,9 @@
 #include "core/GameCommonInfo.h"
 #include "core/ItemGenerate.h"
 #include "core/ItemInven.h"
+#include "eng/ui/Layout.h"
+#include "eng/ui/LayoutLoader.h"
+#include "shop/TrainRowList.h"
 #include "shop/WorkshopRecipes.h"
 #include "support/GameDataScope.h"
 
@@ -117,6 +120,49 @@ TEST_F(WorkshopRecipesTest, AffordabilityCountsTheOtherItemsAndTheGold) {
     EXPECT_TRUE(checkOneMakeMaterial(training, MAKE_MODE_TRAINING));
     training.state = TRAIN_ROW_LOCKED;
     EXPECT_FALSE(checkOneMakeMaterial(training, MAKE_MODE_TRAINING));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkshopRecipesTest, TheVerticalListTagsItsRowsAndSelectsOnlyVisibleOnes) {
+    eng::Node* shop = eng::ui::createNode("res/ui_shop_maker.csb");
+    ASSERT_NE(shop, nullptr);
+    auto* list = eng::findPath<eng::ui::ScrollView>(shop, "base/shop_panel/box_scroll");
+    ASSERT_NE(list, nullptr);
+    const eng::Size size = list->getInnerContainerSize();
+    std::list<RUNE_UPGRADE_TRAIN_INFO> rows;
+    loadMakerRecipeTrainInfo(&rows, 10);
+    ASSERT_EQ(rows.size(), 5u);
+    int filled = 0;
+    eng::Node* holder = showTrainRowList(
+        list, size, rows, [&](RUNE_UPGRADE_TRAIN_INFO&, eng::Node*) { ++filled; }, nullptr);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(filled, 5);
+    // Five rows of 100 points need more than the view's 450: the container
+    // grows and the holder rises by the same amount.
+    EXPECT_GT(list->getInnerContainerSize().height, size.height);
+    EXPECT_FLOAT_EQ(holder->getPositionY(), list->getInnerContainerSize().height - size.height);
+    int tag = 0;
+    for (const RUNE_UPGRADE_TRAIN_INFO& row : rows) {
+        ASSERT_NE(row.rowNode, nullptr);
+        ASSERT_NE(row.selectMark, nullptr);
+        EXPECT_EQ(row.selectMark->getTag(), tag);
+        EXPECT_FALSE(row.selectMark->isVisible());
+        EXPECT_FALSE(row.rowNode->getChildByName("equip_panel")->isVisible());
+        EXPECT_EQ(row.rowNode->getChildByName("etc_panel")->getTag(), tag++);
+    }
+    EXPECT_EQ(selectVisibleTrainRow(rows, 2), find(rows, "trn_brew_2"));
+    EXPECT_TRUE(find(rows, "trn_brew_2")->selectMark->isVisible());
+    find(rows, "trn_brew_1")->rowNode->setVisible(false);
+    EXPECT_EQ(selectVisibleTrainRow(rows, 3), nullptr);  // a hidden row is not selected
+    EXPECT_FALSE(find(rows, "trn_brew_2")->selectMark->isVisible());
+
+    tintTrainRowName(rows.front(), false);
+    EXPECT_EQ(eng::findPath(rows.front().rowNode, "etc_panel/name")->getColor(), eng::Color3B(255, 0, 0));
+    tintTrainRowName(rows.front(), true);
+    EXPECT_EQ(eng::findPath(rows.front().rowNode, "etc_panel/name")->getColor(), eng::Color3B(255, 255, 255));
 }
 
 }  // namespace
