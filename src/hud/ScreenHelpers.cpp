@@ -4,6 +4,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameConstants.h"
 #include "core/GameFileDataInfo.h"
 #include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
@@ -176,7 +177,7 @@ bool startEtcRewardVideo() {
 }
 
 void cacheNextEtcVideoAfter(int source) {
-    if (source == REWARD_SOURCE_APPNEXT) plat::Appnext::cacheVideo("ANT_Etc");
+    if (source == REWARD_SOURCE_APPNEXT) plat::Appnext::cacheVideo(ANT_ETC);
 }
 
 bool setPathText(eng::Node* parent, const char* path, const std::string& text) {

@@ -17,14 +17,6 @@
 
 namespace {
 
-bool goldCovers(int source, int price) {
-    return source != REWARD_SOURCE_GOLD || (price >= 1 && price <= ItemInven::getInstance()->getGold());
-}
-
-void pay(int source, int price) {
-    if (source == REWARD_SOURCE_GOLD) ItemInven::getInstance()->addGold(-static_cast<int64_t>(price));
-}
-
 /// Whether the pointer is one of the band's pets (a row may outlive its pet).
 bool isBandPet(const ST_PET_UNIT_INFO* pet) {
     if (!pet) return false;
@@ -105,7 +97,7 @@ int petGrowRun(ST_PET_UNIT_INFO* pet, int levels, int source, PopupShopRunHost* 
     const int room = isBandPet(pet) ? petGrowLevelRoom(pet, petShopLeaderLevel(host)) : 0;
     const int add = std::clamp(levels, 1, std::max(room, 1));
     const int cost = room > 0 ? getPetGrowLevelCost(pet, add) : 0;
-    if (room > 0 && goldCovers(source, cost)) {
+    if (room > 0 && runGoldCovers(source, cost)) {
         pet->level += add;
         const int grade = petCharGrade(pet->unitId);
         pet->maxExp = std::max(1.0f, getPetMaxExp(pet->level, grade));
@@ -131,7 +123,7 @@ int petGrowRun(ST_PET_UNIT_INFO* pet, int levels, int source, PopupShopRunHost* 
             if (GameUnitB2DBodyNode* leader = host->runLeaderUnit()) leader->changeUnitStat();
             host->showHudPetUnitIcon();
         }
-        pay(source, cost);
+        payRunGold(source, cost);
         gained = add;
     }
     finishPopupShopRun(host, source);
@@ -172,7 +164,7 @@ PET_EGG_OPEN_RESULT petEggOpenRun(RUNE_UPGRADE_TRAIN_INFO* eggRow, int source, P
     const std::vector<std::string> candidates =
         egg ? petEggCandidates(egg->itemId) : std::vector<std::string>{};
     if (egg && egg->groupType == ITY_EGG && egg->count >= 1 && hasPetRoom() && !candidates.empty() &&
-        goldCovers(source, cost)) {
+        runGoldCovers(source, cost)) {
         std::vector<int> order(candidates.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
         shuffleRndLocationIndexArray(order);
@@ -193,7 +185,7 @@ PET_EGG_OPEN_RESULT petEggOpenRun(RUNE_UPGRADE_TRAIN_INFO* eggRow, int source, P
             }
         }
         if (result.hatched) {
-            pay(source, cost);
+            payRunGold(source, cost);
             // Read the key before taking: the entry dies with its last egg.
             const int64_t key = egg->pk;
             inven->delInvenItemWithPK(1, key, 1);

@@ -11,9 +11,12 @@
 // makes nothing twice. A run that finds nothing valid (a video reward landing
 // on an emptied selection) changes nothing.
 
+#include <list>
 #include <string>
 
+#include "core/ItemKeyValues.h"
 #include "frontend/AdServices.h"  // REWARD_SOURCE
+#include "heromenu/ItemListRecords.h"
 
 struct ST_HERO_INFO;
 struct ST_ITEM;
@@ -35,7 +38,34 @@ class PopupShopRunHost {
     /// A short message over the play scene: `text` (already localised) in
     /// `colour` (0xRRGGBB) for `seconds`, plain layout, no icon.
     virtual void showRunMessage(const std::string& /*text*/, int /*colour*/, float /*seconds*/) {}
+    /// After a stat reset: the leader's unit takes its stats again
+    /// (`changeUnitStat` on `runLeaderUnit()`).
+    virtual void recomputeLeaderStats();
+    /// After a skill reset: the leader's unit checks its unlocks and skill
+    /// levels again (`checkSkillUnlock`, `changeUnitAllSkillLevel`).
+    virtual void recomputeLeaderSkills();
+    /// Saves all play data; answers whether they were written.
+    virtual bool savePlayData();
 };
+
+/// The gold path of a run: a price above 0 that the gold covers now. A run
+/// paid by a video (source 1 or 2) needs no gold.
+bool runGoldCovers(int source, int price);
+/// Takes the price from the gold when the run is paid with gold.
+void payRunGold(int source, int price);
+
+/// The end of a training after its recipes are learned (recipe and rune
+/// trainings): the row is done, the price taken (gold only) and
+/// "msg_train_end" shown in the gold colour for 1.5 s.
+void completeTrainingRow(RUNE_UPGRADE_TRAIN_INFO& row, int source, PopupShopRunHost* host);
+
+/// The making step of a recipe row (crafting, rune upgrades): a fixed item
+/// of the row's id goes into the inventory unforced; only when it went in
+/// are the price (gold only) and each material's count taken from the
+/// other-items inventory, and (id, 1) joins `gained`. The caller has tested
+/// the materials and the price. Answers whether the item was made.
+bool makeRowItemTakingInputs(const RUNE_UPGRADE_TRAIN_INFO& row, int source,
+                             std::list<ST_KEY_INT_VALUE_INFO>* gained);
 
 /// The end of every run, done or refused: the counts are drawn again, and a
 /// run paid by the second network's video asks it to cache its next video

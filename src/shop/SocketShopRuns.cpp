@@ -13,23 +13,6 @@
 #include "core/TableCells.h"
 #include "units/GameUnitB2DBodyNode.h"
 
-namespace {
-
-int gold() {
-    return ItemInven::getInstance()->getGold();
-}
-
-/// The gold path of a run: a price above 0 that the gold covers now.
-bool goldCovers(int source, int price) {
-    return source != REWARD_SOURCE_GOLD || (price > 0 && price <= gold());
-}
-
-void pay(int source, int price) {
-    if (source == REWARD_SOURCE_GOLD) ItemInven::getInstance()->addGold(-static_cast<int64_t>(price));
-}
-
-}  // namespace
-
 int getSockMakeGold(const ST_ITEM* item) {
     if (!item) return -1;
     const int step = item->level / 5 + 1;
@@ -53,9 +36,9 @@ bool canMakeSocket(const ST_ITEM* item) {
 bool socketMakeRun(ST_ITEM* item, int source, PopupShopRunHost* host) {
     bool made = false;
     const int price = getSockMakeGold(item);
-    if (inventoryEntryAt(0, item) && goldCovers(source, price) && canMakeSocket(item)) {
+    if (inventoryEntryAt(0, item) && runGoldCovers(source, price) && canMakeSocket(item)) {
         ++item->openSockets;
-        pay(source, price);
+        payRunGold(source, price);
         made = true;
     }
     finishPopupShopRun(host, source);
@@ -123,10 +106,10 @@ RUNE_INSERT_RESULT socketRuneInsertRun(ST_ITEM* item, ST_ITEM* rune, PopupShopRu
 
 int runeRemoveRun(ST_ITEM* item, int source, PopupShopRunHost* host) {
     int back = 0;
-    if (inventoryEntryAt(0, item) && !item->runes.empty() && goldCovers(source, kRuneRemovePrice)) {
+    if (inventoryEntryAt(0, item) && !item->runes.empty() && runGoldCovers(source, kRuneRemovePrice)) {
         back = removeRune(item);
         if (back > 0) {
-            pay(source, kRuneRemovePrice);
+            payRunGold(source, kRuneRemovePrice);
             refreshLeaderIfWorn(item, host);
         }
     }
@@ -191,33 +174,18 @@ void loadUpgradeRuneTrainInfo(std::list<RUNE_UPGRADE_TRAIN_INFO>* rows) {
 
 bool runeUpgradeRun(const RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* host,
                     std::list<ST_KEY_INT_VALUE_INFO>* gained) {
-    bool made = false;
-    if (row && hasRowMaterials(*row) && goldCovers(source, row->goldCost)) {
-        ST_ITEM rune;
-        initItem(&rune);
-        ItemInven* inven = ItemInven::getInstance();
-        if (setFixedItem(&rune, row->id.c_str(), false) && inven->addaddItemToInven(&rune, false)) {
-            pay(source, row->goldCost);
-            // Counts are read from the row, never through an entry's pointer:
-            // an emptied entry is gone.
-            for (const ST_KEY_INT_VALUE_INFO& m : row->materials)
-                inven->delInvenItemWithID(1, m.key, m.value);
-            if (gained) gained->push_back({row->id, 1});
-            made = true;
-        }
-    }
+    const bool made = row && hasRowMaterials(*row) && runGoldCovers(source, row->goldCost) &&
+                      makeRowItemTakingInputs(*row, source, gained);
     finishPopupShopRun(host, source);
     return made;
 }
 
 bool runeTrainRun(RUNE_UPGRADE_TRAIN_INFO* row, int source, PopupShopRunHost* host) {
     bool trained = false;
-    if (row && row->state != 1 && !row->materials.empty() && goldCovers(source, row->goldCost)) {
+    if (row && row->state != 1 && !row->materials.empty() && runGoldCovers(source, row->goldCost)) {
         GameCommonInfo* common = GameCommonInfo::getInstance();
         for (const ST_KEY_INT_VALUE_INFO& recipe : row->materials) common->addUpgradeTrainEndRune(recipe.key);
-        row->state = 1;
-        pay(source, row->goldCost);
-        if (host) host->showRunMessage(getLocalString("msg_train_end"), getCommonColor("color_gold"), 1.5f);
+        completeTrainingRow(*row, source, host);
         trained = true;
     }
     finishPopupShopRun(host, source);
