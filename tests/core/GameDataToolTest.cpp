@@ -315,3 +315,34 @@ TEST(GameDataTool, ShopCheckReportsRecipesTheWorkshopCannotMake) {
           "common_train_data.csv:3: prerequisite \"trn_gone\" is no training", "5 problems"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
+
+TEST(GameDataTool, ShopCheckReportsRuneSlotCodesTrainingsAndEggCandidates) {
+    testsupport::TempFolder dir;
+    ASSERT_EQ(
+        gamedata("pack-tree " + q(std::string(GAME_SOURCE_DIR) + "/data/res") + " " + q(dir.file("res")))
+            .status,
+        0);
+    dir.write("res/data/item_rune_option_data.csv",
+              EncryptedDataFile::pack("rune_id,option,value,slot\nitrune_fire_1,attack_fire,5,w\n"
+                                      "itrune_water_2,attack_water,9.5,0\n"));
+    dir.write("res/data/rune_upgrade_train.csv",
+              EncryptedDataFile::pack(
+                  "train_id,text,gold,recipe1,recipe2\nitrune_fire_2,t,1,itrune_fire_2,itrune_nope\n"));
+    // The white egg's row hatches nothing; the wolf egg's names a monster with no character row.
+    std::string dismantle;
+    ASSERT_TRUE(getFileDataText(dir.file("res/data/dismantle_data.csv"), dismantle));
+    const auto replaceRow = [&](const std::string& key, const std::string& row) {
+        const size_t at = dismantle.find("\n" + key + ",") + 1;
+        dismantle.replace(at, dismantle.find('\n', at) - at, row);
+    };
+    replaceRow("dis_egg_white", "dis_egg_white,-1");
+    replaceRow("dis_egg", "dis_egg,chmon_nobody");
+    dir.write("res/data/dismantle_data.csv", EncryptedDataFile::pack(dismantle));
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* expected :
+         {"item_rune_option_data.csv:3: rune \"itrune_water_2\": slot code \"0\" is not w, a or s",
+          "rune_upgrade_train.csv:2: taught rune recipe \"itrune_nope\" has no upgrade row",
+          "egg \"itegg_white\" hatches nothing", "egg pet \"chmon_nobody\" has no char_data row"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}

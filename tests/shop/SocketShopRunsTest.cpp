@@ -12,6 +12,8 @@
 #include "core/ItemGenerate.h"
 #include "core/ItemInven.h"
 #include "core/ItemRecord.h"
+#include "eng/spine/SkeletonData.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "shop/SocketShopRuns.h"
 #include "support/GameDataScope.h"
 
@@ -349,4 +351,15 @@ TEST_F(SocketShopRuns, TrainingRowsAndTrainingRuns) {
     EXPECT_EQ(host.messages.size(), 2u);
     loadUpgradeRuneTrainInfo(&rows);
     EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(SocketShopRuns, TheAnvilLoopOutlastsTheRelayDelay) {
+    // The first stage ends once its loop has completed more than once; a loop
+    // of at most 0.1 s would end before the watcher's own delay.
+    auto data = eng::spine::loadSkeletonData("res/effects/skill_effect/socketing_anvil.json",
+                                             "res/effects/skill_effect/socketing_anvil.atlas");
+    ASSERT_TRUE(data);
+    const auto* stand = data->findAnimation("stand");
+    ASSERT_TRUE(stand);
+    EXPECT_GT(stand->duration, 0.1f);
 }

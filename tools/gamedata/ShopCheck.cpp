@@ -11,6 +11,11 @@
 // each counted above 0; every recipe a training of recipe_train teaches has
 // a recipe row; and every prerequisite of common_train_data names a
 // training (of recipe_train or rune_upgrade_train).
+// The socket shop and the hatchery: every rune of item_rune_option_data has
+// the slot code "w", "a" or "s" in cell 3 (any other fits no equipment),
+// every recipe a rune training teaches has a rune_upgrade_data row, and
+// every egg has at least one candidate, each with a char_data row to hatch
+// from.
 #include <cjson/cJSON.h>
 
 #include <cstdlib>
@@ -50,6 +55,47 @@ bool startsWith(const std::string& text, const char* prefix) {
 std::string textOf(const cJSON* o, const char* key) {
     const cJSON* v = cJSON_GetObjectItemCaseSensitive(o, key);
     return cJSON_IsString(v) && v->valuestring ? v->valuestring : "";
+}
+
+void checkRunesAndEggs(const gamedata::CheckContext& ctx, const DataRowList& itemRows,
+                       const DataRowList& dismantleRows) {
+    const std::string& root = ctx.root();
+    const std::string runeFile = root + "data/item_rune_option_data.csv";
+    DataRowList runes, recipes, trainings, chars;
+    readTable(runeFile, runes);
+    readTable(root + "data/rune_upgrade_data.csv", recipes);
+    readTable(root + "data/rune_upgrade_train.csv", trainings);
+    readTable(root + "data/char_data.csv", chars);
+    // Parsed rows start at the line after the header, line 2.
+    for (size_t r = 0; r < runes.size(); ++r) {
+        const std::string code = runes[r].size() > 3 ? runes[r][3] : "";
+        if (code != "w" && code != "a" && code != "s")
+            ctx.problem(runeFile, r + 2,
+                        "rune \"" + runes[r][0] + "\": slot code \"" + code + "\" is not w, a or s");
+    }
+    const std::set<std::string> recipeIds = firstCells(recipes), charIds = firstCells(chars);
+    const std::string trainFile = root + "data/rune_upgrade_train.csv";
+    for (size_t r = 0; r < trainings.size(); ++r)
+        for (size_t c = 3; c < trainings[r].size() && c <= 4; ++c)
+            if (trainings[r][c] != "-1" && !recipeIds.count(trainings[r][c]))
+                ctx.problem(trainFile, r + 2,
+                            "taught rune recipe \"" + trainings[r][c] + "\" has no upgrade row");
+    const std::string dismantleFile = root + "data/dismantle_data.csv";
+    for (const auto& item : itemRows) {
+        if (item.size() < 9 || !startsWith(item[0], "itegg_")) continue;
+        for (size_t r = 0; r < dismantleRows.size(); ++r) {
+            if (dismantleRows[r].empty() || dismantleRows[r][0] != item[8]) continue;
+            size_t candidates = 0;
+            for (size_t c = 1; c < dismantleRows[r].size(); ++c) {
+                if (dismantleRows[r][c] == "-1") continue;
+                ++candidates;
+                if (!charIds.count(dismantleRows[r][c]))
+                    ctx.problem(dismantleFile, r + 2,
+                                "egg pet \"" + dismantleRows[r][c] + "\" has no char_data row");
+            }
+            if (!candidates) ctx.problem(dismantleFile, r + 2, "egg \"" + item[0] + "\" hatches nothing");
+        }
+    }
 }
 
 void checkCatalogue(const gamedata::CheckContext& ctx, const std::set<std::string>& items,
@@ -161,6 +207,7 @@ void checkShop(const gamedata::CheckContext& ctx) {
         }
         if (!found) ctx.problem(dismantleFile, 0, "egg \"" + row[0] + "\" has no row \"" + row[8] + "\"");
     }
+    checkRunesAndEggs(ctx, itemRows, dismantleRows);
 }
 
 }  // namespace
