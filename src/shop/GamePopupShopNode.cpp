@@ -5,13 +5,12 @@
 #include "core/HeroInfo.h"
 #include "core/HeroSkillRules.h"
 #include "core/PlaySceneServices.h"
-#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/Layout.h"
 #include "eng/ui/LayoutLoader.h"
 #include "heromenu/HeroMenuUi.h"
 #include "hud/GamePlayHUDLayer.h"
 #include "play/GamePlayScene.h"
-#include "units/AttackBullet.h"
+#include "shop/ShopEffect.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -189,33 +188,10 @@ void GamePopupShopNode::pressPopupCloseButton(eng::ui::Widget* /*widget*/, Touch
 
 // ---------------------------------------------------------------- effect slot
 
-eng::Node* GamePopupShopNode::showEffectAnimation(const std::string& effect, const eng::Vec2& at, int endCode,
-                                                  bool loop) {
+eng::Node* GamePopupShopNode::showEffectAnimation(const SHOP_EFFECT_INFO& info) {
     removeAniPopupNode();
-    TileMapCombineNode* map = HUD ? HUD->getMapNode() : nullptr;
-    eng::spine::SkeletonAnimation* animation = makeSkillEffectAnimation(map, effect + ".json");
-    if (!animation) return nullptr;
-    animation->setAnimation(0, "stand", loop);
-    AttackBulletAniEventNode* watcher = AttackBulletAniEventNode::create();
-    watcher->map = map;
-    watcher->removeAtEnd = false;
-    watcher->ownerScreen = this;
-    watcher->endCode = endCode;
-    watcher->secondOwner = animation;
-    watcher->bindAnimation(animation);
-    eng::Node* layer = eng::Node::create();
-    if (eng::Node* dimmer = eng::ui::createNode(kDimmerLayout)) {
-        layer->addChild(dimmer);
-        if (eng::Node* base = dimmer->getChildByName("base")) base->setOpacity(kDimmerOpacity);
-    }
-    eng::Node* holder = eng::Node::create();
-    holder->setPosition(at);
-    holder->addChild(animation);
-    holder->addChild(watcher);
-    layer->addChild(holder);
-    addChild(layer, kAnimationZ);
-    aniLayer_ = layer;
-    return layer;
+    aniLayer_ = ShopEffectLayer::show(this, this, HUD ? HUD->getMapNode() : nullptr, info, kAnimationZ);
+    return aniLayer_;
 }
 
 // ---------------------------------------------------------------- the part's host

@@ -20,9 +20,10 @@
 // 2. Enter it in `runTypeBuilder` (GamePopupShopNode.cpp). The HUD asks
 //    `hasTypeBuilder(type)` and opens this class for every type that has
 //    one; until then it keeps its plain stand-in for that type.
-// 3. Effects: call `showEffectAnimation` with the stage's end code and
-//    override the ShopAniEndServices handlers of that code below (each end
-//    step ends with `removeAniPopupNode()` or closes the shop).
+// 3. Effects: call `showEffectAnimation` with the stage (`shopSkillEffect`,
+//    ShopEffect.h) and override the ShopAniEndServices handlers of its end
+//    code in this class (each end step ends with `removeAniPopupNode()` or
+//    closes the shop).
 // 4. A question or information popup goes through `setPopupNode`, which
 //    removes the open one first.
 // Each type keeps its fields and operations in its own section below.
@@ -40,6 +41,7 @@
 #include "eng/Node.h"
 #include "eng/ui/Widget.h"
 #include "heromenu/ItemListRecords.h"
+#include "shop/ShopEffect.h"
 #include "shop/ShopEquipItemPart.h"
 #include "units/AttackBulletAniEventNode.h"
 
@@ -74,15 +76,12 @@ class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public Sh
   public:
     using TouchType = eng::ui::Widget::TouchEventType;
 
-    static constexpr const char* kDimmerLayout = "res/ui_emty_layer.csb";
     static constexpr const char* kYesNoLayout = "res/popup_common_yesno.csb";
     static constexpr const char* kDetailPopupLayout = "res/popup_equip_item_info.csb";
     static constexpr const char* kDetailScrollLayout = "res/part_equip_info_scroll.csb";
     static constexpr const char* kRowLayout = "res/part_item_simpleinfo.csb";
     static constexpr const char* kSelectedButtonImage = "res/button/basic_btn_1.png";
     static constexpr const char* kOtherButtonImage = "res/button/basic_btn_2.png";
-    /// The dimmer's opacity under an effect animation.
-    static constexpr int kDimmerOpacity = 100;
     /// Gold a stat or a skill reset costs.
     static constexpr int kResetCost = 25000;
 
@@ -126,14 +125,13 @@ class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public Sh
     /// above the layout. Null just empties the slot.
     void setPopupNode(eng::Node* popup);
 
-    /// The single effect-animation slot: removes a running animation, then a
-    /// fresh layer (z 1) with the dimmer and the skeleton
-    /// "res/effects/skill_effect/<effect>.json" playing "stand" at `at`,
-    /// (looping for the first stages, whose watcher calls back after the
-    /// second loop), whose watcher reports `endCode` to this shop (the
-    /// ShopAniEndServices handlers). Answers the layer, or null when the
-    /// skeleton does not load (then no layer is left behind).
-    eng::Node* showEffectAnimation(const std::string& effect, const eng::Vec2& at, int endCode, bool loop);
+    /// The single effect-animation slot: removes a running animation, then
+    /// shows the stage (the shared shop effect layer: dimmer, skeleton,
+    /// watcher) at z 1 over the layout; its end code comes back to this
+    /// shop's ShopAniEndServices handlers. A skeleton that does not load
+    /// still relays its end code, so the player is never stuck behind the
+    /// dimmer. Answers the layer.
+    eng::Node* showEffectAnimation(const SHOP_EFFECT_INFO& info);
 
     eng::Node* getRoot() const { return root_; }
     eng::Node* getPopup() const { return popup_; }

@@ -26,6 +26,10 @@ class PopupShopFrameTest : public PopupShopFixture {
     }
 };
 
+SHOP_EFFECT_INFO effect(int endCode, bool loop) {
+    return shopSkillEffect("dummyeffect", "", loop, endCode, {640.f, 360.f});
+}
+
 // A shop that records the end codes its effect watcher hands back.
 class EndProbeShop : public GamePopupShopNode {
   public:
@@ -96,8 +100,7 @@ TEST_F(PopupShopFrameTest, TitleAndGoldPanelFollowTheInventory) {
 TEST_F(PopupShopFrameTest, BackKeyTakesTheAnimationThenThePopupsThenTheShop) {
     ASSERT_NE(openShop(POPUP_SHOP_WEAPON), nullptr);
     auto back = [&] { return hud->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr); };
-    ASSERT_NE(shop()->showEffectAnimation("dummyeffect", {640.f, 360.f}, ANI_END_SOCKET_MAKE_END, false),
-              nullptr);
+    ASSERT_NE(shop()->showEffectAnimation(effect(ANI_END_SOCKET_MAKE_END, false)), nullptr);
     shop()->setPopupNode(eng::Node::create());
     EXPECT_TRUE(back());
     EXPECT_NE(shop()->getPopup(), nullptr);  // nothing while the animation runs
@@ -129,17 +132,20 @@ TEST_F(PopupShopFrameTest, PopupSlotHoldsOneAndTheEffectSlotRelaysEndCodes) {
     EndProbeShop* probe = EndProbeShop::create();
     probe->setHud(hud);
     hud->addChild(probe);
-    ASSERT_NE(probe->showEffectAnimation("dummyeffect", {0.f, 0.f}, ANI_END_SOCKET_MAKE, true), nullptr);
+    ASSERT_NE(probe->showEffectAnimation(effect(ANI_END_SOCKET_MAKE, true)), nullptr);
     eng::Node* layer = probe->getAnimationLayer();
-    ASSERT_NE(probe->showEffectAnimation("dummyeffect", {0.f, 0.f}, ANI_END_SOCKET_MAKE, true), nullptr);
+    ASSERT_NE(probe->showEffectAnimation(effect(ANI_END_SOCKET_MAKE, true)), nullptr);
     EXPECT_EQ(layer->getParent(), nullptr);  // the slot holds one
     h.step(90);
     EXPECT_EQ(probe->steps, std::vector<int>{2});
-    ASSERT_NE(probe->showEffectAnimation("dummyeffect", {0.f, 0.f}, ANI_END_SOCKET_MAKE_END, false), nullptr);
+    ASSERT_NE(probe->showEffectAnimation(effect(ANI_END_SOCKET_MAKE_END, false)), nullptr);
     h.step(60);
     EXPECT_EQ(probe->steps, (std::vector<int>{2, 0}));
     EXPECT_EQ(probe->getAnimationLayer(), nullptr);
-    EXPECT_EQ(probe->showEffectAnimation("no_such_effect", {0.f, 0.f}, ANI_END_SOCKET_MAKE, true), nullptr);
+    // A stage whose skeleton is missing still ends, so nobody waits behind the dimmer.
+    probe->showEffectAnimation(shopSkillEffect("no_such_effect", "", false, ANI_END_SOCKET_MAKE_END, {}));
+    h.step(10);
+    EXPECT_EQ(probe->steps, (std::vector<int>{2, 0, 0}));
     EXPECT_EQ(probe->getAnimationLayer(), nullptr);
     probe->removeFromParent();
 }
