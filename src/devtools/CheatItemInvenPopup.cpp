@@ -77,7 +77,8 @@ bool CheatItemInvenPopup::init() {
         back->addTouchEventListener([this](eng::Ref* w, TouchType type) { cancel_btn_run(w, type); });
     addButton_ = eng::findPath<eng::ui::Button>(bg, "box_inventory/info_bg/button_add");
     if (addButton_)
-        addButton_->addTouchEventListener([this](eng::Ref* w, TouchType type) { pressItemAddButton(w, type); });
+        addButton_->addTouchEventListener(
+            [this](eng::Ref* w, TouchType type) { pressItemAddButton(w, type); });
     for (const char* name : {"CheckBox_0", "CheckBox_1"}) {
         if (auto* check = bg->getChildByName<eng::ui::CheckBox>(name)) {
             check->setTag(name[9] == '0' ? kFixedItem : kRandomItem);
@@ -219,7 +220,8 @@ void CheatItemInvenPopup::showEquipItemInfo(eng::Node* panel) {
     panel->setVisible(true);
     if (auto* icon = eng::findPath<eng::ui::ImageView>(panel, "backbox/icon"))
         icon->loadTexture("res/icon/itemicon/" + selected_->iconFile);
-    if (auto* name = panel->getChildByName<eng::ui::Text>("name")) name->setString(getLocalString(selected_->nameKey));
+    if (auto* name = panel->getChildByName<eng::ui::Text>("name"))
+        name->setString(getLocalString(selected_->nameKey));
 }
 
 void CheatItemInvenPopup::showNotEquipItemInfo(eng::Node* panel) {
@@ -266,8 +268,8 @@ void CheatItemInvenPopup::pressItemAddButton(eng::Ref*, TouchType type) {
     setRunMessage("Item Add Ok");
     if (!GameProgress::getInstance()->savePlayAllData()) return;
     if (GamePlayScene* scene = GamePlayScene::getRunningPlayScene())
-        scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_data_saved"), getCommonColor("color_gold"),
-                                kSavedSeconds, "", false);
+        scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_data_saved"),
+                                getCommonColor("color_gold"), kSavedSeconds, "", false);
 }
 
 void CheatItemInvenPopup::cancel_btn_run(eng::Ref*, TouchType type) {

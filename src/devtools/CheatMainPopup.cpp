@@ -128,12 +128,24 @@ class FirstStartResetNode : public eng::Node {
 
 const std::vector<std::string>& CheatMainPopup::mainRowWords() {
     static const std::vector<std::string> words = {
-        "Map Info",          "Gold",          "Gem",
-        "Game Difficulty",   "Skill Point",   "Move Map List",
-        "Quest List",        "Waypoint List", "Global Event Flag",
-        "Local Event Flag",  "Change Hero Info", "Change Monster Info",
-        "Item Add",          "MV SK Control Type", "Play Data Save",
-        "Save File Delete",  "Ad Test",       "Pet Taming",
+        "Map Info",
+        "Gold",
+        "Gem",
+        "Game Difficulty",
+        "Skill Point",
+        "Move Map List",
+        "Quest List",
+        "Waypoint List",
+        "Global Event Flag",
+        "Local Event Flag",
+        "Change Hero Info",
+        "Change Monster Info",
+        "Item Add",
+        "MV SK Control Type",
+        "Play Data Save",
+        "Save File Delete",
+        "Ad Test",
+        "Pet Taming",
     };
     return words;
 }
@@ -285,12 +297,23 @@ void CheatMainPopup::setCheatList() {
         field->setTag(kRowFieldTag + i);
         long long value = 0;
         switch (i) {
-            case ROW_GOLD: value = inven->getGold(); break;
-            case ROW_GEM: value = inven->getGem(); break;
-            case ROW_DIFFICULTY: value = oneOrTwo(GameProgress::getInstance()->difficulty); break;
-            case ROW_SKILL_POINT: value = leader && leader->heroInfo ? leader->heroInfo->freeSkillPoints : 0; break;
-            case ROW_CONTROL_TYPE: value = oneOrTwo(common->getOptionData().b_atk_ctr_type); break;
-            default: return;
+            case ROW_GOLD:
+                value = inven->getGold();
+                break;
+            case ROW_GEM:
+                value = inven->getGem();
+                break;
+            case ROW_DIFFICULTY:
+                value = oneOrTwo(GameProgress::getInstance()->difficulty);
+                break;
+            case ROW_SKILL_POINT:
+                value = leader && leader->heroInfo ? leader->heroInfo->freeSkillPoints : 0;
+                break;
+            case ROW_CONTROL_TYPE:
+                value = oneOrTwo(common->getOptionData().b_atk_ctr_type);
+                break;
+            default:
+                return;
         }
         setFieldNumber(field, value);
         field->setVisible(true);
@@ -316,9 +339,15 @@ void CheatMainPopup::pressCheatButton(eng::Ref* widget, TouchType type) {
         case ROW_ITEM_ADD:
             if (GamePlayHUDLayer* layer = hud()) layer->showCheatNode(2);
             return;
-        case ROW_GOLD: ItemInven::getInstance()->setGold(typed); return;
-        case ROW_GEM: ItemInven::getInstance()->setGem(typed); return;
-        case ROW_DIFFICULTY: GameProgress::getInstance()->difficulty = oneOrTwo(typed); return;
+        case ROW_GOLD:
+            ItemInven::getInstance()->setGold(typed);
+            return;
+        case ROW_GEM:
+            ItemInven::getInstance()->setGem(typed);
+            return;
+        case ROW_DIFFICULTY:
+            GameProgress::getInstance()->difficulty = oneOrTwo(typed);
+            return;
         case ROW_SKILL_POINT: {
             GameUnitB2DBodyNode* leader = scene ? scene->getLeaderUnit() : nullptr;
             if (leader && leader->heroInfo) leader->heroInfo->freeSkillPoints = typed;
@@ -328,18 +357,41 @@ void CheatMainPopup::pressCheatButton(eng::Ref* widget, TouchType type) {
             // Kept for this run only: the options file is not written.
             GameCommonInfo::getInstance()->getOptionData().b_atk_ctr_type = oneOrTwo(typed);
             return;
-        case ROW_DATA_SAVE: saveAndShowSaved(); return;
-        case ROW_FILE_DELETE: restartAsFirstStart(); return;
-        case ROW_MOVE_MAP_LIST: showMoveMapList(); return;
-        case ROW_QUEST_LIST: showQuestList(); return;
-        case ROW_WAYPOINT_LIST: showWaypointList(); return;
-        case ROW_GLOBAL_FLAG: showGlobalEvtFlagList(); return;
-        case ROW_LOCAL_FLAG: showLocalEvtFlagList(); return;
-        case ROW_HERO_INFO: showHeroInfoPopup(); return;
-        case ROW_MONSTER_INFO: showMonsterInfoPopup(); return;
-        case ROW_AD_TEST: showAdTestNode(); return;
-        case ROW_PET_TAMING: showCheatPetTamingNode(); return;
-        default: return;
+        case ROW_DATA_SAVE:
+            saveAndShowSaved();
+            return;
+        case ROW_FILE_DELETE:
+            restartAsFirstStart();
+            return;
+        case ROW_MOVE_MAP_LIST:
+            showMoveMapList();
+            return;
+        case ROW_QUEST_LIST:
+            showQuestList();
+            return;
+        case ROW_WAYPOINT_LIST:
+            showWaypointList();
+            return;
+        case ROW_GLOBAL_FLAG:
+            showGlobalEvtFlagList();
+            return;
+        case ROW_LOCAL_FLAG:
+            showLocalEvtFlagList();
+            return;
+        case ROW_HERO_INFO:
+            showHeroInfoPopup();
+            return;
+        case ROW_MONSTER_INFO:
+            showMonsterInfoPopup();
+            return;
+        case ROW_AD_TEST:
+            showAdTestNode();
+            return;
+        case ROW_PET_TAMING:
+            showCheatPetTamingNode();
+            return;
+        default:
+            return;
     }
 }
 
@@ -352,8 +404,8 @@ void CheatMainPopup::pressCloseButton(eng::Ref*, TouchType type) {
 void CheatMainPopup::saveAndShowSaved() {
     if (!GameProgress::getInstance()->savePlayAllData()) return;
     if (GamePlayScene* scene = playScene())
-        scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_data_saved"), getCommonColor("color_gold"),
-                                kNoticeSeconds, "", false);
+        scene->showShortMessage(SHORT_MSG_STANDARD, getLocalString("msg_data_saved"),
+                                getCommonColor("color_gold"), kNoticeSeconds, "", false);
 }
 
 void CheatMainPopup::restartAsFirstStart() {
@@ -488,20 +540,20 @@ void CheatMainPopup::setWaypointList() {
     std::vector<const WAY_POINT_INFO*> points;
     for (const WAY_POINT_INFO& w : GameCommonInfo::getInstance()->waypointList) points.push_back(&w);
     rowButtons_.clear();
-    buildListRows("res/popup_cheat_quest_list_button.csb", static_cast<int>(points.size()),
-                  [&](eng::Node* row, int i) {
-                      const WAY_POINT_INFO* point = points[i];
-                      if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-                          button->setName(point->mapId);
-                          button->setTitleText(point->status == 1 ? "Open" : "Close");
-                          button->setUserData(row);
-                          button->addTouchEventListener(
-                              [this](eng::Ref* w, TouchType type) { pressChangeWaypointStatusButton(w, type); });
-                          rowButtons_.push_back(button);
-                      }
-                      if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
-                          text->setString(idAndName(point->mapId, point->nameKey));
-                  });
+    buildListRows(
+        "res/popup_cheat_quest_list_button.csb", static_cast<int>(points.size()), [&](eng::Node* row, int i) {
+            const WAY_POINT_INFO* point = points[i];
+            if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
+                button->setName(point->mapId);
+                button->setTitleText(point->status == 1 ? "Open" : "Close");
+                button->setUserData(row);
+                button->addTouchEventListener(
+                    [this](eng::Ref* w, TouchType type) { pressChangeWaypointStatusButton(w, type); });
+                rowButtons_.push_back(button);
+            }
+            if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
+                text->setString(idAndName(point->mapId, point->nameKey));
+        });
 }
 
 void CheatMainPopup::setWaypointRowState(eng::ui::Button* button, int state) {
@@ -555,7 +607,8 @@ void CheatMainPopup::showEvtFlagList(bool global) {
     std::vector<const EVENT_FLAGE_DATA*> flags;
     GamePlayScene* scene = playScene();
     if (global) {
-        for (const EVENT_FLAGE_DATA& f : GameCommonInfo::getInstance()->globalEventFlagList) flags.push_back(&f);
+        for (const EVENT_FLAGE_DATA& f : GameCommonInfo::getInstance()->globalEventFlagList)
+            flags.push_back(&f);
     } else if (scene) {
         for (const EVENT_FLAGE_DATA& f : scene->getPlayFlags()) flags.push_back(&f);
     }
@@ -566,7 +619,8 @@ void CheatMainPopup::showEvtFlagList(bool global) {
             button->setTitleText(flags[i]->flagId);
             button->setTag(kRowButtonTag + i);
             button->setUserData(row);
-            button->addTouchEventListener([this](eng::Ref* w, TouchType type) { pressChangeEvtFlagButton(w, type); });
+            button->addTouchEventListener(
+                [this](eng::Ref* w, TouchType type) { pressChangeEvtFlagButton(w, type); });
         }
         if (auto* field = row->getChildByName<eng::ui::TextField>("TextField_0")) {
             field->setTag(kRowFieldTag + i);
@@ -666,7 +720,8 @@ void CheatMainPopup::pressCheatPetTamingButton(eng::Ref* widget, TouchType type)
         success->setPosition(
             eng::Vec2(win.width / 2.f, -GameCommonInfo::getInstance()->getNodeMoveToHalfDiffHeight()));
         addChild(success, kSuccessZ);
-        success->runAction(eng::Sequence::create(eng::DelayTime::create(kNoticeSeconds), eng::RemoveSelf::create()));
+        success->runAction(
+            eng::Sequence::create(eng::DelayTime::create(kNoticeSeconds), eng::RemoveSelf::create()));
     }
 }
 
@@ -680,13 +735,15 @@ void CheatMainPopup::showValuePage(int value, void (CheatMainPopup::*apply)(eng:
     if (auto* close = panel->getChildByName<eng::ui::Button>("close_btn"))
         close->addTouchEventListener([this](eng::Ref* w, TouchType type) { pressCloseButton(w, type); });
     if (auto* button = panel->getChildByName<eng::ui::Button>("apply_btn"))
-        button->addTouchEventListener([this, apply](eng::Ref* w, TouchType type) { (this->*apply)(w, type); });
+        button->addTouchEventListener(
+            [this, apply](eng::Ref* w, TouchType type) { (this->*apply)(w, type); });
     eng::Node* info = panel->getChildByName("info_txt_0");
     if (!info) return;
     for (const char* name : {"btn_0", "btn_1"}) {
         if (auto* button = info->getChildByName<eng::ui::Button>(name)) {
             button->setTag(name[4] == '0' ? -1 : 1);
-            button->addTouchEventListener([this](eng::Ref* w, TouchType type) { pressLevelChangeButton(w, type); });
+            button->addTouchEventListener(
+                [this](eng::Ref* w, TouchType type) { pressLevelChangeButton(w, type); });
         }
     }
     setFieldNumber(info->getChildByName<eng::ui::TextField>("num_text"), value);

@@ -3,11 +3,12 @@
 // landed, and the wipe row starts the game over as a first start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
+#include "CheatPopupFixture.h"
 #include "core/GameProgress.h"
 #include "core/GameStatistic.h"
 #include "core/ItemInven.h"
@@ -15,7 +16,6 @@
 #include "devtools/CheatItemInvenPopup.h"
 #include "devtools/CheatMainPopup.h"
 #include "devtools/CheatMapInfoPopup.h"
-#include "CheatPopupFixture.h"
 #include "eng/FileUtils.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Text.h"
@@ -53,7 +53,8 @@ class CheatMainPopupTest : public CheatPopupFixture {
         auto* button = findNamed<eng::ui::Button>(popup, name);
         auto* base = button ? static_cast<eng::Node*>(button->getUserData()) : nullptr;
         if (!view || !base) return eng::Vec2(-1.f, -1.f);
-        return view->getInnerContainer()->convertToNodeSpace(base->getParent()->convertToWorldSpace(base->getPosition()));
+        return view->getInnerContainer()->convertToNodeSpace(
+            base->getParent()->convertToWorldSpace(base->getPosition()));
     }
 };
 
@@ -87,7 +88,8 @@ TEST_F(CheatMainPopupTest, MainListStacksEveryRowFromTheTop) {
     const eng::Rect shown(view->convertToWorldSpace(eng::Vec2()), view->getContentSize());
     auto worldOf = [&](const std::string& w) {
         auto* b = findNamed<eng::ui::Button>(popup, w);
-        return b->convertToWorldSpace(eng::Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
+        return b->convertToWorldSpace(
+            eng::Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
     };
     EXPECT_TRUE(shown.containsPoint(worldOf("Map Info")));
     EXPECT_FALSE(shown.containsPoint(worldOf("Pet Taming")));
@@ -101,7 +103,8 @@ TEST_F(CheatMainPopupTest, ShortAndLongListsBothStartAtTheTop) {
     for (int count : {3, 30}) {
         SCOPED_TRACE(count);
         scene->getPlayFlags().clear();
-        for (int i = 0; i < count; ++i) scene->getPlayFlags().push_back({"pflg_t" + std::to_string(i), i, -1});
+        for (int i = 0; i < count; ++i)
+            scene->getPlayFlags().push_back({"pflg_t" + std::to_string(i), i, -1});
         CheatMainPopup* popup = open();
         ASSERT_NE(popup, nullptr);
         popup->showLocalEvtFlagList();
@@ -146,7 +149,8 @@ TEST_F(CheatMainPopupTest, RowsStoreWhatIsTyped) {
         if (c.gold >= 0) EXPECT_EQ(inven->getGold(), c.gold);
         if (c.gem != -1) EXPECT_EQ(inven->getGem(), c.gem);
         if (c.difficulty >= 0) EXPECT_EQ(GameProgress::getInstance()->difficulty, c.difficulty);
-        if (c.controlType >= 0) EXPECT_EQ(GameCommonInfo::getInstance()->getOptionData().b_atk_ctr_type, c.controlType);
+        if (c.controlType >= 0)
+            EXPECT_EQ(GameCommonInfo::getInstance()->getOptionData().b_atk_ctr_type, c.controlType);
         // A row keeps the popup open and shows nothing else.
         EXPECT_EQ(shownCheat<CheatMainPopup>(), popup);
     }
@@ -232,8 +236,10 @@ TEST_F(CheatMainPopupTest, SaveFileDeleteStartsOverAtTheLogoAsAFirstStart) {
     EXPECT_NE(running->getChildByTag<QuenmarkLogoScene>(QuenmarkLogoScene::kLayerTag), nullptr);
     // Only the settings come back: the device language of the first start.
     for (int slot = 2; slot <= kLocalDataSlotCount; ++slot)
-        EXPECT_FALSE(eng::FileUtils::getInstance()->isFileExist(getSaveDataFilePath(slot))) << "slot " << slot;
-    EXPECT_NE(eng::FileUtils::getInstance()->getStringFromFile(getSaveDataFilePath(LOCAL_DATA_SETTINGS)), "x");
+        EXPECT_FALSE(eng::FileUtils::getInstance()->isFileExist(getSaveDataFilePath(slot)))
+            << "slot " << slot;
+    EXPECT_NE(eng::FileUtils::getInstance()->getStringFromFile(getSaveDataFilePath(LOCAL_DATA_SETTINGS)),
+              "x");
     EXPECT_EQ(GameStatistic::getInstance()->petTameSuccessNum, 0);
     EXPECT_EQ(GameStatistic::getInstance()->totalGetGold, 0);
     EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_prologue");
