@@ -32,6 +32,8 @@
 #include "units/GameUnitB2DBodyNode.h"
 #include "units/UnitEffects.h"
 #if GAME_DEVTOOLS
+#include "devtools/CheatItemInvenPopup.h"
+#include "devtools/CheatMainPopup.h"
 #include "devtools/CheatMapInfoPopup.h"
 #endif
 
@@ -141,8 +143,17 @@ bool GamePlayHUDLayer::init() {
             setShowMinTime();
         });
     }
-    // The developer button stays hidden and unbound.
-    if (eng::Node* cheat = topPanel_->getChildByName("cheat_btn")) cheat->setVisible(false);
+    // The developer button shows only where the developer tools are built
+    // in; elsewhere it stays hidden and unbound.
+    if (auto* cheat = dynamic_cast<eng::ui::Widget*>(topPanel_->getChildByName("cheat_btn"))) {
+#if GAME_DEVTOOLS
+        cheat->setVisible(true);
+        cheat->addTouchEventListener(
+            [this](eng::Ref* w, eng::ui::Widget::TouchEventType type) { pressCheatButton(w, type); });
+#else
+        cheat->setVisible(false);
+#endif
+    }
 
     actButton_ = controlPanel_->getChildByName<eng::ui::Button>("npc_click_btn");
     if (actButton_) {
@@ -486,15 +497,24 @@ void GamePlayHUDLayer::showCheatNode(int kind) {
     raiseSubPopup(cheatRaised_);
     setShowMinTime();
 #if GAME_DEVTOOLS
-    if (kind == 1) {
+    if (kind == 0) {
+        if (CheatMainPopup* popup = CheatMainPopup::create()) cheatNode_->addChild(popup);
+    } else if (kind == 1) {
         if (CheatMapInfoPopup* popup = CheatMapInfoPopup::create()) {
             cheatNode_->addChild(popup);
             popup->changeMapInfoValue();
         }
+    } else if (kind == 2) {
+        if (CheatItemInvenPopup* popup = CheatItemInvenPopup::create()) cheatNode_->addChild(popup);
     }
 #else
     (void)kind;
 #endif
+}
+
+void GamePlayHUDLayer::pressCheatButton(eng::Ref*, eng::ui::Widget::TouchEventType type) {
+    if (type != eng::ui::Widget::TouchEventType::ENDED || !inputLock_.ready) return;
+    showCheatNode(0);
 }
 
 void GamePlayHUDLayer::removeCheatNode() {

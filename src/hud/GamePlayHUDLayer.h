@@ -19,6 +19,7 @@
 #include "core/ScreenInputLock.h"
 #include "eng/Event.h"
 #include "eng/Scene.h"
+#include "eng/ui/Widget.h"
 #include "events/EventHudServices.h"
 #include "events/QuestFunctions.h"
 #include "heromenu/HeroMenuHost.h"
@@ -121,8 +122,14 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     /// until their screens exist (`GamePopupShopNode::hasTypeBuilder`).
     void showPopupShopNode(int type) override;
     void removePopupShopNode();
+    /// The developer popups in a fresh container at z 3: 0 the cheat main
+    /// popup, 1 the map switches, 2 the item adder. Default builds make the
+    /// container only.
     void showCheatNode(int kind);
     void removeCheatNode();
+    /// "cheat_btn": touch ended with the HUD ready opens the main popup.
+    /// Bound in developer builds only.
+    void pressCheatButton(eng::Ref* widget, eng::ui::Widget::TouchEventType type);
     void removePopupNode();
     void removeAskPopUpNode();
     void showWaveInfoPopUp() override;

@@ -200,3 +200,20 @@ TEST_F(HudScreensTest, TheWaveAnnouncementsEffectStartsTheNextWaveAndTakesItAway
 }
 
 }  // namespace
+
+#if !GAME_DEVTOOLS
+// Without the developer tools the developer button stays hidden, and a
+// container asked for holds nothing.
+TEST_F(HudScreensTest, TheDeveloperButtonStaysHiddenWithoutTheTools) {
+    ASSERT_FALSE(hud->getChildren().empty());
+    eng::Node* button = eng::findPath(hud->getChildren().front(), "base/top_panel/cheat_btn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    for (int kind : {0, 1, 2}) {
+        hud->showCheatNode(kind);
+        ASSERT_NE(hud->getCheatNode(), nullptr);
+        EXPECT_TRUE(hud->getCheatNode()->getChildren().empty()) << kind;
+    }
+    hud->removeCheatNode();
+}
+#endif
