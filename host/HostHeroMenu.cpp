@@ -10,6 +10,7 @@
 #include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartMasterLayer.h"
 #include "heromenu/HudPartPetLayer.h"
 #include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
@@ -119,11 +120,49 @@ std::string describePets(HudPartPetLayer* tab) {
     return out;
 }
 
+// The mastery tab: every tree slot (id, level of maximum or lock, the
+// selection), the selected mastery's bonus text and materials (held of
+// asked), and, while open, the card popup's cards and the announcement.
+std::string describeMasteries(HudPartMasterLayer* tab) {
+    std::string out = "\n  masteries:";
+    for (const MASTERY_TREE_SKILL_INFO& e : tab->getTreeIcons()) {
+        const HERO_MASTERY_INFO& m = *e.mastery;
+        out += "\n    " + std::string(&e == tab->getSelectedMastery() ? "> " : "  ") + m.masteryId + " " +
+               (m.level < 0 ? "locked " + textAt(e.slot, "open_level")
+                            : std::to_string(m.level) + "/" + std::to_string(m.maxLevel));
+    }
+    if (eng::Node* d = tab->getDetailBase()) {
+        out += "\n  detail: " + textAt(d, "skill_info_panel/panel_0/text_option") + ", materials";
+        for (int k = 0; k < HudPartMasterLayer::kShownMaterials; ++k) {
+            eng::Node* holder = eng::findPath(d, "skill_upgrade_panel/itcard_" + std::to_string(k));
+            if (!holder || !holder->isVisible() || holder->getChildren().empty()) continue;
+            eng::Node* cell = holder->getChildren().front();
+            out +=
+                " " + textAt(cell, "base/icon_panel/num") + "/" + textAt(cell, "base/icon_panel/badge_num");
+        }
+        eng::Node* upgrade = d->getChildByName("skill_upgrade_panel");
+        const bool open = upgrade && upgrade->isVisible() && upgrade->getChildByName("btn_upgrade") &&
+                          upgrade->getChildByName("btn_upgrade")->isVisible();
+        out += open ? ", upgrade" : ", no upgrade";
+    }
+    if (tab->getCardPopup()) {
+        out += "\n  cards:";
+        for (const MON_CARD_SCROLL_LIST_INFO& c : tab->getCards())
+            if (c.item)
+                out += std::string(" ") + (&c == tab->getSelectedCard() ? ">" : "") + c.item->itemId + " x" +
+                       std::to_string(c.item->count);
+    }
+    if (eng::Node* popup = tab->getMaterialPopup())
+        out += "\n  gained: " + textAt(popup, "base/box_popup_message/text_title");
+    return out;
+}
+
 std::string describe(HudHeroBaseLayer* menu) {
     std::string out = "tab " + std::to_string(menu->getCurrentTab());
     if (HudPartSkillLayer* skills = menu->getSkillLayer()) return out + describeSkills(skills);
     if (HudPartQuestLayer* quests = menu->getQuestLayer()) return out + describeQuests(quests);
     if (HudPartPetLayer* pets = menu->getPetLayer()) return out + describePets(pets);
+    if (HudPartMasterLayer* masteries = menu->getMasteryLayer()) return out + describeMasteries(masteries);
     HudPartInventoryLayer* tab = menu->getInventoryLayer();
     if (!tab) return out;
     out += "\n  slots:";

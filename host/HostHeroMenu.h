@@ -2,9 +2,10 @@
 // What the host shows of the hero menu: after every frame in which it
 // changed, the equipment rows (name, level, arrow), the six slot icons, the
 // summary, the gold and the inventory count, or the skill tree and the
-// selected skill's detail, or the quest journal's rows and detail, or the
-// pet tab's cells, the selected pet and its care items; at the
-// end of a run that opened it, the result of a save.
+// selected skill's detail, or the mastery tree with its detail and card
+// popup, or the quest journal's rows and detail, or the pet tab's cells, the
+// selected pet and its care items; at the end of a run that opened it, the
+// result of a save.
 
 #include <string>
 

@@ -7,10 +7,12 @@
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
+#include "heromenu/HudPartMasterLayer.h"
 #include "heromenu/HudPartPetLayer.h"
 #include "heromenu/HudPartQuestLayer.h"
 #include "heromenu/HudPartSkillLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
+#include "units/GameUnitB2DBodyNode.h"
 
 HudHeroBaseLayer* HudHeroBaseLayer::create(HeroMenuHost* host) {
     return eng::createWithInit(new HudHeroBaseLayer(host));
@@ -66,6 +68,8 @@ void HudHeroBaseLayer::cleanup() {
     inventory_ = nullptr;
     if (skill_) skill_->detachFromFrame();
     skill_ = nullptr;
+    if (master_) master_->detachFromFrame();
+    master_ = nullptr;
     if (quest_) quest_->detachFromFrame();
     quest_ = nullptr;
     if (pet_) pet_->detachFromFrame();
@@ -81,6 +85,10 @@ void HudHeroBaseLayer::removeMiddleInfoNode() {
     if (skill_) {
         skill_->removeFromParent();
         skill_ = nullptr;
+    }
+    if (master_) {
+        master_->removeFromParent();
+        master_ = nullptr;
     }
     if (quest_) {
         quest_->removeFromParent();
@@ -116,6 +124,13 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
         skill_ = layer;
         layer->setHeroBaseLayer(this);
         layer->showSkillTree();
+    } else if (tab == 2) {
+        HudPartMasterLayer* layer = HudPartMasterLayer::create();
+        if (!layer) return;
+        middlePanel_->addChild(layer);
+        master_ = layer;
+        layer->setHeroBaseLayer(this);
+        layer->showMasteryTree();
     } else if (tab == 3) {
         HudPartQuestLayer* layer = HudPartQuestLayer::create();
         if (!layer) return;
@@ -136,6 +151,7 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
 void HudHeroBaseLayer::checkShowMinTime(float dt) {
     if (inventory_) inventory_->checkShowMinTime(dt);
     if (skill_) skill_->checkShowMinTime(dt);
+    if (master_) master_->checkShowMinTime(dt);
     if (quest_) quest_->checkShowMinTime(dt);
     if (pet_) pet_->checkShowMinTime(dt);
     lock_.tick(dt);
@@ -145,6 +161,7 @@ bool HudHeroBaseLayer::checkOnKeyReleased(eng::KeyCode code, eng::Event* event) 
     if (code != eng::KeyCode::KEY_BACK) return false;
     if (inventory_) return inventory_->checkOnKeyReleased(code, event);
     if (skill_) return skill_->checkOnKeyReleased(code, event);
+    if (master_) return master_->checkOnKeyReleased(code, event);
     if (quest_) return quest_->checkOnKeyReleased(code, event);
     if (pet_) return pet_->checkOnKeyReleased(code, event);
     return false;
@@ -175,4 +192,13 @@ InvenEquipSlotInfoNode* HudHeroBaseLayer::getEquipSlotQuestionOwner() const {
 
 HudPartPetLayer* HudHeroBaseLayer::getPetSlotQuestionOwner() const {
     return pet_ && pet_->getAskPopup() ? pet_ : nullptr;
+}
+
+GameUnitB2DBodyNode* heroMenuLeader(const HudHeroBaseLayer* frame) {
+    return frame && frame->host() ? frame->host()->getLeaderUnit() : nullptr;
+}
+
+ST_HERO_INFO* heroMenuLeaderHero(const HudHeroBaseLayer* frame) {
+    GameUnitB2DBodyNode* unit = heroMenuLeader(frame);
+    return unit ? unit->heroInfo : nullptr;
 }

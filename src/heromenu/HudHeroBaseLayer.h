@@ -5,8 +5,7 @@
 // button. The HUD creates it, opens one tab, ticks it and offers it the
 // back key; the menu reaches the HUD and the scene only through its host.
 //
-// The inventory, skill, quest and pet tabs exist so far: the mastery tab
-// opens an empty middle panel.
+// All five tabs exist.
 
 #include <array>
 #include <string>
@@ -15,12 +14,15 @@
 #include "eng/Event.h"
 #include "eng/Scene.h"
 
+class GameUnitB2DBodyNode;
 class HeroMenuHost;
 class HudPartInventoryLayer;
+class HudPartMasterLayer;
 class HudPartPetLayer;
 class HudPartQuestLayer;
 class HudPartSkillLayer;
 class InvenEquipSlotInfoNode;
+struct ST_HERO_INFO;
 
 class HudHeroBaseLayer : public eng::Layer {
   public:
@@ -55,6 +57,7 @@ class HudHeroBaseLayer : public eng::Layer {
     int getCurrentTab() const { return currentTab_; }
     HudPartInventoryLayer* getInventoryLayer() const { return inventory_; }
     HudPartSkillLayer* getSkillLayer() const { return skill_; }
+    HudPartMasterLayer* getMasteryLayer() const { return master_; }
     HudPartQuestLayer* getQuestLayer() const { return quest_; }
     HudPartPetLayer* getPetLayer() const { return pet_; }
     bool isInputReady() const { return lock_.ready; }
@@ -77,6 +80,12 @@ class HudHeroBaseLayer : public eng::Layer {
     int currentTab_ = 0;
     HudPartInventoryLayer* inventory_ = nullptr;
     HudPartSkillLayer* skill_ = nullptr;
+    HudPartMasterLayer* master_ = nullptr;
     HudPartQuestLayer* quest_ = nullptr;
     HudPartPetLayer* pet_ = nullptr;
 };
+
+/// The band's leader on the map and its hero record, as the tabs of `frame`
+/// reach them through its host; none without a frame, host or leader.
+GameUnitB2DBodyNode* heroMenuLeader(const HudHeroBaseLayer* frame);
+ST_HERO_INFO* heroMenuLeaderHero(const HudHeroBaseLayer* frame);

@@ -30,6 +30,7 @@
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
 #include "frontend/AdServices.h"
+#include "heromenu/GainedItemPopup.h"
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudHeroBaseLayer.h"
@@ -137,10 +138,6 @@ void HudPartPetLayer::detachFromFrame() {
     frame_ = nullptr;
 }
 
-GameUnitB2DBodyNode* HudPartPetLayer::leader() const {
-    return frame_ && frame_->host() ? frame_->host()->getLeaderUnit() : nullptr;
-}
-
 eng::ui::ScrollView* HudPartPetLayer::scroll() const {
     return base_ ? eng::findPath<eng::ui::ScrollView>(base_, "tree_panel/scroll") : nullptr;
 }
@@ -179,7 +176,7 @@ bool HudPartPetLayer::buildView(const char* layout) {
 }
 
 void HudPartPetLayer::showPetFellow() {
-    GameUnitB2DBodyNode* unit = leader();
+    GameUnitB2DBodyNode* unit = heroMenuLeader(frame_);
     HERO_MASTERY_INFO* mastery =
         unit && unit->heroInfo ? getHeroMasteryDataWithId(unit->heroInfo, kSlotMastery) : nullptr;
     if (buildView(kFellowLayout)) {
@@ -731,7 +728,7 @@ void HudPartPetLayer::drinkPotion(const char* itemId, float amount) {
     // Whether the HUD's item slots show this potion is asked before one is
     // taken: after the last one its slot's key finds nothing any more.
     HeroMenuHost* host = frame_ ? frame_->host() : nullptr;
-    GameUnitB2DBodyNode* lead = leader();
+    GameUnitB2DBodyNode* lead = heroMenuLeader(frame_);
     bool slotted = false;
     if (lead && lead->heroInfo) {
         for (int64_t key : lead->heroInfo->potionSlots) {
@@ -880,35 +877,13 @@ void HudPartPetLayer::addItemByPetDelete(ST_PET_UNIT_INFO* pet) {
 void HudPartPetLayer::showAddMatItemInfo() {
     removeAddMatItemPopupNode();
     if (gained_.empty() || !frame_) return;
-    eng::Node* popup = eng::ui::createNode("res/popup_common_basic.csb");
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return;
+    eng::Node* popup =
+        heromenu::createGainedItemPopup(gained_.front().key, [this](eng::ui::Widget*, TouchType type) {
+            if (type == TouchType::ENDED && lock_.ready) pressAddMatItemInfoPopUpCloseButton();
+        });
+    if (!popup) return;
     frame_->addChild(popup);
     gainedPopup_ = popup;
-    for (const char* b : {"button_close", "button_ok"})
-        heromenu::bindTouchEnded(box->getChildByName(b), [this] {
-            if (lock_.ready) pressAddMatItemInfoPopUpCloseButton();
-        });
-    showChild(box, "text_message", false);
-    const std::string id = gained_.front().key;
-    if (const std::vector<std::string>* row = tableRow("item_data", id)) {
-        heromenu::setLabel(box, "text_title", getLocalString(rowCellText(row, 1)));
-        heromenu::setLabel(box, "text_contents", getLocalString(rowCellText(row, 2)));
-        const std::string icon = rowCellText(row, 4);
-        auto* image = box->getChildByName<eng::ui::ImageView>("icon");
-        if (image && rowCellText(row, 3) == "ity_card") {
-            // A card cell names its frame without the file ending; a name
-            // of four characters or fewer names none.
-            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kPortraitAtlas);
-            const std::string frame = icon.size() > 4 ? icon.substr(0, icon.size() - 4) : std::string();
-            image->setVisible(!frame.empty());
-            if (!frame.empty()) image->loadTexture(frame, eng::ui::TextureResType::PLIST);
-        } else if (image) {
-            image->loadTexture("res/icon/itemicon/" + icon);
-        }
-    }
-    box->setScale(0.f);
-    box->runAction(eng::ScaleTo::create(0.3f, 1.f));
     gained_.pop_front();
 }
 
@@ -1016,7 +991,7 @@ void HudPartPetLayer::refreshVcPanel() {
 // purse would otherwise clamp at 0 and sell the slot cheaply).
 void HudPartPetLayer::addPetInvenSlotRun(int source) {
     removeAskPopupNode();
-    GameUnitB2DBodyNode* unit = leader();
+    GameUnitB2DBodyNode* unit = heroMenuLeader(frame_);
     ST_HERO_INFO* hero = unit ? unit->heroInfo : nullptr;
     if (!hero || !slotMastery_) return;
     if (slotMastery_->level < 0 || slotMastery_->level >= slotMastery_->maxLevel) return;

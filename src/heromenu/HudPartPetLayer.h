@@ -153,7 +153,6 @@ class HudPartPetLayer : public eng::Layer {
     HudPartPetLayer() = default;
 
   private:
-    GameUnitB2DBodyNode* leader() const;
     eng::ui::ScrollView* scroll() const;
     bool buildView(const char* layout);
     void placeCell(eng::Node* cell, int index, int perRow) const;

@@ -190,23 +190,14 @@ bool HudPartSkillLayer::init() {
     return true;
 }
 
-GameUnitB2DBodyNode* HudPartSkillLayer::leader() const {
-    return frame_ && frame_->host() ? frame_->host()->getLeaderUnit() : nullptr;
-}
-
-ST_HERO_INFO* HudPartSkillLayer::hero() const {
-    GameUnitB2DBodyNode* unit = leader();
-    return unit ? unit->heroInfo : nullptr;
-}
-
 COMBAT_SKILL_INFO* HudPartSkillLayer::combatRecord(const std::string& skillId) const {
-    GameUnitB2DBodyNode* unit = leader();
+    GameUnitB2DBodyNode* unit = heroMenuLeader(frame_);
     return unit ? unit->getSelectedSkillInfo(skillId) : nullptr;
 }
 
 void HudPartSkillLayer::showFreePoints() {
     eng::Node* panel = base_->getChildByName("skill_point_panel");
-    ST_HERO_INFO* h = hero();
+    ST_HERO_INFO* h = heroMenuLeaderHero(frame_);
     if (!panel) return;
     heromenu::setLabel(panel, "text", getLocalString("Skill Point"));
     if (h) heromenu::setLabel(panel, "num", formatInt("%d", h->freeSkillPoints));
@@ -244,7 +235,7 @@ void HudPartSkillLayer::showSkillTree() {
 void HudPartSkillLayer::setSkillTreeOneSkillIcon(eng::Node* iconBase, const std::string& skillId, int index) {
     auto* base = dynamic_cast<eng::ui::Widget*>(iconBase);
     if (!base) return;
-    ST_HERO_SKILL* skill = getHeroSkillDataWithId(hero(), skillId.c_str());
+    ST_HERO_SKILL* skill = getHeroSkillDataWithId(heroMenuLeaderHero(frame_), skillId.c_str());
     eng::Node* panel = base->getChildByName("icon_panel");
     if (!skill || skill->unlocked == 0 || !panel) {
         base->setVisible(false);
@@ -312,7 +303,7 @@ void HudPartSkillLayer::pressTreeSkillButton(eng::ui::Widget* widget, TouchType 
 
 void HudPartSkillLayer::pressSkillLvUpButton(eng::ui::Widget*, TouchType type) {
     if (type != TouchType::ENDED || !lock_.ready || !selected_) return;
-    ST_HERO_INFO* h = hero();
+    ST_HERO_INFO* h = heroMenuLeaderHero(frame_);
     ST_HERO_SKILL* skill = selected_->heroSkill;
     if (!h || !skill) return;
     const std::string id = skill->skillId;
@@ -336,7 +327,7 @@ void HudPartSkillLayer::pressSkillLvUpButton(eng::ui::Widget*, TouchType type) {
             level->setVisible(true);
         }
     showFreePoints();
-    GameUnitB2DBodyNode* unit = leader();
+    GameUnitB2DBodyNode* unit = heroMenuLeader(frame_);
     if (COMBAT_SKILL_INFO* record = combatRecord(id)) {
         record->skillLevel = skill->baseLevel + skill->bonusLevel;
         if (frame_ && frame_->host()) frame_->host()->allSkillBtnTouch();
@@ -435,7 +426,7 @@ void HudPartSkillLayer::drawDetail(const ST_HERO_SKILL& skill) {
     eng::Node* num = point->getChildByName("num");
     eng::Node* button = point->getChildByName("btn_up");
     const std::string* cost = tableCell("skill_level_data", id, 2);
-    ST_HERO_INFO* h = hero();
+    ST_HERO_INFO* h = heroMenuLeaderHero(frame_);
     if (!cost) {
         if (num) num->setVisible(false);
         heromenu::tintButton(button, false);

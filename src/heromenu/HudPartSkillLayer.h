@@ -88,8 +88,6 @@ class HudPartSkillLayer : public eng::Layer {
     HudPartSkillLayer() = default;
 
   private:
-    GameUnitB2DBodyNode* leader() const;
-    ST_HERO_INFO* hero() const;
     COMBAT_SKILL_INFO* combatRecord(const std::string& skillId) const;
     void showFreePoints();
     void drawDetail(const ST_HERO_SKILL& skill);

@@ -346,3 +346,41 @@ TEST(GameDataTool, ShopCheckReportsRuneSlotCodesTrainingsAndEggCandidates) {
           "egg \"itegg_white\" hatches nothing", "egg pet \"chmon_nobody\" has no char_data row"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
+
+TEST(GameDataTool, HeroMenuCheckReportsSlotsFramesAndRows) {
+    testsupport::TempFolder dir;
+    const std::string src = std::string(GAME_SOURCE_DIR) + "/data/res/";
+    ASSERT_EQ(gamedata("pack-tree " + q(src) + " " + q(dir.file("res"))).status, 0);
+    auto sourceText = [&](const std::string& name) {
+        std::ifstream in(src + name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string tree = sourceText("ui_menu_mastery.csb");
+    const size_t at = tree.find("\"mastery_sell\"");
+    ASSERT_NE(at, std::string::npos);
+    tree.replace(at, 14, "\"mastery_nope\"");
+    dir.write("res/ui_menu_mastery.csb", tree);
+    dir.write("res/data/item_data.csv",
+              EncryptedDataFile::pack(sourceText("data/item_data.csv") +
+                                      "itcard_x,n,d,ity_card,card_missing.png,1,0,0,dis_none\n"
+                                      "itmat_short,n,d,ity_material,abc,1,0,0,-1\n"
+                                      "itcard_y,n,d,ity_card,card_wolf.png,1,0,0,dis_nothing\n"));
+    dir.write("res/data/dismantle_data.csv",
+              EncryptedDataFile::pack(sourceText("data/dismantle_data.csv") +
+                                      "dis_nothing,rit_sword_0,-1,no_item\n"
+                                      "dis_farewell_short,CARD,itmat_iron,bogus\n"));
+    dir.write("res/data/tame_mon_data.csv",
+              EncryptedDataFile::pack(sourceText("data/tame_mon_data.csv") +
+                                      "chmon_x,portrait_cashu.png,dis_farewell_short,itcard_none\n"));
+    ToolRun r = gamedata("check " + q(dir.file("res")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* expected :
+         {"tree slot \"mastery_nope\" is not in mastery_data", "no frame \"card_missing\" for \"itcard_x\"",
+          "card \"itcard_x\" has no dismantle_data row \"dis_none\"",
+          "\"itmat_short\": icon cell \"abc\" names no frame",
+          "row \"dis_nothing\" of card \"itcard_y\" has no candidate that makes an item",
+          "chmon_x: farewell row dis_farewell_short holds 3 candidates, the roll weighs five",
+          "chmon_x: \"CARD\" of dis_farewell_short names no card item (\"itcard_none\")",
+          "chmon_x: farewell candidate \"bogus\" is not in item_data", "8 problems"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}

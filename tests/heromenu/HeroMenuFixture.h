@@ -13,6 +13,7 @@
 #include "core/LocalDataFiles.h"
 #include "eng/Director.h"
 #include "eng/Node.h"
+#include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
 #include "heromenu/HudPartInventoryLayer.h"
 #include "heromenu/InvenEquipSlotInfoNode.h"
@@ -87,6 +88,19 @@ class HeroMenuFixture : public PlayFixture {
     static eng::Vec2 centreOf(eng::Node* node) {
         const eng::Size s = node->getContentSize();
         return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
+    }
+    /// The text of the Text or TextBMFont at `path` below `parent`, or
+    /// "<none>" when there is none.
+    static std::string labelAt(eng::Node* parent, const std::string& path) {
+        eng::Node* n = eng::findPath(parent, path);
+        if (auto* t = dynamic_cast<eng::ui::Text*>(n)) return t->getString();
+        if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(n)) return b->getString();
+        return "<none>";
+    }
+    /// Whether the node at `path` below `parent` is there and visible.
+    static bool shownAt(eng::Node* parent, const std::string& path) {
+        eng::Node* n = eng::findPath(parent, path);
+        return n && n->isVisible();
     }
     void tapNode(eng::Node* node) {
         ASSERT_NE(node, nullptr);

@@ -36,18 +36,20 @@ TEST_F(HeroMenuFrameTest, TabTapsSwitchOnlyToAnotherTab) {
     EXPECT_EQ(menu->getInventoryLayer(), inventory);
     EXPECT_TRUE(menu->isInputReady());
 
-    // another tab: the inventory goes, the lock starts, the mastery tab still has an empty middle panel
+    // another tab: the mastery tab replaces the inventory, the lock starts
     tapNode(tabButton(menu, 2));
     EXPECT_EQ(menu->getCurrentTab(), 2);
     EXPECT_EQ(menu->getInventoryLayer(), nullptr);
     EXPECT_FALSE(menu->isInputReady());
-    EXPECT_TRUE(menu->getMiddlePanel()->getChildren().empty());
+    EXPECT_NE(menu->getMasteryLayer(), nullptr);
+    EXPECT_EQ(menu->getMiddlePanel()->getChildren().size(), 1u);
     EXPECT_TRUE(tabButton(menu, 2)->getChildByName("select")->isVisible());
     tapNode(tabButton(menu, 0));  // locked: refused
     EXPECT_EQ(menu->getCurrentTab(), 2);
     h.step(31);
     tapNode(tabButton(menu, 0));
     EXPECT_NE(menu->getInventoryLayer(), nullptr);
+    EXPECT_EQ(menu->getMasteryLayer(), nullptr);
 
     // the skill and quest tabs replace the inventory and each other
     h.step(31);

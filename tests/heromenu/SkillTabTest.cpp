@@ -31,16 +31,6 @@ class SkillTabTest : public HeroMenuFixture {
             if (e.heroSkill->skillId == id) return &e;
         return nullptr;
     }
-    static std::string text(eng::Node* parent, const std::string& path) {
-        eng::Node* n = eng::findPath(parent, path);
-        if (auto* t = dynamic_cast<eng::ui::Text*>(n)) return t->getString();
-        if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(n)) return b->getString();
-        return "<none>";
-    }
-    static bool shown(eng::Node* parent, const std::string& path) {
-        eng::Node* n = eng::findPath(parent, path);
-        return n && n->isVisible();
-    }
     void select(HudPartSkillLayer* tab, const std::string& id) {
         const SKILL_TREE_ICON_INFO* e = entry(tab, id);
         ASSERT_NE(e, nullptr) << id;
@@ -69,30 +59,30 @@ TEST_F(SkillTabTest, TreeShowsTheLeadersTreeSkillsWithTheirState) {
 
     // learned 0 + bonus 2 of 10: "2/10", no lock; the first icon is selected
     eng::Node* roar = iconPanel(*entry(tab, "skd_demonroar"));
-    EXPECT_EQ(text(roar, "level"), "2/10");
-    EXPECT_TRUE(shown(roar, "level"));
-    EXPECT_FALSE(shown(roar, "lock_bg"));
-    EXPECT_TRUE(shown(roar, "slotbg"));
-    EXPECT_TRUE(shown(roar, "select"));
+    EXPECT_EQ(labelAt(roar, "level"), "2/10");
+    EXPECT_TRUE(shownAt(roar, "level"));
+    EXPECT_FALSE(shownAt(roar, "lock_bg"));
+    EXPECT_TRUE(shownAt(roar, "slotbg"));
+    EXPECT_TRUE(shownAt(roar, "select"));
     EXPECT_EQ(tab->getSelectedIcon(), entry(tab, "skd_demonroar"));
 
     // locked: lock and opening level, no level text; passive frame
     eng::Node* fire = iconPanel(*entry(tab, "skd_fireball"));
-    EXPECT_TRUE(shown(fire, "lock_bg"));
-    EXPECT_EQ(text(fire, "open_level"), "3");
-    EXPECT_FALSE(shown(fire, "level"));
+    EXPECT_TRUE(shownAt(fire, "lock_bg"));
+    EXPECT_EQ(labelAt(fire, "open_level"), "3");
+    EXPECT_FALSE(shownAt(fire, "level"));
     eng::Node* spore = iconPanel(*entry(tab, "a_morespore"));
-    EXPECT_TRUE(shown(spore, "slotbg_b"));
-    EXPECT_FALSE(shown(spore, "slotbg"));
+    EXPECT_TRUE(shownAt(spore, "slotbg_b"));
+    EXPECT_FALSE(shownAt(spore, "slotbg"));
     EXPECT_EQ(iconPanel(*entry(tab, "a_morespore"))->getTag(), 6);  // hidden slots still count
 
-    EXPECT_EQ(text(tab->getBase(), "skill_point_panel/num"), "4");
+    EXPECT_EQ(labelAt(tab->getBase(), "skill_point_panel/num"), "4");
 
     // a tap selects another icon and starts the lock
     tapNode(fire);
     EXPECT_EQ(tab->getSelectedIcon(), entry(tab, "skd_fireball"));
     EXPECT_FALSE(tab->isInputReady());
-    EXPECT_FALSE(shown(roar, "select"));
+    EXPECT_FALSE(shownAt(roar, "select"));
 }
 
 TEST_F(SkillTabTest, DetailShowsNumbersCostAndUpgrade) {
@@ -105,21 +95,21 @@ TEST_F(SkillTabTest, DetailShowsNumbersCostAndUpgrade) {
     const auto& row = record->damages.front();
     eng::Node* d = tab->getDetailBase();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(text(d, "skill_info_panel/skill_name"), "Demon Roar");
-    EXPECT_EQ(text(d, "skill_info_panel/skill_level/lv_num"), "1/10");
-    EXPECT_TRUE(shown(d, "skill_info_panel/skill_attr"));
-    EXPECT_FALSE(shown(d, "skill_info_panel/skill_attr_a"));
-    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/dmg_num"),
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_name"), "Demon Roar");
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_level/lv_num"), "1/10");
+    EXPECT_TRUE(shownAt(d, "skill_info_panel/skill_attr"));
+    EXPECT_FALSE(shownAt(d, "skill_info_panel/skill_attr_a"));
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_attr/dmg_num"),
               std::to_string(row.damagePerLevel + row.damageBase));
-    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/mp"), "MP");
-    EXPECT_EQ(text(d, "skill_info_panel/skill_attr/mp_num"),
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_attr/mp"), "MP");
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_attr/mp_num"),
               std::to_string(static_cast<int>(record->costPerLevel + record->costBase)));
-    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_level/lv_num"), "2");
-    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_attr/dmg_num"),
+    EXPECT_EQ(labelAt(d, "skill_upgrade_panel/skill_level/lv_num"), "2");
+    EXPECT_EQ(labelAt(d, "skill_upgrade_panel/skill_attr/dmg_num"),
               std::to_string(2 * row.damagePerLevel + row.damageBase));
     // no points: grey button, red cost
     eng::Node* point = eng::findPath(d, "skill_upgrade_panel/point_panel");
-    EXPECT_EQ(text(point, "num"), "1");
+    EXPECT_EQ(labelAt(point, "num"), "1");
     EXPECT_EQ(point->getChildByName("btn_up")->getColor(), eng::Color3B(80, 80, 80));
     auto* num = point->getChildByName<eng::ui::Text>("num");
     EXPECT_EQ(num->getTextColor().r, 255);
@@ -134,16 +124,16 @@ TEST_F(SkillTabTest, DetailShowsNumbersCostAndUpgrade) {
                           Case{"a_morespore", "Opens at hero level : 10\nLearn first : Spore Bomb"}}) {
         select(tab, c.id);
         d = tab->getDetailBase();
-        EXPECT_TRUE(shown(d, "skill_info_panel/unlock_text")) << c.id;
-        EXPECT_EQ(text(d, "skill_info_panel/unlock_text"), c.unlock);
-        EXPECT_FALSE(shown(d, "skill_info_panel/skill_level")) << c.id;
-        EXPECT_FALSE(shown(d, "skill_upgrade_panel")) << c.id;
+        EXPECT_TRUE(shownAt(d, "skill_info_panel/unlock_text")) << c.id;
+        EXPECT_EQ(labelAt(d, "skill_info_panel/unlock_text"), c.unlock);
+        EXPECT_FALSE(shownAt(d, "skill_info_panel/skill_level")) << c.id;
+        EXPECT_FALSE(shownAt(d, "skill_upgrade_panel")) << c.id;
     }
 
     // at the maximum: no upgrade panel
     skill("skd_demonroar")->baseLevel = 10;
     select(tab, "skd_demonroar");
-    EXPECT_FALSE(shown(tab->getDetailBase(), "skill_upgrade_panel"));
+    EXPECT_FALSE(shownAt(tab->getDetailBase(), "skill_upgrade_panel"));
     // a tag no icon has leaves the panel empty
     tab->showSkillTreeOneSkillInfo(99);
     EXPECT_EQ(tab->getSelectedIcon(), nullptr);
@@ -176,7 +166,7 @@ TEST_F(SkillTabTest, LevelUpSpendsPointsAndRefusesSilently) {
         EXPECT_EQ(skill(c.id)->baseLevel, c.learnedAfter) << c.id << " " << c.learned;
         EXPECT_EQ(hero->freeSkillPoints, c.pointsAfter) << c.id << " " << c.learned;
         EXPECT_EQ(skill(c.id)->spentPoints - spent, c.points - c.pointsAfter) << c.id;
-        EXPECT_EQ(text(tab->getBase(), "skill_point_panel/num"), std::to_string(c.pointsAfter)) << c.id;
+        EXPECT_EQ(labelAt(tab->getBase(), "skill_point_panel/num"), std::to_string(c.pointsAfter)) << c.id;
         hud->removeHeroBaseLayer();
         h.step(1);
     }
@@ -197,13 +187,13 @@ TEST_F(SkillTabTest, LevelUpReachesTheUnitAndOpensSkills) {
     EXPECT_EQ(hero->freeSkillPoints, 1);
     EXPECT_EQ(leader->getSelectedSkillInfo("skd_demonroar")->skillLevel, 4);
     eng::Node* d = tab->getDetailBase();
-    EXPECT_EQ(text(d, "skill_info_panel/skill_level/lv_num"), "4/10");
-    EXPECT_EQ(text(d, "skill_upgrade_panel/skill_level/lv_num"), "4");
-    EXPECT_EQ(text(iconPanel(*entry(tab, "skd_demonroar")), "level"), "4/10");
+    EXPECT_EQ(labelAt(d, "skill_info_panel/skill_level/lv_num"), "4/10");
+    EXPECT_EQ(labelAt(d, "skill_upgrade_panel/skill_level/lv_num"), "4");
+    EXPECT_EQ(labelAt(iconPanel(*entry(tab, "skd_demonroar")), "level"), "4/10");
     // the unit's unlock check opened the fireball at level 3: its icon is redrawn
     EXPECT_GE(skill("skd_fireball")->baseLevel, 1);
     EXPECT_NE(leader->getSelectedSkillInfo("skd_fireball"), nullptr);
-    EXPECT_FALSE(shown(iconPanel(*entry(tab, "skd_fireball")), "lock_bg"));
+    EXPECT_FALSE(shownAt(iconPanel(*entry(tab, "skd_fireball")), "lock_bg"));
 }
 
 TEST_F(SkillTabTest, RaisedLevelsSurviveASaveAndReload) {
@@ -303,14 +293,14 @@ TEST_F(SkillTableEdgeTest, MaximumZeroShowsOneAndNoRowRefuses) {
     skill("skd_demonroar")->baseLevel = 0;
     HudPartSkillLayer* tab = openSkills();
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(text(iconPanel(*entry(tab, "skd_demonroar")), "level"), "0/1");
+    EXPECT_EQ(labelAt(iconPanel(*entry(tab, "skd_demonroar")), "level"), "0/1");
     select(tab, "skd_demonroar");
     tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);
     EXPECT_EQ(skill("skd_demonroar")->baseLevel, 0);
     // fireball has no level row: refused, no cost shown
     skill("skd_fireball")->baseLevel = 0;
     select(tab, "skd_fireball");
-    EXPECT_FALSE(shown(tab->getDetailBase(), "skill_upgrade_panel/point_panel/num"));
+    EXPECT_FALSE(shownAt(tab->getDetailBase(), "skill_upgrade_panel/point_panel/num"));
     tab->pressSkillLvUpButton(nullptr, TouchType::ENDED);
     EXPECT_EQ(skill("skd_fireball")->baseLevel, 0);
     EXPECT_EQ(hero->freeSkillPoints, 5);

@@ -56,23 +56,16 @@ void scriptDialogueIds(const std::string& root, std::map<std::string, std::strin
     }
 }
 
-bool readTable(const std::string& file, DataRowList& rows) {
-    std::string text;
-    if (!read(file, text)) return false;
-    DataTable::parse(text.data(), text.size(), rows);
-    return true;
-}
-
 void checkQuestRewards(const gamedata::CheckContext& ctx) {
     const std::string& root = ctx.root();
     const std::string questFile = root + "data/quest_data.csv";
     const std::string rewardFile = root + "data/quest_reward_data.csv";
     const std::string bonusFile = root + "data/extra_bonus_data.csv";
     DataRowList quests, rewards, items, bonuses;
-    readTable(questFile, quests);
-    if (!readTable(rewardFile, rewards))
+    gamedata::readTableRows(questFile, quests);
+    if (!gamedata::readTableRows(rewardFile, rewards))
         ctx.problem(rewardFile, 0, "quest reward table missing or unreadable");
-    readTable(root + "data/item_data.csv", items);
+    gamedata::readTableRows(root + "data/item_data.csv", items);
     std::set<std::string> itemIds, rewardIds;
     for (const auto& row : items)
         if (!row.empty()) itemIds.insert(row[0]);
@@ -94,7 +87,7 @@ void checkQuestRewards(const gamedata::CheckContext& ctx) {
     for (const auto& row : quests)
         if (!row.empty() && !rewardIds.count(row[0]))
             ctx.problem(rewardFile, 0, "quest \"" + row[0] + "\" has no reward row");
-    readTable(bonusFile, bonuses);
+    gamedata::readTableRows(bonusFile, bonuses);
     for (const auto& row : bonuses) {
         std::vector<std::string> cells;
         for (size_t i = 1; i < row.size(); ++i)

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "GameDataTool.h"
+#include "eng/Plist.h"
 
 namespace gamedata {
 
@@ -85,6 +86,30 @@ bool loadDocument(const std::string& path, const Options& options, std::string& 
     if (readDocument(path, options.keys, text, error)) return true;
     std::fprintf(stderr, "gamedata: %s: %s\n", path.c_str(), error.c_str());
     return false;
+}
+
+bool readTableRows(const std::string& path, DataRowList& rows) {
+    std::string text, error;
+    if (!readDocument(path, Options().keys, text, error)) return false;
+    DataTable::parse(text.data(), text.size(), rows);
+    return true;
+}
+
+std::set<std::string> tableKeys(const DataRowList& rows) {
+    std::set<std::string> keys;
+    for (const auto& row : rows)
+        if (!row.empty()) keys.insert(row[0]);
+    return keys;
+}
+
+std::set<std::string> atlasFrameNames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    const std::optional<eng::PlistValue> plist = eng::parsePlist(text);
+    if (const eng::PlistValue* frames = plist ? plist->get("frames") : nullptr)
+        for (const auto& [name, value] : frames->dict) names.insert(name);
+    return names;
 }
 
 }  // namespace gamedata

@@ -2,9 +2,11 @@
 // Shared pieces of the gamedata tool: reading a document that may be packed
 // or plain, the packed-folder table, and the commands.
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/DataTable.h"
 #include "core/EncryptedDataFile.h"
 
 namespace gamedata {
@@ -27,6 +29,15 @@ bool readDocument(const std::string& path, const EncryptedDataKeys& keys, std::s
                   std::string& error);
 /// readDocument that says on stderr why it failed.
 bool loadDocument(const std::string& path, const Options& options, std::string& text);
+
+/// The rows of a data table (packed or plain, read with the built-in keys);
+/// false when the file cannot be read.
+bool readTableRows(const std::string& path, DataRowList& rows);
+/// The first cells of `rows`: the keys the game looks rows up by.
+std::set<std::string> tableKeys(const DataRowList& rows);
+/// The frame names of a sprite-frame list (plist); empty when it cannot be
+/// read or holds no "frames".
+std::set<std::string> atlasFrameNames(const std::string& path);
 
 bool readBytes(const std::string& path, std::vector<unsigned char>& bytes);
 /// Writes a file (creating its folder), leaving an equal file untouched. A

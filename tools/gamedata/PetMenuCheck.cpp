@@ -1,41 +1,17 @@
 #include "PetMenuCheck.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "GameDataTool.h"
 #include "core/DataTable.h"
-#include "eng/Plist.h"
 
 namespace {
-
-bool readTable(const std::string& file, DataRowList& rows) {
-    std::string text;
-    std::string error;
-    if (!gamedata::readDocument(file, gamedata::Options().keys, text, error)) return false;
-    DataTable::parse(text.data(), text.size(), rows);
-    return true;
-}
 
 const std::vector<std::string>* rowOf(const DataRowList& rows, const std::string& key) {
     for (const auto& row : rows)
         if (!row.empty() && row[0] == key) return &row;
     return nullptr;
-}
-
-/// The frame names of an atlas; empty when it cannot be read.
-std::set<std::string> atlasFrames(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::set<std::string> names;
-    const std::optional<eng::PlistValue> plist = eng::parsePlist(text.str());
-    const eng::PlistValue* frames = plist ? plist->get("frames") : nullptr;
-    if (frames)
-        for (const auto& [name, value] : frames->dict) names.insert(name);
-    return names;
 }
 
 // The farewell roll weighs the first five candidates.
@@ -47,11 +23,11 @@ void gamedata::checkHeroMenuPets(const CheckContext& ctx) {
     const std::string root = ctx.root();
     const std::string tameFile = root + "data/tame_mon_data.csv";
     DataRowList tames, dismantles, items;
-    if (!readTable(tameFile, tames)) return;  // the table checks report a missing table
-    readTable(root + "data/dismantle_data.csv", dismantles);
-    readTable(root + "data/item_data.csv", items);
+    if (!gamedata::readTableRows(tameFile, tames)) return;  // the table checks report a missing table
+    gamedata::readTableRows(root + "data/dismantle_data.csv", dismantles);
+    gamedata::readTableRows(root + "data/item_data.csv", items);
     const std::string atlas = root + "illust/taming/taming_head.plist";
-    const std::set<std::string> frames = atlasFrames(atlas);
+    const std::set<std::string> frames = gamedata::atlasFrameNames(atlas);
     if (frames.empty()) ctx.problem(atlas, 0, "the portrait atlas holds no frames");
 
     for (size_t r = 0; r < tames.size(); ++r) {

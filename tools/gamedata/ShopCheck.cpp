@@ -34,20 +34,6 @@ bool read(const std::string& path, std::string& text) {
     return gamedata::readDocument(path, gamedata::Options().keys, text, error);
 }
 
-bool readTable(const std::string& file, DataRowList& rows) {
-    std::string text;
-    if (!read(file, text)) return false;
-    DataTable::parse(text.data(), text.size(), rows);
-    return true;
-}
-
-std::set<std::string> firstCells(const DataRowList& rows) {
-    std::set<std::string> ids;
-    for (const auto& row : rows)
-        if (!row.empty()) ids.insert(row[0]);
-    return ids;
-}
-
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -62,10 +48,10 @@ void checkRunesAndEggs(const gamedata::CheckContext& ctx, const DataRowList& ite
     const std::string& root = ctx.root();
     const std::string runeFile = root + "data/item_rune_option_data.csv";
     DataRowList runes, recipes, trainings, chars;
-    readTable(runeFile, runes);
-    readTable(root + "data/rune_upgrade_data.csv", recipes);
-    readTable(root + "data/rune_upgrade_train.csv", trainings);
-    readTable(root + "data/char_data.csv", chars);
+    gamedata::readTableRows(runeFile, runes);
+    gamedata::readTableRows(root + "data/rune_upgrade_data.csv", recipes);
+    gamedata::readTableRows(root + "data/rune_upgrade_train.csv", trainings);
+    gamedata::readTableRows(root + "data/char_data.csv", chars);
     // Parsed rows start at the line after the header, line 2.
     for (size_t r = 0; r < runes.size(); ++r) {
         const std::string code = runes[r].size() > 3 ? runes[r][3] : "";
@@ -73,7 +59,8 @@ void checkRunesAndEggs(const gamedata::CheckContext& ctx, const DataRowList& ite
             ctx.problem(runeFile, r + 2,
                         "rune \"" + runes[r][0] + "\": slot code \"" + code + "\" is not w, a or s");
     }
-    const std::set<std::string> recipeIds = firstCells(recipes), charIds = firstCells(chars);
+    const std::set<std::string> recipeIds = gamedata::tableKeys(recipes),
+                                charIds = gamedata::tableKeys(chars);
     const std::string trainFile = root + "data/rune_upgrade_train.csv";
     for (size_t r = 0; r < trainings.size(); ++r)
         for (size_t c = 3; c < trainings[r].size() && c <= 4; ++c)
@@ -148,10 +135,10 @@ void checkWorkshopRecipes(const gamedata::CheckContext& ctx, const std::set<std:
     const std::string trainFile = root + "data/recipe_train.csv";
     const std::string commonFile = root + "data/common_train_data.csv";
     DataRowList recipes, trainings, runeTrainings, common;
-    readTable(recipeFile, recipes);
-    readTable(trainFile, trainings);
-    readTable(root + "data/rune_upgrade_train.csv", runeTrainings);
-    readTable(commonFile, common);
+    gamedata::readTableRows(recipeFile, recipes);
+    gamedata::readTableRows(trainFile, trainings);
+    gamedata::readTableRows(root + "data/rune_upgrade_train.csv", runeTrainings);
+    gamedata::readTableRows(commonFile, common);
     // The parsed rows start at the first line after the header (line 2).
     for (size_t r = 0; r < recipes.size(); ++r) {
         const auto& row = recipes[r];
@@ -166,7 +153,7 @@ void checkWorkshopRecipes(const gamedata::CheckContext& ctx, const std::set<std:
                 ctx.problem(recipeFile, r + 2, "material \"" + row[c] + "\" needs a count above 0");
         }
     }
-    std::set<std::string> recipeIds = firstCells(recipes), trainIds = firstCells(trainings);
+    std::set<std::string> recipeIds = gamedata::tableKeys(recipes), trainIds = gamedata::tableKeys(trainings);
     for (size_t r = 0; r < trainings.size(); ++r)
         for (size_t c = 3; c < trainings[r].size(); ++c)
             if (trainings[r][c] != "-1" && !recipeIds.count(trainings[r][c]))
@@ -181,12 +168,12 @@ void checkWorkshopRecipes(const gamedata::CheckContext& ctx, const std::set<std:
 void checkShop(const gamedata::CheckContext& ctx) {
     const std::string& root = ctx.root();
     DataRowList itemRows, packageRows, dismantleRows, tameRows;
-    readTable(root + "data/item_data.csv", itemRows);
-    readTable(root + "data/package_item_data.csv", packageRows);
-    readTable(root + "data/dismantle_data.csv", dismantleRows);
-    readTable(root + "data/tame_mon_data.csv", tameRows);
-    const std::set<std::string> items = firstCells(itemRows), tames = firstCells(tameRows);
-    checkCatalogue(ctx, items, firstCells(packageRows));
+    gamedata::readTableRows(root + "data/item_data.csv", itemRows);
+    gamedata::readTableRows(root + "data/package_item_data.csv", packageRows);
+    gamedata::readTableRows(root + "data/dismantle_data.csv", dismantleRows);
+    gamedata::readTableRows(root + "data/tame_mon_data.csv", tameRows);
+    const std::set<std::string> items = gamedata::tableKeys(itemRows), tames = gamedata::tableKeys(tameRows);
+    checkCatalogue(ctx, items, gamedata::tableKeys(packageRows));
     checkWorkshopRecipes(ctx, items);
 
     const std::string packageFile = root + "data/package_item_data.csv";
