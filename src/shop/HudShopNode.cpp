@@ -653,6 +653,7 @@ void HudShopNode::refreshShopCounts() {
 }
 
 void HudShopNode::showShopSaveResult(bool saved) {
+    saveResult_ = saved ? 1 : 0;
     GamePlaySceneServices* scene = hud_ ? hud_->getSceneServices() : nullptr;
     if (!scene) return;
     scene->showShortMessage(0, getLocalString(saved ? "msg_data_saved" : "msg_data_save_failed"),
@@ -732,6 +733,7 @@ void HudShopNode::addShopPetEggOpen() {
     // The egg's price was taken and the egg granted unsaved: this one save
     // keeps price and pets together (also when the egg hatched nothing).
     hatchSaved_ = GameProgress::getInstance()->savePlayAllData();
+    saveResult_ = hatchSaved_ ? 1 : 0;
 }
 
 void HudShopNode::showEquipInfoPopup(ST_ITEM* item, std::function<void()> onClose) {

@@ -132,6 +132,8 @@ class HudShopNode : public eng::Node, public ShopSaleHost, public ShopAniEndServ
     const std::string& getPendingVideoGift() const { return pendingVideoGift_; }
     /// The result of the last hatch's save (true before any hatch).
     bool lastHatchSaved() const { return hatchSaved_; }
+    /// The last save this screen made or reported: -1 none, 0 failed, 1 written.
+    int lastSaveResult() const { return saveResult_; }
 
   protected:
     explicit HudShopNode(GamePlayHUDLayer* hud) : hud_(hud) {}
@@ -171,5 +173,6 @@ class HudShopNode : public eng::Node, public ShopSaleHost, public ShopAniEndServ
     /// The egg being hatched ("itegg_white" hatches rarer pets less often).
     std::string eggId_;
     bool hatchSaved_ = true;
+    int saveResult_ = -1;
     bool bannerShown_ = false;
 };
