@@ -832,14 +832,19 @@ void HudShopNode::shopPetEggOpenAniEnd() {
     showPetEggOpenResult(0);
 }
 
-void HudShopNode::showBoxOpenResult(int index) {
+const GACHA_BOX_INFO* HudShopNode::resultToShow(int index) {
     removePopupNode();
     std::vector<GACHA_BOX_INFO>& results = pendingResults();
-    if (index < 0 || index >= static_cast<int>(results.size())) {
-        results.clear();
-        return;
-    }
-    const GACHA_BOX_INFO result = results[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(results.size()))
+        return &results[static_cast<std::size_t>(index)];
+    results.clear();
+    return nullptr;
+}
+
+void HudShopNode::showBoxOpenResult(int index) {
+    const GACHA_BOX_INFO* pendingResult = resultToShow(index);
+    if (!pendingResult) return;
+    const GACHA_BOX_INFO result = *pendingResult;
     const int next = index + 1;
     auto onClose = [this, next] {
         if (lock_.ready) pressBoxOpenResultPopUpCloseButton(next);
@@ -872,14 +877,9 @@ void HudShopNode::showBoxOpenResult(int index) {
 }
 
 void HudShopNode::showPetEggOpenResult(int index) {
-    removePopupNode();
-    std::vector<GACHA_BOX_INFO>& results = pendingResults();
-    if (index < 0 || index >= static_cast<int>(results.size())) {
-        results.clear();
-        return;
-    }
-    ST_PET_UNIT_INFO* pet =
-        HeroBandInfo::getInstance()->getOnePetUnitByPetPk(results[static_cast<std::size_t>(index)].itemKey);
+    const GACHA_BOX_INFO* result = resultToShow(index);
+    if (!result) return;
+    ST_PET_UNIT_INFO* pet = HeroBandInfo::getInstance()->getOnePetUnitByPetPk(result->itemKey);
     if (!pet) return;
     rempvePopupDetailNode();
     setDetailPopup(createPetCardPopup(pet, index + 1, [this](int tag) {

@@ -34,6 +34,7 @@
 
 class GamePlayHUDLayer;
 class TileMapCombineNode;
+struct GACHA_BOX_INFO;
 
 class HudShopNode : public eng::Node, public ShopSaleHost, public ShopAniEndServices {
   public:
@@ -154,6 +155,9 @@ class HudShopNode : public eng::Node, public ShopSaleHost, public ShopAniEndServ
     /// after the name when it is 2 or more).
     void showItemBasicPopup(const std::string& itemId, int count, std::function<void()> onClose);
     void showCardOpenPopup();
+    /// Removes the popup; the index-th pending result, or none (past the end
+    /// the queue is emptied).
+    const GACHA_BOX_INFO* resultToShow(int index);
     void refreshTabButtons();
 
     GamePlayHUDLayer* hud_ = nullptr;

@@ -18,7 +18,10 @@
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
 #include "core/TableCells.h"
+#include "eng/AudioEngine.h"
 #include "eng/FileUtils.h"
+#include "eng/spine/SkeletonData.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "eng/ui/UI.h"
 #include "frontend/AdServices.h"
 #include "hud/EmptyNode.h"
@@ -29,7 +32,9 @@
 #include "plat/RandomDevice.h"
 #include "shop/HudShopNode.h"
 #include "shop/ShopEffect.h"
+#include "support/NodeReads.h"
 #include "support/RollSeeds.h"
+#include "support/SaveBlocker.h"
 
 namespace {
 
@@ -86,12 +91,10 @@ class HudShopNodeTest : public HudSceneFixture {
         return parent && !parent->getChildren().empty() ? parent->getChildren().back() : nullptr;
     }
     static std::string text(eng::Node* parent, const std::string& path) {
-        auto* t = eng::findPath<eng::ui::Text>(parent, path);
-        return t ? t->getString() : "<none>";
+        return testsupport::textAt(parent, path);
     }
     static bool shown(eng::Node* parent, const std::string& path) {
-        eng::Node* n = eng::findPath(parent, path);
-        return n && n->isVisible();
+        return testsupport::shownAt(parent, path);
     }
     /// The text key the open common message shows, by its localised text.
     static std::string messageText(HudShopNode* shop) {
@@ -460,24 +463,18 @@ TEST_F(HudShopNodeTest, WhiteEggGradeByRoll) {
 
 TEST_F(HudShopNodeTest, FailedHatchSaveKeepsPriceAndPetsInMemoryAndTheOldFileOnDisk) {
     HudShopNode* shop = open(0);
-    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
-    const std::string playData = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);
-    std::string before;
-    ASSERT_TRUE(getFileDataText(playData, before));
-    const std::string blocker = playData + ".saving";
-    ASSERT_TRUE(eng::FileUtils::getInstance()->createDirectory(blocker));
+    testsupport::PlayDataSaveBlocker blocker;
+    ASSERT_TRUE(blocker.arm());
     HeroBandInfo* band = HeroBandInfo::getInstance();
     const std::size_t pets = band->pets.size();
     buy(shop, "itegg_white");
     EXPECT_FALSE(shop->lastHatchSaved());
     EXPECT_EQ(inven->getGem(), 975);
     EXPECT_EQ(band->pets.size(), pets + 1);
-    std::string after;
-    ASSERT_TRUE(getFileDataText(playData, after));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(blocker.current(), blocker.before);
     // The egg's end reports the failed save, not "saved".
     ASSERT_GT(stepUntil([&] { return shop->getDetailPopup() != nullptr; }), 0);
-    ::rmdir(blocker.c_str());
+    blocker.release();
     ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
     cJSON* doc = readJsonLocalDataFile(LOCAL_DATA_PLAY_DATA);
     ASSERT_NE(doc, nullptr);
@@ -572,6 +569,61 @@ TEST_F(HudShopNodeTest, BannerShowsWhileTheShopIsOpen) {
     EXPECT_TRUE(plat::AdsFake::isBannerShown(HudShopNode::kBannerName));
     hud->removeHudShopNode();
     EXPECT_FALSE(plat::AdsFake::isBannerShown(HudShopNode::kBannerName));
+}
+
+TEST_F(HudShopNodeTest, EachOpeningPlaysItsSkeletonCodeAndSound) {
+    using Open = void (HudShopNode::*)(const std::string&);
+    struct Case {
+        Open open;
+        const char* id;
+        const char* skeleton;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {&HudShopNode::showBoxOpenAnimation, "itbox_weapon", "weaponopen", ANI_END_BOX_OPEN},
+        {&HudShopNode::showBoxOpenAnimation, "itbox_armor", "armoropen", ANI_END_BOX_OPEN},
+        {&HudShopNode::showBoxOpenAnimation, "itbox_accessory", "accessoryopen", ANI_END_BOX_OPEN},
+        {&HudShopNode::showBoxOpenAnimation, "itbox_rune", "runeopen", ANI_END_BOX_OPEN},
+        {&HudShopNode::showBoxOpenAnimation, "itbox_card_random", "cardopen", ANI_END_BOX_OPEN},
+        {&HudShopNode::showGachaBoxOpenAnimation, "itgacha_fire", "gacha_fireopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showGachaBoxOpenAnimation, "itgacha_ice", "gacha_iceopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showGachaBoxOpenAnimation, "itgacha_earth", "gacha_earthopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showGachaBoxOpenAnimation, "itgacha_aurum", "gacha_aurumopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showBonusBoxOpenAnimation, "itbonus_box", "bonusopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showBonusBoxOpenAnimation, "itbox_gold_normal", "ngoldopen", ANI_END_GACHA_BOX_OPEN},
+        {&HudShopNode::showBonusBoxOpenAnimation, "itbox_gold_super", "sgoldopen", ANI_END_GACHA_BOX_OPEN},
+    };
+    HudShopNode* shop = open(0);
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    auto effects = [&] {
+        int n = 0;
+        for (const eng::AudioEngine::Call& call : audio->calls())
+            n += call.name == "playEffect" && call.path == "res/sound/fx_boxopen.mp3";
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        audio->clearCalls();
+        (shop->*c.open)(c.id);
+        auto* layer = dynamic_cast<ShopEffectLayer*>(shop->getPopup());
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->getAnimation(), nullptr);  // the skeleton loads from the shipped data
+        EXPECT_EQ(layer->getAnimation()->getSkeletonData()->hash, c.skeleton);
+        EXPECT_EQ(layer->getEndCode(), c.code);
+        EXPECT_EQ(effects(), 1);
+    }
+    // The egg: its own skeleton and atlas, no sound.
+    for (int stage : {1, 2}) {
+        audio->clearCalls();
+        shop->showPetEggOpenAnimation(stage);
+        auto* layer = dynamic_cast<ShopEffectLayer*>(shop->getPopup());
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->getAnimation(), nullptr);
+        EXPECT_EQ(layer->getAnimation()->getSkeletonData()->hash,
+                  stage == 1 ? "egg" : "socketing_effect_glow");
+        EXPECT_EQ(layer->getEndCode(), stage == 1 ? ANI_END_PET_EGG_OPEN : ANI_END_PET_EGG_OPEN_END);
+        EXPECT_EQ(effects(), 0);
+    }
 }
 
 }  // namespace
