@@ -163,6 +163,13 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
              : a == "--background" ? options.backgroundAt
              : a == "--play-at"    ? options.playAt
                                    : options.foregroundAt) = n;
+        } else if (a == "--gem-shop") {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parseCount(v, options.gemShopAt)) {
+                error = "--gem-shop takes a frame number";
+                return false;
+            }
         } else if (a == "--seed") {
             std::string v;
             if (!value(v)) return false;
@@ -195,7 +202,7 @@ void printHostUsage() {
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
         "                 [--input FILE]\n"
-        "                 [--talk N]\n"
+        "                 [--talk N] [--gem-shop N]\n"
         "Runs the game's start-up road headless and prints what happens.\n"
         "  --res DIR         the res folder to read (default: <bin>/../res, the bundled data)\n"
         "  --writable DIR    the writable folder for local data files\n"
@@ -223,6 +230,9 @@ void printHostUsage() {
         "                    popup's OK or close), or with none open a quest's Accept or its\n"
         "                    interaction button;\n"
         "                    dialogue lines and rewards are always printed\n"
+        "  --gem-shop N      from frame N, once the HUD takes touches: open the gem shop, buy gems,\n"
+        "                    a fire gacha and a white egg, walk their results, close it (prints each\n"
+        "                    change of the shop)\n"
         "  --page URL=KIND   how the web-view page URL loads: finish, fail, never or link:URL2\n"
         "  --area ID         load the area ID (a map_data row) into a map node and print its\n"
         "                    sub-maps, bodies, grids, named and boundary points and a sample path\n"

@@ -21,6 +21,7 @@ struct HostOptions {
     int backgroundAt = -1;  // --background N: send the app to the background before frame N
     int foregroundAt = -1;  // --foreground N: bring it back before frame N
     int playAt = -1;        // --play-at N: touch the title's Play before frame N (-1: once it takes touches)
+    int gemShopAt = -1;     // --gem-shop N: the gem shop run from frame N (host/HostShop.h)
     bool seeded = false;    // --seed S: deterministic random device and clock
     unsigned long long seed = 0;
     bool realtime = false;  // --realtime: sleep 1/60 s per frame

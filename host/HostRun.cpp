@@ -4,6 +4,7 @@
 #include "HostInput.h"
 #include "HostPause.h"
 #include "HostPlay.h"
+#include "HostShop.h"
 
 #include <cjson/cJSON.h>
 #include <unistd.h>
@@ -234,6 +235,7 @@ int runStartupRoad(const HostOptions& options) {
     std::printf("  scene %s\n", lastScene.c_str());
 
     PlayReporter play(options.playAt);
+    ShopReporter shop(options.gemShopAt);
     bool wasRunning = true;
     int frameRun = 0;
     // Every event engine of the run prints the events and actions it runs.
@@ -307,6 +309,7 @@ int runStartupRoad(const HostOptions& options) {
         play.afterFrame(frame);
         if (input) input->afterFrame(frame);
         pause.afterFrame(frame);
+        shop.afterFrame(frame);
         calls.report("  ");
         settings.report("  ");
         optionsFile.report("  ");
@@ -315,6 +318,7 @@ int runStartupRoad(const HostOptions& options) {
     }
 
     play.summary();
+    shop.summary();
     removeHostDialogPrinters();
     GameMsgEvent::setDefaultRunListener(nullptr);
     if (GameMsgEvent* events = GameMsgEvent::peekInstance()) events->setRunListener(nullptr);

@@ -28,6 +28,7 @@
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
 #include "shop/GamePopupShopNode.h"
+#include "shop/HudShopNode.h"
 #include "units/AttackBulletAniEventNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 #include "units/UnitEffects.h"
@@ -423,16 +424,20 @@ void GamePlayHUDLayer::removeSummonPetUnit() {
 void GamePlayHUDLayer::showHudShopNode(int mode, int tab) {
     if (mode != 1) return;
     removeHudShopNode();
-    hudShop_ = HudScreenStandIn::create("hud_shop", tab);
+    hudShop_ = HudShopNode::create(this);
     if (!hudShop_) return;
     addChild(hudShop_, kHudShopZ);
     raiseSubPopup(hudShopRaised_);
+    hudShop_->showGemShop(tab);
 }
 
 void GamePlayHUDLayer::removeHudShopNode() {
     if (!hudShop_) return;
-    hudShop_->removeFromParent();
+    // The field is cleared first: the shop may be closing itself.
+    HudShopNode* shop = hudShop_;
     hudShop_ = nullptr;
+    shop->removeFromParent();
+    hideAdMobScreen(HudShopNode::kBannerName);
     lowerSubPopup(hudShopRaised_);
 }
 

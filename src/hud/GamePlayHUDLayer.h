@@ -43,6 +43,7 @@ class HudHeroBaseLayer;
 class HudPauseLayer;
 class GamePopupShopNode;
 class HudScreenStandIn;
+class HudShopNode;
 class TileMapCombineNode;
 class virtualPadLayer;
 struct ST_ITEM;
@@ -147,7 +148,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
 
     HudPauseLayer* getPauseLayer() const { return pauseLayer_; }
     HudHeroBaseLayer* getHeroMenu() const { return heroMenu_; }
-    HudScreenStandIn* getHudShop() const { return hudShop_; }
+    HudShopNode* getHudShop() const { return hudShop_; }
     /// The open map shop, the popup shop or a stand-in, or null.
     eng::Node* getPopupShop() const;
     /// The open popup shop, or null (also while a stand-in is open).
@@ -318,7 +319,7 @@ class GamePlayHUDLayer : public eng::Layer, public EventHudServices, public Hero
     // screens; each `...Raised_` records that its opener raised the count
     HudPauseLayer* pauseLayer_ = nullptr;
     HudHeroBaseLayer* heroMenu_ = nullptr;
-    HudScreenStandIn* hudShop_ = nullptr;
+    HudShopNode* hudShop_ = nullptr;
     GamePopupShopNode* popupShop_ = nullptr;
     HudScreenStandIn* popupShopStandIn_ = nullptr;
     eng::Node* cheatNode_ = nullptr;

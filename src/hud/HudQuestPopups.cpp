@@ -47,13 +47,6 @@ void setFittedText(eng::ui::Text* text, const std::string& value) {
     text->setScaleX(laidOut > 0.f && width > laidOut ? laidOut / width : 1.0f);
 }
 
-eng::Rect worldRect(eng::Node* node) {
-    if (!node) return {};
-    return eng::Rect(
-        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition(),
-        node->getContentSize());
-}
-
 eng::ui::Button* button(eng::Node* parent, const char* path) {
     return eng::findPath<eng::ui::Button>(parent, path);
 }
@@ -239,7 +232,8 @@ void GamePlayHUDLayer::pressPopupRunQuestListSelectButton(eng::Node* row, int to
         return;
     }
     if (static_cast<TouchType>(touchEvent) != TouchType::ENDED) return;
-    if (!isListRowTapped(row, widget->getTouchEndPosition(), worldRect(listView_), inputLock_.ready)) return;
+    if (!isListRowTapped(row, widget->getTouchEndPosition(), worldRectOf(listView_), inputLock_.ready))
+        return;
     setShowMinTime();
     auto* quest = static_cast<QUEST_INFO*>(row->getUserData());
     if (!quest) return;
@@ -299,7 +293,8 @@ void GamePlayHUDLayer::pressWayPointSelectButton(eng::Node* row, int touchEvent)
         return;
     }
     if (static_cast<TouchType>(touchEvent) != TouchType::ENDED) return;
-    if (!isListRowTapped(row, widget->getTouchEndPosition(), worldRect(listView_), inputLock_.ready)) return;
+    if (!isListRowTapped(row, widget->getTouchEndPosition(), worldRectOf(listView_), inputLock_.ready))
+        return;
     showWaypointMoveAskPopup(row->getName());
     setShowMinTime();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The in-play screens that grow with later parts of the game (the gem
-// and gold shop, the map shop popup): a plain
+// The in-play screens that grow with later parts of the game (the map
+// shop popup): a plain
 // layer that knows what it is and which page it opened on, with the entry
 // points the HUD drives (its input lock and the back-key offer).
 
@@ -12,7 +12,7 @@
 
 class HudScreenStandIn : public eng::Layer {
   public:
-    /// `kind` names the screen ("hud_shop", "popup_shop").
+    /// `kind` names the screen ("popup_shop").
     static HudScreenStandIn* create(const std::string& kind, int page);
 
     const std::string& kind() const { return kind_; }

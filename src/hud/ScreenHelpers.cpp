@@ -36,6 +36,13 @@ void listRowTouchBegan(eng::Node* row) {
         holder->point = holder->getParent()->convertToWorldSpace(holder->getPosition());
 }
 
+eng::Rect worldRectOf(eng::Node* node) {
+    if (!node) return {};
+    return eng::Rect(
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition(),
+        node->getContentSize());
+}
+
 bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect& listRect, bool lockOff) {
     EmptyNode* holder = rowHolder(row);
     if (!lockOff || !holder) return false;

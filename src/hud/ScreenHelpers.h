@@ -27,6 +27,10 @@ void listRowTouchBegan(eng::Node* row);
 /// along each axis since the touch began (the list did not scroll).
 bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect& listRect, bool lockOff);
 
+/// The node's rectangle in world space: its position (through its parent)
+/// and its content size. Empty without a node.
+eng::Rect worldRectOf(eng::Node* node);
+
 /// Lays `rows` out in a new holder node at (0, 0) inside `list`: row n at
 /// the first template's position plus n times the pitch between the two
 /// templates (both stay hidden). When the rows need more height than the

@@ -262,8 +262,9 @@ class GamePlayScene : public eng::Layer,
     bool isAdDungeonOfferOpen() const override { return arenaPopup_ != nullptr; }
     /// The watched video's entry: a dim cover over the offer, then the move.
     void moveAdDungeon() override;
-    bool isGemShopOpen() const override { return false; }
-    void checkAdFreeOkShopItem() override {}
+    /// The HUD's gem shop takes every reward while it is open.
+    bool isGemShopOpen() const override;
+    void checkAdFreeOkShopItem() override;
     bool hasDialogLayer() const override { return dialogLayer_ != nullptr; }
     /// The dialogue's video bonus popup is up.
     bool isQuestRewardAdBonusOpen() const override;

@@ -29,6 +29,7 @@
 #include "play/GamePlayScene.h"
 #include "play/LoadingScene.h"
 #include "play/TileMapCombineNode.h"
+#include "shop/HudShopNode.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
 #include "units/GameUnitB2DBodyNode.h"
@@ -471,6 +472,14 @@ void GamePlayScene::pressAdDunButton(const std::string& mapId) {
     common->adDungeonMapId = mapId;
     common->addAdDungeonCount();
     adShowScreen(network, kind);
+}
+
+bool GamePlayScene::isGemShopOpen() const {
+    return hudLayer_ && hudLayer_->getHudShop();
+}
+
+void GamePlayScene::checkAdFreeOkShopItem() {
+    if (HudShopNode* shop = hudLayer_ ? hudLayer_->getHudShop() : nullptr) shop->checkAdFreeOkShopItem();
 }
 
 void GamePlayScene::moveAdDungeon() {

@@ -5,6 +5,7 @@
 #include "heromenu/HeroMenuFixture.h"
 #include "heromenu/HudPartPetLayer.h"
 #include "heromenu/InvenStatDetailInfoNode.h"
+#include "shop/HudShopNode.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(HeroMenuFrameTest, CloseButtonAndGemShop) {
     // the gold and gem panel opens the shop over the menu; the map stays stopped
     tapNode(menu->getVcPanel());
     ASSERT_NE(hud->getHudShop(), nullptr);
-    EXPECT_EQ(hud->getHudShop()->page(), 0);
+    EXPECT_EQ(hud->getHudShop()->getTab(), 0);
     hud->removeHudShopNode();
     EXPECT_EQ(hud->getHeroMenu(), menu);
     EXPECT_EQ(menu->getCurrentTab(), 0);

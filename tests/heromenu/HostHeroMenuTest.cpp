@@ -11,10 +11,7 @@ namespace {
 
 // The prologue's intro lines, then the help overlay.
 std::string intro(int frames) {
-    std::string args = "--frames " + std::to_string(frames) + " --seed 3";
-    for (int f = 300; f <= 350; f += 10)
-        args += " --tap " + std::to_string(f) + ":monologue --tap " + std::to_string(f + 1) + ":box_dialog";
-    return args + " --back 380";
+    return testsupport::newGameIntroArgs(frames, 3);
 }
 
 // The output of a seeded host run, which a second run must repeat; empty

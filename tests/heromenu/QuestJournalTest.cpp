@@ -7,6 +7,7 @@
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
 #include "heromenu/HudPartQuestLayer.h"
+#include "support/NodeReads.h"
 
 namespace {
 
@@ -73,12 +74,10 @@ class QuestJournalTest : public HeroMenuFixture {
         return menu ? menu->getQuestLayer() : nullptr;
     }
     static std::string text(eng::Node* parent, const std::string& path) {
-        auto* t = eng::findPath<eng::ui::Text>(parent, path);
-        return t ? t->getString() : "<none>";
+        return testsupport::textAt(parent, path);
     }
     static bool shown(eng::Node* parent, const std::string& path) {
-        eng::Node* n = eng::findPath(parent, path);
-        return n && n->isVisible();
+        return testsupport::shownAt(parent, path);
     }
 };
 

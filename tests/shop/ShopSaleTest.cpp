@@ -22,6 +22,7 @@
 #include "shop/ShopSale.h"
 #include "support/GameDataScope.h"
 #include "support/RollSeeds.h"
+#include "support/SaveBlocker.h"
 
 namespace {
 
@@ -162,24 +163,17 @@ TEST_F(ShopSaleTest, RefusalsComeBeforeThePayment) {
 
 TEST_F(ShopSaleTest, AFailedSaveKeepsPriceAndGoodsInMemoryAndTheOldFilesOnDisk) {
     inven->setGem(100);
-    ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
-    const std::string playData = getSaveDataFilePath(LOCAL_DATA_PLAY_DATA);
-    std::string before;
-    ASSERT_TRUE(getFileDataText(playData, before));
-
-    const std::string blocker = playData + ".saving";
-    ASSERT_TRUE(eng::FileUtils::getInstance()->createDirectory(blocker));
+    testsupport::PlayDataSaveBlocker blocker;
+    ASSERT_TRUE(blocker.arm());
     ShopSale sale = buyGemShopEntry("fit_iron_helm", entries, &shop, "en");
     EXPECT_EQ(sale.result, ShopBuyResult::Sold);
     EXPECT_FALSE(sale.saved);
     EXPECT_EQ(shop.saveResults, std::vector<bool>{false});
     EXPECT_EQ(inven->getGem(), 10);
     EXPECT_EQ(equipCount("fit_iron_helm"), 3);
-    std::string after;
-    ASSERT_TRUE(getFileDataText(playData, after));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(blocker.current(), blocker.before);
 
-    ::rmdir(blocker.c_str());
+    blocker.release();
     ASSERT_TRUE(GameProgress::getInstance()->savePlayAllData());
     ItemInven::destroyInstance();
     cJSON* doc = readJsonLocalDataFile(LOCAL_DATA_PLAY_DATA);

@@ -28,4 +28,14 @@ inline ProgramRun runBuiltProgram(const std::string& name, const std::string& ar
     return r;
 }
 
+/// game-host words for the bundled new game up to play: `frames` frames,
+/// seed `seed`, the prologue's intro lines tapped through (frames 300 to
+/// 351) and its help overlay closed with the back key at frame 380.
+inline std::string newGameIntroArgs(int frames, int seed) {
+    std::string args = "--frames " + std::to_string(frames) + " --seed " + std::to_string(seed);
+    for (int f = 300; f <= 350; f += 10)
+        args += " --tap " + std::to_string(f) + ":monologue --tap " + std::to_string(f + 1) + ":box_dialog";
+    return args + " --back 380";
+}
+
 }  // namespace testsupport
