@@ -894,18 +894,7 @@ void HudPartPetLayer::showAddMatItemInfo() {
     if (const std::vector<std::string>* row = tableRow("item_data", id)) {
         heromenu::setLabel(box, "text_title", getLocalString(rowCellText(row, 1)));
         heromenu::setLabel(box, "text_contents", getLocalString(rowCellText(row, 2)));
-        const std::string icon = rowCellText(row, 4);
-        auto* image = box->getChildByName<eng::ui::ImageView>("icon");
-        if (image && rowCellText(row, 3) == "ity_card") {
-            // A card cell names its frame without the file ending; a name
-            // of four characters or fewer names none.
-            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kPortraitAtlas);
-            const std::string frame = icon.size() > 4 ? icon.substr(0, icon.size() - 4) : std::string();
-            image->setVisible(!frame.empty());
-            if (!frame.empty()) image->loadTexture(frame, eng::ui::TextureResType::PLIST);
-        } else if (image) {
-            image->loadTexture("res/icon/itemicon/" + icon);
-        }
+        loadItemPicture(box->getChildByName<eng::ui::ImageView>("icon"), id);
     }
     box->setScale(0.f);
     box->runAction(eng::ScaleTo::create(0.3f, 1.f));
