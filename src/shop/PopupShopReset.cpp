@@ -135,9 +135,10 @@ void GamePopupShopNode::statPointResetAniEnd() {
 }
 
 void GamePopupShopNode::showSkillPointResetAni(int stage) {
-    showEffectAnimation(shopSkillEffect(stage == 1 ? kResetFirstEffect : kResetSecondEffect, "", false,
-                                        stage == 1 ? ANI_END_SKILL_POINT_RESET : ANI_END_SKILL_POINT_RESET_END,
-                                        overButton(root_, "btn_skill")));
+    showEffectAnimation(
+        shopSkillEffect(stage == 1 ? kResetFirstEffect : kResetSecondEffect, "", false,
+                        stage == 1 ? ANI_END_SKILL_POINT_RESET : ANI_END_SKILL_POINT_RESET_END,
+                        overButton(root_, "btn_skill")));
 }
 
 void GamePopupShopNode::skillPointResetAniEnd() {
