@@ -9,6 +9,7 @@
 #include "core/UnitVocab.h"
 #include "eng/Label.h"
 #include "eng/Node.h"
+#include "eng/Sprite.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
 #include "eng/ui/LayoutLoader.h"
@@ -112,6 +113,20 @@ std::string itemIconFile(const std::string& itemId) {
 }
 
 }  // namespace iteminfo
+
+void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId) {
+    if (!image) return;
+    const std::vector<std::string>* row = tableRow("item_data", itemId);
+    const std::string icon = rowCellText(row, 4);
+    if (rowCellText(row, 3) == "ity_card") {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/illust/taming/taming_head.plist");
+        const std::string frame = icon.size() > 4 ? icon.substr(0, icon.size() - 4) : std::string();
+        image->setVisible(!frame.empty());
+        if (!frame.empty()) image->loadTexture(frame, eng::ui::TextureResType::PLIST);
+    } else {
+        image->loadTexture("res/icon/itemicon/" + icon);
+    }
+}
 
 namespace {
 

@@ -14,8 +14,9 @@
 namespace eng {
 class Node;
 namespace ui {
+class ImageView;
 class ScrollView;
-}
+}  // namespace ui
 }  // namespace eng
 class UnitCombatInfo;
 struct ST_ITEM;
@@ -49,6 +50,13 @@ std::string itemIconFile(const std::string& itemId);
 /// The item_data cell 4 of `itemId`, "" without a row.
 std::string itemIconName(const std::string& itemId);
 }  // namespace iteminfo
+
+/// An item's picture in `image`: a card (item_data group "ity_card") shows
+/// the sprite frame named by its icon cell without the last four characters
+/// (from the taming portrait atlas; a cell of four characters or fewer names
+/// none and hides the image), any other item the file "res/icon/itemicon/"
+/// plus its icon cell.
+void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId);
 
 /// Fills one "res/part_item_icon_equip.csb" node.
 void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, const ST_ITEM* item);

@@ -34,6 +34,7 @@
 #include "play/PlaySceneEventReceivers.h"
 #include "play/TileMapCombineNode.h"
 #include "play/TileMapNode.h"
+#include "shop/GamePopupShopNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -663,4 +664,17 @@ bool GamePlayScene::isPetSlotQuestionOpen() const {
 
 void GamePlayScene::addPetInvenSlotRun(int source) {
     if (HudPartPetLayer* tab = petSlotQuestion(hudLayer_)) tab->addPetInvenSlotRun(source);
+}
+
+bool GamePlayScene::getPopupShopTab(int* shopKind, int* subTab) const {
+    GamePopupShopNode* shop = hudLayer_ ? hudLayer_->getPopupShopNode() : nullptr;
+    if (!shop) return false;
+    if (shopKind) *shopKind = shop->getType();
+    if (subTab) *subTab = shop->rewardSubTab();
+    return true;
+}
+
+void GamePlayScene::runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION action, int source) {
+    if (GamePopupShopNode* shop = hudLayer_ ? hudLayer_->getPopupShopNode() : nullptr)
+        shop->runRewardAction(action, source);
 }

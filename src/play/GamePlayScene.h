@@ -274,8 +274,10 @@ class GamePlayScene : public eng::Layer,
     void addEquipInvenSlotRun(int source) override;
     bool isPetSlotQuestionOpen() const override;
     void addPetInvenSlotRun(int source) override;
-    bool getPopupShopTab(int* /*shopKind*/, int* /*subTab*/) const override { return false; }
-    void runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION /*action*/, int /*source*/) override {}
+    /// The open popup shop's kind and the sub-tab its reward row needs.
+    bool getPopupShopTab(int* shopKind, int* subTab) const override;
+    /// The popup shop runs the action its open tab installed.
+    void runPopupShopRewardAction(POPUP_SHOP_REWARD_ACTION action, int source) override;
 
     // ---- input ----
     /// Movement keys are held in `getHeldKeys` (last pressed last); the back

@@ -53,7 +53,18 @@ bool GamePopupShopNode::init() {
 }
 
 bool GamePopupShopNode::hasTypeBuilder(int type) {
-    return type == POPUP_SHOP_WEAPON || type == POPUP_SHOP_ARMOR;
+    switch (type) {
+        case POPUP_SHOP_SKILL_STAT_RESET:
+        case POPUP_SHOP_WEAPON:
+        case POPUP_SHOP_ARMOR:
+        case POPUP_SHOP_SCROLL:
+        case POPUP_SHOP_POTION:
+        case POPUP_SHOP_POTION_BOX:
+        case POPUP_SHOP_MAKER:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool GamePopupShopNode::runTypeBuilder() {
@@ -62,6 +73,16 @@ bool GamePopupShopNode::runTypeBuilder() {
             return showWeaponShopPopup();
         case POPUP_SHOP_ARMOR:
             return showArmorShopPopup();
+        case POPUP_SHOP_SKILL_STAT_RESET:
+            return showSkillStatResetShopPopup();
+        case POPUP_SHOP_SCROLL:
+            return showScrollShopPopup();
+        case POPUP_SHOP_POTION:
+            return showPotionShopPopup(0);
+        case POPUP_SHOP_POTION_BOX:
+            return showPotionShopPopup(1);
+        case POPUP_SHOP_MAKER:
+            return showMakerShopPopup(POPUP_SHOP_MAKER);
         default:
             return false;
     }

@@ -40,7 +40,9 @@
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/ui/Widget.h"
+#include "frontend/AdServices.h"
 #include "heromenu/ItemListRecords.h"
+#include "shop/PopupShopRunHost.h"
 #include "shop/ShopEffect.h"
 #include "shop/ShopEquipItemPart.h"
 #include "units/AttackBulletAniEventNode.h"
@@ -72,7 +74,10 @@ struct POPUP_SHOP_TYPE_INFO {
 };
 POPUP_SHOP_TYPE_INFO popupShopTypeInfo(int type);
 
-class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public ShopEquipItemPartHost {
+class GamePopupShopNode : public eng::Node,
+                          public ShopAniEndServices,
+                          public ShopEquipItemPartHost,
+                          public PopupShopRunHost {
   public:
     using TouchType = eng::ui::Widget::TouchEventType;
 
@@ -154,6 +159,111 @@ class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public Sh
     float partSellBonusPercent() const override;
     void showPartMessage(const std::string& text, int colour, float seconds) override;
 
+    // PopupShopRunHost: the runs of every tab report through the shop.
+    ST_HERO_INFO* runLeaderHero() override;
+    GameUnitB2DBodyNode* runLeaderUnit() override;
+    void refreshRunCounts() override { refreshVcPanel(); }
+    void showRunMessage(const std::string& text, int colour, float seconds) override {
+        showPartMessage(text, colour, seconds);
+    }
+
+    // ---- paid actions: the gold-or-video question and the reward rows (PopupShopAdAsk.cpp) ----
+    /// A tab's paid action with its source (0 gold, 1 or 2 a video).
+    using RewardRun = std::function<void(int source)>;
+    /// The sub-tab a video reward lands on: the socket, workshop or pet tab
+    /// of those shops, -1 for the other kinds.
+    int rewardSubTab() const;
+    /// A tab installs the run of its action when it is built; the reward
+    /// dispatch and the question's gold button call it.
+    void setRewardRun(POPUP_SHOP_REWARD_ACTION action, RewardRun run);
+    /// Removes the open popup, then runs the action with `source`; false
+    /// (and nothing else) when no tab installed it.
+    bool runRewardAction(POPUP_SHOP_REWARD_ACTION action, int source);
+    /// The button of a paid action: with the advertisement option on, the
+    /// gold-or-video question and the lock; else, when the gold covers a
+    /// price above 0, the run with gold at once and the lock; else nothing.
+    void askGoldOrVideo(POPUP_SHOP_REWARD_ACTION action, const std::string& text, int cost);
+    /// The question ("res/popup_ads_extrainven.csb") for `action`: its gold
+    /// button shows `cost`, is enabled when the gold covers it and runs the
+    /// action with gold (the Yes handlers of every action are this one); its
+    /// video button is enabled while a video is ready for the action's ad
+    /// screen (5, 5, 7, 8, 8, 8, 11, 12 in the reward table's order).
+    void showGoldOrVideoPopup(POPUP_SHOP_REWARD_ACTION action, const std::string& text, int cost);
+    /// The question's text of each action, from the tab's working records:
+    /// the training's description, a rune's or item's name and description,
+    /// an item's name with "socketrune" or "disrune", "petgrow" with the
+    /// pet's name.
+    void showMakeTrainAdPopup();
+    void showRuneTrainAdPopup();
+    void showSocketMakeAdPopup();
+    void showRuneUpgradeAdPopup();
+    void showRuneRemoveAdPopup();
+    void showMakerCreateAdPopup();
+    void showPetGrowAdPopup(int cost);
+    void showPetEggOpenAdPopup();
+    /// The gold button of the question (touch ended, while ready).
+    void pressGoldOrVideoYesButton(POPUP_SHOP_REWARD_ACTION action);
+    /// The video button of every question: a video of the "everything else"
+    /// kind on the first network that has one, then the lock; the reward
+    /// comes back through the dispatch.
+    void pressGoldOrVideoAdButton();
+    /// The ad screen that offers a video for `action`.
+    static int goldOrVideoAdScreen(POPUP_SHOP_REWARD_ACTION action);
+
+    // ---- stat and skill reset shop, type 0 (PopupShopReset.cpp) ----
+    bool showSkillStatResetShopPopup();
+    void pressStatResetButton(eng::ui::Widget* widget, TouchType type);
+    void showStatResetAskPopup();
+    void pressStatResetAskPopupYesButton(eng::ui::Widget* widget, TouchType type);
+    void pressSkillResetButton(eng::ui::Widget* widget, TouchType type);
+    void showSkillResetAskPopup();
+    void pressSkillResetAskPopupYesButton(eng::ui::Widget* widget, TouchType type);
+    void showStatPointResetAni(int stage) override;
+    void statPointResetAniEnd() override;
+    void showSkillPointResetAni(int stage) override;
+    void skillPointResetAniEnd() override;
+
+    // ---- potion shops (4, 5) and scroll shop (3) (PopupShopConsumables.cpp) ----
+    bool showPotionShopPopup(int variant);
+    void showPotionShopItemList();
+    void pressShopPotionItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedPotionItemPrice(int tag);
+    void pressPotionShopItemBuyButton(eng::ui::Widget* widget, TouchType type);
+    void showPotionShopItemBuyAskPopup();
+    void pressPotionShopItemBuyAskPopupYesButton(eng::ui::Widget* widget, TouchType type);
+    int getPotionQuantity() const { return potionQuantity_; }
+    bool showScrollShopPopup();
+    void showScrollShopItemList();
+    void pressShopScrollItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedScrollItemPrice(int tag);
+
+    // ---- workshop, type 7 (PopupShopMaker.cpp): crafting, dismantling, recipe training ----
+    bool showMakerShopPopup(int type);
+    void pressMakerShopLeftSideButton(eng::ui::Widget* widget, TouchType type);
+    void showMakerShopInfo(int tab);
+    int getWorkshopTab() const { return workshopTab_; }
+    const std::list<RUNE_UPGRADE_TRAIN_INFO>& getTrainRows() const { return trainRows_; }
+    const RUNE_UPGRADE_TRAIN_INFO& getWorkingRow() const { return workingRow_; }
+    RUNE_UPGRADE_TRAIN_INFO* getSelectedTrainRow() const { return selectedTrainRow_; }
+    /// Selects, among the shown train rows, the one whose mark has `tag`.
+    void showSokcetSelectedTrainItem(int tag);
+    void showRecipeMakeItemList();
+    void pressRecipeMakeItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedMakeItemRecipe();
+    /// Acts on any touch type while ready, but once per touch: a finger held
+    /// past the lock does not craft again until it is lifted.
+    void pressMakerCreateButton(eng::ui::Widget* widget, TouchType type);
+    void makerCreateRun(int source);
+    void showRecipeMakeItemAni(int stage) override;
+    void recipeMakeItemAniEnd() override;
+    void showMakerTrainList();
+    void setMakeTrainItemSimpleInfo(RUNE_UPGRADE_TRAIN_INFO* row, eng::Node* panel);
+    void pressMakeRecipeTrainSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedTrainMakeRecipe();
+    void pressMakerTrainButton(eng::ui::Widget* widget, TouchType type);
+    void makeTrainRun(int source);
+    void changeMakerTrainListButtonLocation();
+
     // ---- weapon and armour shop, types 1 and 2 (PopupShopEquip.cpp) ----
     bool showWeaponShopPopup();
     bool showArmorShopPopup();
@@ -191,6 +301,15 @@ class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public Sh
     void bindHandler(eng::Node* node, void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType));
     /// The equipment list of types 1 and 2 from a shop list (not copied).
     void fillShopEquipItemList(std::list<ST_ITEM>* list);
+    /// Which panel of a buy-list row shows and takes the touch.
+    enum SHOP_ROW_PANEL { SHOP_ROW_PANEL_EQUIP, SHOP_ROW_PANEL_ETC, SHOP_ROW_PANEL_BY_GROUP };
+    /// The buy list's rows from a shop list (not copied), three to a column,
+    /// each row's panel bound to `onSelect`; nothing is selected yet.
+    void fillShopItemList(std::list<ST_ITEM>* list, SHOP_ROW_PANEL panels,
+                          void (GamePopupShopNode::*onSelect)(eng::ui::Widget*, TouchType));
+    /// A touch on a buy-list row: "began" stores the row's place, and
+    /// "ended" answers whether it counts as a tap (list convention).
+    bool isShopRowTapped(eng::ui::Widget* widget, TouchType type);
 
     // ---- frame fields ----
     GamePlayHUDLayer* HUD = nullptr;  ///< the owner, set by the opener
@@ -235,4 +354,10 @@ class GamePopupShopNode : public eng::Node, public ShopAniEndServices, public Sh
 
     /// The sell and dismantle part with its rows, guard taps and gained items.
     ShopEquipItemPart part_{this};
+
+    /// The workshop's create button has acted on the touch now down.
+    bool makerCreateTouchUsed_ = false;
+
+    /// The installed runs of the reward rows, by action.
+    RewardRun rewardRuns_[8];
 };

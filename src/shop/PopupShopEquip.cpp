@@ -97,6 +97,12 @@ void GamePopupShopNode::showArmorShopItemList() {
 }
 
 void GamePopupShopNode::fillShopEquipItemList(std::list<ST_ITEM>* list) {
+    fillShopItemList(list, SHOP_ROW_PANEL_EQUIP, &GamePopupShopNode::pressShopItemSelectButton);
+    showSelectedItemPrice(0);
+}
+
+void GamePopupShopNode::fillShopItemList(std::list<ST_ITEM>* list, SHOP_ROW_PANEL panels,
+                                         void (GamePopupShopNode::*onSelect)(eng::ui::Widget*, TouchType)) {
     shopRows_.clear();
     selectedRow_ = nullptr;
     eng::Node* panel = root_ ? root_->getChildByName("shop_panel") : nullptr;
@@ -119,15 +125,24 @@ void GamePopupShopNode::fillShopEquipItemList(std::list<ST_ITEM>* list) {
             if (!base) continue;
             listHolder_->addChild(rowRoot);
             auto* equipPanel = base->getChildByName<eng::ui::Widget>("equip_panel");
-            if (equipPanel) {
-                equipPanel->setVisible(true);
-                equipPanel->setTouchEnabled(true);
-                equipPanel->setTag(i);
-                equipPanel->addChild(EmptyNode::create());
-                equipPanel->setSwallowTouches(false);
-                bindHandler(equipPanel, &GamePopupShopNode::pressShopItemSelectButton);
+            auto* etcPanel = base->getChildByName<eng::ui::Widget>("etc_panel");
+            // Both panels start hidden and tagged; the row's kind picks the
+            // one that shows and takes the touch.
+            for (eng::ui::Widget* p : {equipPanel, etcPanel}) {
+                if (!p) continue;
+                p->setVisible(false);
+                p->setTag(i);
             }
-            if (eng::Node* etc = base->getChildByName("etc_panel")) etc->setVisible(false);
+            const bool equipment = panels == SHOP_ROW_PANEL_EQUIP ||
+                                   (panels == SHOP_ROW_PANEL_BY_GROUP && item.groupType == ITY_EQUIP);
+            eng::ui::Widget* touched = equipment ? equipPanel : etcPanel;
+            if (touched) {
+                touched->setVisible(true);
+                touched->setTouchEnabled(true);
+                touched->addChild(EmptyNode::create());
+                touched->setSwallowTouches(false);
+                bindHandler(touched, onSelect);
+            }
             ITEM_INVEN_POPUP_INFO row;
             initItemInvenPopupInfo(&row);
             row.item = &item;  // the shop's own list entry, not a copy
@@ -139,14 +154,16 @@ void GamePopupShopNode::fillShopEquipItemList(std::list<ST_ITEM>* list) {
                 row.selectMark->setTag(i);
             }
             shopRows_.push_back(row);
-            setInvenEquipItemSimpleInfo(&shopRows_.back(), equipPanel);
+            if (equipment)
+                setInvenEquipItemSimpleInfo(&shopRows_.back(), touched);
+            else
+                setInvenEtcItemSimpleInfo(&shopRows_.back(), touched);
             placed.push_back(base);
             ++i;
         }
     }
     scroll->addChild(listHolder_);
     placeRowsThreeToAColumn(scroll, grid, listSizes_[0], placed);
-    showSelectedItemPrice(0);
 }
 
 // ---------------------------------------------------------------- switches
@@ -213,14 +230,18 @@ eng::Rect GamePopupShopNode::shopListRect() const {
     return eng::Rect(panel->convertToWorldSpace(leftBottom), size);
 }
 
-void GamePopupShopNode::pressShopItemSelectButton(eng::ui::Widget* widget, TouchType type) {
-    if (!widget) return;
+bool GamePopupShopNode::isShopRowTapped(eng::ui::Widget* widget, TouchType type) {
+    if (!widget) return false;
     if (type == TouchType::BEGAN) {
         listRowTouchBegan(widget);
-        return;
+        return false;
     }
-    if (type != TouchType::ENDED) return;
-    if (!isListRowTapped(widget, heromenu::touchEndOf(widget), shopListRect(), lock_.ready)) return;
+    return type == TouchType::ENDED &&
+           isListRowTapped(widget, heromenu::touchEndOf(widget), shopListRect(), lock_.ready);
+}
+
+void GamePopupShopNode::pressShopItemSelectButton(eng::ui::Widget* widget, TouchType type) {
+    if (!isShopRowTapped(widget, type)) return;
     showSelectedItemPrice(widget->getTag());
     setShowMinTime();
 }

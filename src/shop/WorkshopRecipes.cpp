@@ -1,5 +1,7 @@
 #include "shop/WorkshopRecipes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/GameCommonInfo.h"
@@ -8,6 +10,7 @@
 #include "eng/Node.h"
 #include "frontend/AdServices.h"
 #include "shop/SocketShopRuns.h"
+#include "shop/TrainRowList.h"
 
 void initRuneUpgradeTrainInfo(RUNE_UPGRADE_TRAIN_INFO* row) {
     if (!row) return;
@@ -88,6 +91,15 @@ void reopenMakeTrainRows(std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int leaderLev
     }
 }
 
+namespace {
+
+bool paidByGoldOrVideo(const RUNE_UPGRADE_TRAIN_INFO& row) {
+    if (ItemInven::getInstance()->getGold() >= row.goldCost) return true;
+    return GameCommonInfo::getInstance()->getOptionData().s_add == 1 && isScrAdShowOk(5, nullptr, nullptr);
+}
+
+}  // namespace
+
 bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode) {
     if (mode == MAKE_MODE_RECIPE) {
         for (const ST_KEY_INT_VALUE_INFO& m : row.materials)
@@ -95,6 +107,32 @@ bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode) {
     } else if (mode == MAKE_MODE_TRAINING && row.state == TRAIN_ROW_LOCKED) {
         return false;
     }
-    if (ItemInven::getInstance()->getGold() >= row.goldCost) return true;
-    return GameCommonInfo::getInstance()->getOptionData().s_add == 1 && isScrAdShowOk(5, nullptr, nullptr);
+    return paidByGoldOrVideo(row);
+}
+
+OtherItemCounts countAllOtherItems() {
+    OtherItemCounts held;
+    for (const ST_ITEM& item : ItemInven::getInstance()->getItemInvenP(1)->items) {
+        int& n = held[item.itemId];
+        n = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(n) + item.count, INT32_MAX));
+    }
+    return held;
+}
+
+bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode, const OtherItemCounts& held) {
+    if (mode == MAKE_MODE_RECIPE) {
+        for (const ST_KEY_INT_VALUE_INFO& m : row.materials) {
+            const auto it = held.find(m.key);
+            if ((it == held.end() ? 0 : it->second) < m.value) return false;
+        }
+    } else if (mode == MAKE_MODE_TRAINING && row.state == TRAIN_ROW_LOCKED) {
+        return false;
+    }
+    return paidByGoldOrVideo(row);
+}
+
+void reCheckAlllMakeMaterial(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int mode) {
+    const OtherItemCounts held = countAllOtherItems();
+    for (const RUNE_UPGRADE_TRAIN_INFO& row : rows)
+        tintTrainRowName(row, checkOneMakeMaterial(row, mode, held));
 }

@@ -12,6 +12,7 @@
 
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "heromenu/ItemListRecords.h"
 
@@ -51,3 +52,15 @@ enum MAKE_MATERIAL_MODE { MAKE_MODE_RECIPE = 0, MAKE_MODE_TRAINING = 2 };
 /// not be locked; then gold of at least the cost, or, with the advertisement
 /// option on, a video ready for ad screen 5.
 bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode);
+
+/// The pieces held per item id in the other-items inventory, counted once
+/// for a whole list.
+using OtherItemCounts = std::unordered_map<std::string, int>;
+OtherItemCounts countAllOtherItems();
+/// The same test with the counts taken once for the list.
+bool checkOneMakeMaterial(const RUNE_UPGRADE_TRAIN_INFO& row, int mode, const OtherItemCounts& held);
+
+/// Every shown row's name tinted by its affordability (`reCheckAlllMakeMaterial`):
+/// white when it can be paid in `mode`, red otherwise. The inventory is
+/// counted once for the list.
+void reCheckAlllMakeMaterial(const std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int mode);

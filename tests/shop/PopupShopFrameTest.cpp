@@ -50,7 +50,7 @@ TEST_F(PopupShopFrameTest, OneShopAtATimeRaisesTheCountOnce) {
     };
     for (const Case& c : {Case{"weapons", {1}, true}, Case{"weapons, then armour", {1, 2}, true},
                           Case{"armour, a stand-in, weapons", {2, 4, 1}, true},
-                          Case{"weapons, then a stand-in", {1, 7}, false},
+                          Case{"weapons, then a stand-in", {1, 6}, false},
                           Case{"weapons, then an unknown type", {1, 9}, true}}) {
         SCOPED_TRACE(c.name);
         for (int type : c.types) {
