@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include "HostDevtools.h"
 #include "HostDialog.h"
 #include "HostInput.h"
 #include "HostPause.h"
@@ -234,6 +235,7 @@ int runStartupRoad(const HostOptions& options) {
     std::printf("  scene %s\n", lastScene.c_str());
 
     PlayReporter play(options.playAt);
+    DevtoolsReporter devtools;
     bool wasRunning = true;
     int frameRun = 0;
     // Every event engine of the run prints the events and actions it runs.
@@ -305,6 +307,7 @@ int runStartupRoad(const HostOptions& options) {
             lastScene = name;
         }
         play.afterFrame(frame);
+        devtools.afterFrame(frame);
         if (input) input->afterFrame(frame);
         pause.afterFrame(frame);
         calls.report("  ");
