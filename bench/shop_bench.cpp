@@ -1,3 +1,5 @@
+// Two shop figures, each against its floor in the same program.
+//
 // A package purchase in the gem shop against one save of the same state.
 // The purchase is the whole sale: its checks, the payment, the grant with
 // its new keys and the one save; the floor is savePlayAllData alone. The
@@ -5,16 +7,29 @@
 // contents fit) and 40 pets. Each measured step also takes the three new
 // items back out and returns the price, so every round buys into the same
 // state; that undo is a few list operations. Goal: ratio below 1.5.
+//
+// The popup shop's sell list of 60 equipment pieces, built, then ten sales
+// of one marked piece each, every sale laying the rows out again, against
+// building 60 bare rows from the kept row document into the scene (the
+// floor: what any list of 60 rows costs). Both are timed to the finished
+// list; taking it down and putting the ten pieces back is not timed. Goal:
+// ratio below 2.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchDataFolder.h"
+#include "BenchDirector.h"
 #include "PeerRatio.h"
 #include "core/GameProgress.h"
 #include "core/PetSummonInfo.h"
+#include "eng/ui/Layout.h"
+#include "eng/ui/LayoutLoader.h"
+#include "shop/ShopEquipItemPart.h"
 #include "shop/ShopSale.h"
 #include "support/RichSaveState.h"
 #include "support/TempFolder.h"
@@ -78,5 +93,97 @@ void BM_PackagePurchaseAgainstOneSave(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(GameProgress::getInstance()->savePlayAllData()); });
 }
 BENCHMARK(BM_PackagePurchaseAgainstOneSave)->Unit(benchmark::kMicrosecond);
+
+struct SellHost : ShopEquipItemPartHost {
+    eng::Node* parent = nullptr;
+    eng::Node* partPopupParent() override { return parent; }
+    bool isPartInputReady() const override { return true; }
+    void startPartInputLock() override {}
+    void refreshPartGold() override {}
+    float partSellBonusPercent() const override { return 10.f; }
+    void showPartMessage(const std::string&, int, float) override {}
+};
+
+ST_ITEM sellPiece(int i) {
+    ST_ITEM item;
+    initItem(&item);
+    item.itemId = "fit_tuto_flail";
+    item.itemName = "piece " + std::to_string(i);
+    item.count = 1;
+    item.groupType = ITY_EQUIP;
+    item.equipType = EQT_FLAIL;
+    item.level = 1 + i % 30;
+    item.grade = i % 3;
+    item.options.push_back({"attack_normal", 4.f});
+    return item;
+}
+
+void BM_SellListOfSixtyWithTenSalesAgainstSixtyRows(benchmark::State& state) {
+    static std::unique_ptr<testsupport::TempFolder> folder = makeBenchDataFolder();
+    setUpBenchDirector();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    eng::Node* root = eng::Node::create();
+    eng::Node* panel = eng::ui::Layout::create();
+    panel->setName("shop_panel");
+    root->addChild(panel);
+    scene->addChild(root);
+    SellHost host;
+    host.parent = scene;
+    ShopEquipItemPart part(&host);
+    ItemInven* inven = ItemInven::getInstance();
+    ITEM_INVEN_INFO* equip = inven->getItemInvenP(0);
+    equip->items.clear();
+    equip->maxSize = 60;
+    for (int i = 0; i < 60; ++i) {
+        const ST_ITEM piece = sellPiece(i);
+        inven->addaddItemToEquipItemInven(&piece, true);
+    }
+    std::vector<ST_ITEM> sold;
+    for (int sale = 0; sale < 10; ++sale) sold.push_back(*std::next(equip->items.begin(), sale * 6));
+    const auto rowDoc = eng::ui::cachedLayoutDocument(ShopEquipItemPart::kRowLayout);
+    if (!rowDoc || !part.showEquipItemSellNode(root) || part.rows().size() != 60) {
+        state.SkipWithError("could not build the sell list");
+        return;
+    }
+    // Both sides are timed up to the finished list; taking the rows down
+    // again (and putting the sold pieces back) is left out of both.
+    using Clock = std::chrono::steady_clock;
+    double measuredNs = 0, floorNs = 0;
+    long long rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eng::Node* holder = eng::Node::create();
+        for (int i = 0; i < 60; ++i) holder->addChild(eng::ui::createNodeFromDocument(*rowDoc));
+        root->addChild(holder);  // a list shows its rows
+        benchmark::DoNotOptimize(holder);
+        const auto t1 = Clock::now();
+        holder->removeFromParent();
+        eng::Director::getInstance()->stepFrame(0.f);  // drains the pool
+
+        inven->setGold(0);
+        const auto t2 = Clock::now();
+        part.showEquipItemSellNode(root);
+        for (int sale = 0; sale < 10; ++sale) {
+            part.showSelectedSellItemTotalPrice(sale * 6);
+            part.pressItemSellButton(nullptr, eng::ui::Widget::TouchEventType::ENDED);
+        }
+        benchmark::DoNotOptimize(inven->getGold());
+        const auto t3 = Clock::now();
+        part.removeEquipItemSellNode();
+        // The sold pieces go back with their keys (no new keys issued).
+        for (const ST_ITEM& piece : sold) equip->items.push_back(piece);
+        eng::Director::getInstance()->stepFrame(0.f);
+
+        floorNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        measuredNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+        ++rounds;
+    }
+    state.counters["measured_ns"] = rounds ? measuredNs / static_cast<double>(rounds) : 0;
+    state.counters["floor_ns"] = rounds ? floorNs / static_cast<double>(rounds) : 0;
+    state.counters["ratio"] = floorNs > 0 ? measuredNs / floorNs : 0;
+    part.removeEquipItemSellNode();
+    root->removeFromParent();
+}
+BENCHMARK(BM_SellListOfSixtyWithTenSalesAgainstSixtyRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

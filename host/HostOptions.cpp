@@ -128,6 +128,17 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 return false;
             }
             options.gives.emplace_back(v.substr(0, at), n);
+        } else if (a == "--gold") {
+            std::string v;
+            if (!value(v)) return false;
+            const size_t at = v.rfind('@');
+            int gold = 0, n = 0;
+            if (at == std::string::npos || !parseCount(v.substr(0, at), gold) ||
+                !parseCount(v.substr(at + 1), n)) {
+                error = "--gold takes GOLD@FRAME, e.g. 5000@400";
+                return false;
+            }
+            options.golds.emplace_back(gold, n);
         } else if (a == "--key") {
             std::string v;
             if (!value(v)) return false;
@@ -197,7 +208,8 @@ void printHostUsage() {
     std::printf(
         "usage: game-host [--res DIR] [--writable DIR] [--lang ko|jp|en] [--tables]\n"
         "                 [--frame WxH] [--frames N] [--background N] [--foreground N]\n"
-        "                 [--play-at N] [--call-event ID@N] [--give ID@N] [--key CODE@F1-F2] [--seed S] "
+        "                 [--play-at N] [--call-event ID@N] [--give ID@N] [--gold G@N] [--key CODE@F1-F2] "
+        "[--seed S] "
         "[--realtime] "
         "[--area ID]\n"
         "                 [--event-endpoint URL] [--tap N:WIDGET] [--back N] [--page URL=KIND]\n"
@@ -216,6 +228,7 @@ void printHostUsage() {
         "  --call-event ID@N call the map event ID by its id before frame N (repeatable); the\n"
         "                    events and actions that run are printed\n"
         "  --give ID@N       put one item ID into the inventory before frame N (repeatable)\n"
+        "  --gold G@N        set the gold to G before frame N (repeatable)\n"
         "  --key CODE@F1-F2  hold the engine key CODE (26-29 arrows, 124 A, 127 D, 146 W, 142 S)\n"
         "                    from before frame F1 to before frame F2 (repeatable)\n"
         "  --seed S          a seeded random device and a fixed clock: runs print the same\n"

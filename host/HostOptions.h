@@ -30,6 +30,8 @@ struct HostOptions {
     std::vector<std::pair<std::string, int>> callEvents;
     // --give ID@N: put one item ID into the inventory before frame N.
     std::vector<std::pair<std::string, int>> gives;
+    // --gold G@N: set the gold to G before frame N.
+    std::vector<std::pair<int, int>> golds;
 
     // --tap N:NAME and --back N: input before frame N, through the engine's
     // dispatch (a tap on the front-most visible widget of that name).

@@ -228,6 +228,7 @@ void PlayReporter::reportHud(int frame, GamePlayScene* play) {
         lastPad_ = pad;
     }
     heroMenu_.afterFrame(frame, play);
+    popupShop_.afterFrame(frame, play);
 }
 
 void PlayReporter::summary() const {

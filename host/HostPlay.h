@@ -7,6 +7,7 @@
 
 #include "HostHeroMenu.h"
 #include "HostOptions.h"
+#include "HostPopupShop.h"
 
 namespace eng {
 class Scene;
@@ -52,5 +53,6 @@ class PlayReporter {
     std::string lastPad_;
     std::string lastPopup_;
     HeroMenuReporter heroMenu_;
+    PopupShopReporter popupShop_;
     void reportHud(int frame, GamePlayScene* play);
 };

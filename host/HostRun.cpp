@@ -267,6 +267,11 @@ int runStartupRoad(const HostOptions& options) {
                 setFixedItem(&item, id.c_str()) && ItemInven::getInstance()->addaddItemToInven(&item, true);
             std::printf("frame %d: give %s%s\n", frame, id.c_str(), given ? "" : " (no such item)");
         }
+        for (const auto& [gold, at] : options.golds) {
+            if (at != frame) continue;
+            ItemInven::getInstance()->setGold(gold);
+            std::printf("frame %d: gold set to %d\n", frame, ItemInven::getInstance()->getGold());
+        }
         if (frame == options.backgroundAt) {
             std::printf("frame %d: enter background\n", frame);
             eng::AppDriver::enterBackground();

@@ -9,6 +9,7 @@
 #include "eng/Scheduler.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "eng/ui/LayoutLoader.h"
 #include "eng/ui/TextMetrics.h"
 
 namespace eng {
@@ -172,6 +173,7 @@ void Director::purgeCachedData() {
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
     ui::purgeBitmapFontCache();
+    ui::purgeLayoutDocumentCache();
 }
 
 }  // namespace eng

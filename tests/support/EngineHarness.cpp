@@ -13,6 +13,7 @@
 #include "eng/Label.h"
 #include "eng/MainThread.h"
 #include "eng/Sprite.h"
+#include "eng/ui/LayoutLoader.h"
 
 EngineErrorCapture::EngineErrorCapture()
     : previous_(eng::setEngineErrorHandler([this](const std::string& m) { messages_.push_back(m); })) {}
@@ -39,6 +40,7 @@ EngineHarness::~EngineHarness() {
     eng::SpriteFrameCache::destroyInstance();
     eng::TextureCache::getInstance()->removeAllTextures();
     eng::Label::purgeBMFontCache();
+    eng::ui::purgeLayoutDocumentCache();
     eng::AudioEngine::end();
     if (!tempDir_.empty()) {
         std::error_code ec;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
@@ -421,4 +422,43 @@ TEST_F(UiFixture, CheckBoxTogglesOnEndedAndReports) {
                                                         CheckBox::EventType::UNSELECTED}));
     box->setSelected(true);  // no event
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(UiFixture, DocumentsAreParsedOnceUntilTheCachesAreDropped) {
+    testsupport::TempFolder tmp;
+    const std::filesystem::path file = std::filesystem::path(tmp.path()) / "res" / "row.csb";
+    auto write = [&](const char* name) {
+        EngineHarness::writeFile(
+            file, std::string(R"({"version":1,"root":{"children":[{"type":"Layout","name":")") + name +
+                      R"(","size":[10,10]}]}})");
+    };
+    write("first");
+    FileUtils::getInstance()->addSearchPath(tmp.path(), true);
+    purgeLayoutDocumentCache();
+
+    Node* a = createNode("res/row.csb");
+    write("second");  // not read again while the document is kept
+    Node* b = createNode("res/row.csb");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->getChildByName("first"), b->getChildByName("first"));  // two trees
+    EXPECT_NE(b->getChildByName("first"), nullptr);
+    EXPECT_EQ(cachedLayoutDocumentCount(), 1u);
+
+    EXPECT_EQ(createNode("res/missing.csb"), nullptr);  // failures are not kept
+    EXPECT_EQ(cachedLayoutDocumentCount(), 1u);
+
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cachedLayoutDocumentCount(), 0u);
+    Node* c = createNode("res/row.csb");
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->getChildByName("second"), nullptr);
+
+    // A change of the search paths may resolve the name elsewhere: read again.
+    write("third");
+    FileUtils::getInstance()->addSearchPath(tmp.path(), true);
+    Node* d = createNode("res/row.csb");
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->getChildByName("third"), nullptr);
 }

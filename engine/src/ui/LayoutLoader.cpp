@@ -1,8 +1,12 @@
 #include "eng/ui/LayoutLoader.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "ImageSource.h"
+#include "eng/FileUtils.h"
+#include "eng/MainThread.h"
 #include "eng/ResourceName.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
@@ -16,6 +20,13 @@ namespace {
 
 std::string gLastError;
 std::function<void(const std::string&)> gSink;
+// Parsed documents by file name, so a list that builds one row per entry
+// parses its row layout once. They hold while the search paths stay as they
+// were (`FileUtils::pathGeneration`): a change of the paths, the default root
+// or the writable folder drops them all, since a name may then resolve to
+// another file. Failures are not kept: a file that appears later is read then.
+std::unordered_map<std::string, std::shared_ptr<const LayoutDocument>> gDocuments;
+std::uint64_t gDocumentsGeneration = 0;
 
 void report(const std::string& message) {
     gLastError = message;
@@ -200,18 +211,41 @@ Node* createNodeFromDocument(const LayoutDocument& doc) {
 }
 
 Node* createNode(const std::string& file) {
+    std::shared_ptr<const LayoutDocument> doc = cachedLayoutDocument(file);
+    if (!doc) return nullptr;
+    gLastError.clear();
+    return createNodeFromDocument(*doc);
+}
+
+std::shared_ptr<const LayoutDocument> cachedLayoutDocument(const std::string& file) {
+    checkMainThread("ui::createNode");
     if (!isSafeResourceName(file)) {
         report(file + ": not a safe layout name (relative, without \"..\" steps)");
         return nullptr;
     }
+    const std::uint64_t generation = FileUtils::pathGeneration();
+    if (generation != gDocumentsGeneration) {
+        gDocuments.clear();
+        gDocumentsGeneration = generation;
+    }
+    auto hit = gDocuments.find(file);
+    if (hit != gDocuments.end()) return hit->second;
     std::string error;
     auto doc = loadLayoutDocument(file, &error);
     if (!doc) {
         report(error);
         return nullptr;
     }
-    gLastError.clear();
-    return createNodeFromDocument(*doc);
+    gDocuments.emplace(file, doc);
+    return doc;
+}
+
+void purgeLayoutDocumentCache() {
+    gDocuments.clear();
+}
+
+size_t cachedLayoutDocumentCount() {
+    return gDocuments.size();
 }
 
 const std::string& lastLayoutError() {

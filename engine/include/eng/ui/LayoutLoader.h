@@ -1,7 +1,9 @@
 #pragma once
 // Builds node trees from layout files (format: engine/docs/layout-format.md).
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "eng/Node.h"
@@ -15,7 +17,20 @@ namespace eng::ui {
 /// (absolute, or holding a ".." step: names may come from event scripts). A
 /// failure writes one message naming the file (and the node) to the
 /// layout error sink.
+///
+/// Documents are parsed once: the first successful read of a file is kept
+/// by its name and every later call builds from it, until the search paths
+/// change (any change drops every kept document) or the caches are dropped
+/// (`Director::purgeCachedData`, `purgeLayoutDocumentCache`). A layout file
+/// changed on disk is read again only after such a drop.
 Node* createNode(const std::string& file);
+/// The parsed document `createNode` builds from (read and kept on first
+/// use), or null with the same failure message.
+std::shared_ptr<const LayoutDocument> cachedLayoutDocument(const std::string& file);
+/// Drops every kept document.
+void purgeLayoutDocumentCache();
+/// How many documents are kept.
+size_t cachedLayoutDocumentCount();
 /// The tree of an already parsed document.
 Node* createNodeFromDocument(const LayoutDocument& doc);
 
