@@ -32,7 +32,7 @@ class GLESDebugDraw : public b2Draw {
     /// Length of the axes of a drawn transform, in metres.
     static constexpr float kAxisScale = 0.4f;
 
-    explicit GLESDebugDraw(float ratio) : ratio_(ratio) {}
+    explicit GLESDebugDraw(float ratio);
 
     void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
     void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
@@ -58,10 +58,17 @@ class GLESDebugDraw : public b2Draw {
     const std::vector<b2Vec2>& vertices() const { return vertices_; }
 
   private:
-    void beginBatch(Mode mode, const b2Color& color, float pointSize = 1.0f);
-    void addVertex(const b2Vec2& metres);
-    void endBatch();
-    void addCircleVertices(const b2Vec2& center, float radius);
+    // Recording writes straight into the buffers: the vertices of a shape
+    // are appended in one go and filled through the returned pointer (valid
+    // until the next append), then its batches are added.
+    b2Vec2* addVertices(std::size_t count);
+    void addBatch(Mode mode, const b2Color& color, std::size_t first, std::size_t count,
+                  float pointSize = 1.0f);
+    b2Vec2 scaled(const b2Vec2& metres) const;
+    /// One batch of the given points.
+    void addPolygon(Mode mode, const b2Color& color, const b2Vec2* metres, std::size_t count,
+                    float pointSize = 1.0f);
+    void addSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color);
 
     float ratio_;
     eng::AffineTransform modelView_;

@@ -36,12 +36,12 @@ int stateOf(const GameUnitB2DBodyNode* u) {
     return u->aiNode ? u->aiNode->aiState : AI_STATE_IDLE;
 }
 
-bool inList(const std::list<GameUnitB2DBodyNode*>& list, const GameUnitB2DBodyNode* u) {
+bool inList(const UnitList& list, const GameUnitB2DBodyNode* u) {
     return std::find(list.begin(), list.end(), u) != list.end();
 }
 
 /// The units of `list` in state REMOVED, retained.
-std::vector<GameUnitB2DBodyNode*> retainRemoved(const std::list<GameUnitB2DBodyNode*>& list) {
+std::vector<GameUnitB2DBodyNode*> retainRemoved(const UnitList& list) {
     std::vector<GameUnitB2DBodyNode*> out;
     for (GameUnitB2DBodyNode* u : list) {
         if (stateOf(u) != AI_STATE_REMOVED) continue;

@@ -63,8 +63,7 @@ bool isElementGate(const std::string& charId) {
 /// Walks the gates a gate action names: every gate of the kind for "ALL",
 /// else the first monsterList unit of that check id.
 template <class IsKind, class Apply>
-void forNamedGates(std::list<GameUnitB2DBodyNode*>& units, const std::string& target, IsKind isKind,
-                   Apply apply) {
+void forNamedGates(const UnitList& units, const std::string& target, IsKind isKind, Apply apply) {
     for (GameUnitB2DBodyNode* unit : units) {
         if (target == "ALL") {
             if (isKind(unit->charId)) apply(unit);

@@ -10,7 +10,7 @@
 
 namespace {
 
-void clearTargetsOf(std::list<GameUnitB2DBodyNode*>& list, const GameUnitB2DBodyNode* gone) {
+void clearTargetsOf(const UnitList& list, const GameUnitB2DBodyNode* gone) {
     for (GameUnitB2DBodyNode* u : list) {
         if (u->aiNode && u->aiNode->targetUnit == gone) u->aiNode->targetUnit = nullptr;
     }
@@ -67,8 +67,47 @@ void TileMapCombineNode::requestSuccessorMonster(const std::string& charId, cons
     addEvtOneMonster(charId, checkId, level, 1, point, subMap, nullptr);
 }
 
+const std::vector<UNIT_SPOT>& UnitSpots::of(const UnitList& list) {
+    const std::uint64_t placed = GameUnitB2DBodyNode::placements();
+    if (list_ == &list && generation_ == list.generation() && placements_ == placed) return spots_;
+    spots_.clear();
+    for (GameUnitB2DBodyNode* u : list) {
+        const eng::Vec2& p = u->getPosition();
+        spots_.push_back(UNIT_SPOT{p.x, p.y, u});
+    }
+    list_ = &list;
+    generation_ = list.generation();
+    placements_ = placed;
+    return spots_;
+}
+
+void TileMapCombineNode::rebuildSerialIndex() const {
+    serialIndex_.clear();
+    for (const UnitList* list : {&heroList, &monsterList}) {
+        for (GameUnitB2DBodyNode* u : *list) {
+            if (u->unitSerial < 0 || u->unitSerial >= kMaxIndexedSerial) continue;
+            const auto at = static_cast<std::size_t>(u->unitSerial);
+            if (at >= serialIndex_.size()) serialIndex_.resize(at + 1, nullptr);
+            // The first unit with a serial keeps it, as the walk finds it.
+            if (!serialIndex_[at]) serialIndex_[at] = u;
+        }
+    }
+    serialIndexHeroGen_ = heroList.generation();
+    serialIndexMonsterGen_ = monsterList.generation();
+    serialIndexBuilt_ = true;
+}
+
 GameUnitB2DBodyNode* TileMapCombineNode::findUnitBySerial(int serial) const {
     if (serial < 0) return nullptr;
+    if (!serialIndexBuilt_ || serialIndexHeroGen_ != heroList.generation() ||
+        serialIndexMonsterGen_ != monsterList.generation())
+        rebuildSerialIndex();
+    if (static_cast<std::size_t>(serial) < serialIndex_.size()) {
+        GameUnitB2DBodyNode* u = serialIndex_[static_cast<std::size_t>(serial)];
+        if (u && u->unitSerial == serial) return u;
+    }
+    // Not in the index, or its unit was given another serial since: the
+    // walk over both lists.
     for (GameUnitB2DBodyNode* u : heroList) {
         if (u->unitSerial == serial) return u;
     }

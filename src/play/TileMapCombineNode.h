@@ -26,6 +26,7 @@
 #include "eng/Node.h"
 #include "events/EventMapServices.h"
 #include "play/MapRecords.h"
+#include "play/UnitList.h"
 
 class TileMapNode;
 class GamePlayUtilNode;
@@ -192,6 +193,12 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     void allMonsterSettingMoveToPoint(const std::string& subMapName, const std::string& pointName);
     /// The unit on the map with that serial number, or none.
     GameUnitB2DBodyNode* findUnitBySerial(int serial) const;
+    /// Where the units of the hero or monster list stand, in list order:
+    /// the enemy searches scan these instead of following the list into
+    /// every unit. Rebuilt when the list changed or any unit was placed
+    /// since, so the positions are always the units' own.
+    const std::vector<UNIT_SPOT>& heroSpots() const { return heroSpots_.of(heroList); }
+    const std::vector<UNIT_SPOT>& monsterSpots() const { return monsterSpots_.of(monsterList); }
     /// Puts a bullet on the map (a child) and in the bullet list.
     void addAttackBullet(AttackBullet* bullet, int z);
     /// Whether the unit is still on the map (one of its two lists).
@@ -366,8 +373,8 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::list<KEPT_SHAPE_INFO> keptShapeList;
     std::list<MAP_OBJ_NODE> objectList;
     std::list<MAP_NICK_NAME_SETTING_INFO> nickNameList;
-    std::list<GameUnitB2DBodyNode*> heroList;
-    std::list<GameUnitB2DBodyNode*> monsterList;
+    UnitList heroList;
+    UnitList monsterList;
     std::list<AttackBullet*> bulletList;
     std::list<DropItemNode*> dropList;
     std::list<MAP_NICK_POINT_INFO> nickPointList;
@@ -399,6 +406,20 @@ class TileMapCombineNode : public eng::Node, public b2ContactListener {
     std::unique_ptr<EventMapServices> eventServices_;
     void clearBodyPointers();
     void syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge);
+    mutable UnitSpots heroSpots_;
+    mutable UnitSpots monsterSpots_;
+    /// The serial look-up's index: serial to the first unit with it (heroes
+    /// before monsters), rebuilt when either list changed since. Serials are
+    /// given once, before a unit goes on a list (the creators number units);
+    /// a look-up checks the unit's serial and walks the lists when the index
+    /// has no unit for it or a stale one, so a serial changed later is still
+    /// found. Serials from kMaxIndexedSerial on are only found by the walk.
+    static constexpr int kMaxIndexedSerial = 1 << 16;
+    mutable std::vector<GameUnitB2DBodyNode*> serialIndex_;
+    mutable std::uint64_t serialIndexHeroGen_ = 0;
+    mutable std::uint64_t serialIndexMonsterGen_ = 0;
+    mutable bool serialIndexBuilt_ = false;
+    void rebuildSerialIndex() const;
 };
 
 /// 1 for the fifteen arena areas, else 0.

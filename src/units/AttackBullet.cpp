@@ -199,7 +199,7 @@ class HitStageGrid {
         map = m;
         for (int side = 0; side < 2; ++side) {
             Side& g = sides[side];
-            const std::list<GameUnitB2DBodyNode*>& list = side == 0 ? m->heroList : m->monsterList;
+            const UnitList& list = side == 0 ? m->heroList : m->monsterList;
             g.listSize = list.size();
             g.entries.clear();
             int index = 0;
@@ -231,8 +231,8 @@ class HitStageGrid {
 
     /// The units of `list` whose hit rectangle meets `attack`, in list
     /// order; false when the grid does not hold that list as it is.
-    bool candidates(const TileMapCombineNode* m, const std::list<GameUnitB2DBodyNode*>& list,
-                    const Bounds& attack, std::vector<GameUnitB2DBodyNode*>& out) {
+    bool candidates(const TileMapCombineNode* m, const UnitList& list, const Bounds& attack,
+                    std::vector<GameUnitB2DBodyNode*>& out) {
         if (m != map || !map) return false;
         Side& g = sides[&list == &map->heroList ? 0 : 1];
         if (list.size() != g.listSize) return false;
@@ -738,8 +738,8 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
     const bool buff = isBuffSkillPattern(skill.patternType);
     const bool heroSide = side == UNIT_SIDE_HERO;
     // The opponent test always takes the other side.
-    std::list<GameUnitB2DBodyNode*>& list = applied ? (heroSide ? map->monsterList : map->heroList)
-                                                    : (heroSide == buff ? map->heroList : map->monsterList);
+    const UnitList& list = applied ? (heroSide ? map->monsterList : map->heroList)
+                                   : (heroSide == buff ? map->heroList : map->monsterList);
     const bool stops = isStraight(skill.patternType) && skill.effectValue2 == 0.0f && spreadValue == 0;
     const bool taming = !applied && skill.skillId == "skd_taming_catch";
     // Exact pre-test: a hit box whose bounding rectangle misses every

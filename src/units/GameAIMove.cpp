@@ -92,13 +92,18 @@ GameUnitB2DBodyNode* getMonsterInHeroAtkDistSightDist(TileMapCombineNode* map, G
     GameUnitB2DBodyNode* inRange = nullptr;
     GameUnitB2DBodyNode* inSight = nullptr;
     float bestRange = kSearchLimit * kSearchLimit, bestSight = bestRange;
-    for (GameUnitB2DBodyNode* m : map->monsterList) {
-        const float d2 = (m->getPosition() - at).lengthSquared();
+    // The packed spots hold the monsters' positions in list order: the
+    // distance test reads no unit, and the first of equals still wins.
+    for (const UNIT_SPOT& spot : map->monsterSpots()) {
+        const float d2 = (eng::Vec2(spot.x, spot.y) - at).lengthSquared();
         if (d2 >= bestSight && d2 >= bestRange) continue;
-        if (!leader && isGateMonster(m)) continue;
-        if (m->unitType == UNIT_TYPE_JAR || m->unitType == UNIT_TYPE_JAR_CHILD || isGone(m)) continue;
+        GameUnitB2DBodyNode* m = spot.unit;
+        // The tests only skip a monster, so their order is free: the name
+        // compare of the gate test comes last.
+        if (m->unitType == UNIT_TYPE_JAR || m->unitType == UNIT_TYPE_JAR_CHILD) continue;
         if (m->hitStatus != HIT_STATUS_NORMAL && m->hitStatus != HIT_STATUS_DORMANT) continue;
-        if (m->aiType == AI_TYPE_NPC) continue;
+        if (m->aiType == AI_TYPE_NPC || isGone(m)) continue;
+        if (!leader && isGateMonster(m)) continue;
         if (u->attackDistance >= 0.0f && d2 <= range2 && d2 < bestRange) {
             bestRange = d2;
             inRange = m;
@@ -122,9 +127,10 @@ GameUnitB2DBodyNode* getHeroInMonsterSightDist(TileMapCombineNode* map, GameUnit
     const eng::Vec2 at = m->getPosition();
     GameUnitB2DBodyNode* best = nullptr;
     float bestD = kSearchLimit * kSearchLimit;
-    for (GameUnitB2DBodyNode* h : map->heroList) {
-        const float d2 = (h->getPosition() - at).lengthSquared();
+    for (const UNIT_SPOT& spot : map->heroSpots()) {
+        const float d2 = (eng::Vec2(spot.x, spot.y) - at).lengthSquared();
         if (d2 > sight2 || d2 >= bestD) continue;
+        GameUnitB2DBodyNode* h = spot.unit;
         if (isGone(h) || h->hitStatus != HIT_STATUS_NORMAL || h->unitType == UNIT_TYPE_SPECIAL_PET) continue;
         bestD = d2;
         best = h;

@@ -147,6 +147,11 @@ void GameUnitB2DBodyNode::createCircleBody(b2World* world) {
     body->CreateFixture(&fd);
 }
 
+void GameUnitB2DBodyNode::setPosition(const eng::Vec2& p) {
+    ++placements_;
+    eng::Node::setPosition(p);
+}
+
 void GameUnitB2DBodyNode::setReviveB2DBody(b2World* world) {
     if (!world) return;
     // The present body goes first, or summons, revivals and re-armed units

@@ -9,6 +9,7 @@
 // destructor; the map's dead-unit passes and the body setters below do.
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -76,7 +77,14 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     bool init() override;
     ~GameUnitB2DBodyNode() override;
 
-    // ---- body ----
+    /// Places the unit and counts the placement (see placements()).
+    void setPosition(const eng::Vec2& p) override;
+    using eng::Node::setPosition;
+    /// How many times any unit has been placed so far. The map's packed
+    /// copies of unit positions (the enemy searches read them) stay valid
+    /// while this and the unit lists' generations stay the same.
+    static std::uint64_t placements() { return placements_; }
+
     /// Gives the unit its body (a prepared body, a kept shape, or a new
     /// circle) after destroying the one it has, then the party arrow and the
     /// two holder nodes.
@@ -303,6 +311,8 @@ class GameUnitB2DBodyNode : public eng::Node, public UnitCombatInfo {
     void createCircleBody(b2World* world);
     void makeArrowAndHolders(int arrowKind);
     void setMoveActionRunning(eng::Action* action);
+
+    static inline std::uint64_t placements_ = 0;
 };
 
 /// The unit's buff values minus its debuff values for the attribute, plus

@@ -5,6 +5,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 #include "core/GameProgress.h"
 #include "devtools/B2DebugDrawLayer.h"
 #include "devtools/GLESDebugDraw.h"
@@ -128,6 +130,48 @@ TEST(GLESDebugDrawTest, OwnShapesTransformsAndClearing) {
     EXPECT_TRUE(draw.batches().empty());
     EXPECT_TRUE(draw.vertices().empty());
     EXPECT_EQ(draw.vertices().capacity(), capacity);
+}
+
+TEST(GLESDebugDrawTest, CirclesGoRoundInSixteenStepsAndSolidShapesOutlineTheirFill) {
+    GLESDebugDraw draw(32.0f);
+    const b2Vec2 center(1.5f, -2.0f);
+    const float radius = 0.75f;
+    draw.DrawSolidCircle(center, radius, b2Vec2(0.0f, 1.0f), b2Color(0.5f, 0.9f, 0.5f));
+    draw.DrawCircle(center, radius, b2Color(1.0f, 1.0f, 1.0f));
+    ASSERT_EQ(draw.batches().size(), 4u);
+    const auto fill = verticesOf(draw, draw.batches()[0]);
+    const auto outline = verticesOf(draw, draw.batches()[1]);
+    const auto plain = verticesOf(draw, draw.batches()[3]);
+    ASSERT_EQ(fill.size(), 16u);
+    ASSERT_EQ(outline.size(), 16u);
+    ASSERT_EQ(plain.size(), 16u);
+    const float step = 2.0f * b2_pi / 16.0f;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const float angle = step * static_cast<float>(i);
+        const b2Vec2 expected = 32.0f * (center + radius * b2Vec2(std::cos(angle), std::sin(angle)));
+        EXPECT_TRUE(near(fill[i], expected)) << i;
+        EXPECT_EQ(fill[i].x, outline[i].x) << i;
+        EXPECT_EQ(fill[i].y, outline[i].y) << i;
+        EXPECT_EQ(fill[i].x, plain[i].x) << i;
+        EXPECT_EQ(fill[i].y, plain[i].y) << i;
+    }
+    // The axis line from the centre, straight up, one radius long.
+    const auto axis = verticesOf(draw, draw.batches()[2]);
+    ASSERT_EQ(axis.size(), 2u);
+    EXPECT_TRUE(near(axis[0], b2Vec2(48.0f, -64.0f)));
+    EXPECT_TRUE(near(axis[1], b2Vec2(48.0f, -40.0f)));
+
+    const b2Vec2 triangle[3] = {b2Vec2(0.0f, 0.0f), b2Vec2(1.0f, 0.0f), b2Vec2(0.0f, 0.5f)};
+    draw.DrawSolidPolygon(triangle, 3, b2Color(1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(draw.batches().size(), 6u);
+    const auto triangleFill = verticesOf(draw, draw.batches()[4]);
+    const auto triangleOutline = verticesOf(draw, draw.batches()[5]);
+    ASSERT_EQ(triangleFill.size(), 3u);
+    ASSERT_EQ(triangleOutline.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(near(triangleFill[i], 32.0f * triangle[i])) << i;
+        EXPECT_TRUE(near(triangleOutline[i], 32.0f * triangle[i])) << i;
+    }
 }
 
 TEST(B2DebugDrawLayerTest, DrawsThroughTheRendererOnlyWhileShown) {

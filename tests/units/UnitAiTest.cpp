@@ -220,6 +220,71 @@ TEST_F(UnitAi, TargetClassificationByRangeSightAndGates) {
     }
 }
 
+TEST_F(UnitAi, EnemySearchesFollowMovesTeleportsAndListChanges) {
+    GameUnitB2DBodyNode* hero = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {0, 0});
+    hero->attackDistance = 100.0f;
+    hero->sightDistance = 300.0f;
+    GameUnitB2DBodyNode* a = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {200, 0});
+    GameUnitB2DBodyNode* b = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {250, 0});
+    b->sightDistance = 300.0f;
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), a);
+    EXPECT_EQ(getHeroInMonsterSightDist(map, b), hero);
+
+    // Each step moves, teleports or changes a list between two searches.
+    b->setPosition({50, 0});
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), b);
+    a->setPosition({0, 30});
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), a);
+    // Equally near: the first in list order wins, also after a re-order.
+    b->setPosition({-30, 0});
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), a);
+    map->monsterList.remove(a);
+    map->monsterList.push_back(a);
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), b);
+    map->monsterList.remove(b);
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), a);
+    GameUnitB2DBodyNode* c = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {10, 0});
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), c);
+    // A body step moves units too.
+    c->body->SetTransform(toMetres(eng::Vec2(290, 0)), 0.0f);
+    map->check_b2dbody_posion_info(kFrame);
+    EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), a);
+
+    // The monster side: the hero walks out of sight and back.
+    hero->setPosition({600, 0});
+    EXPECT_EQ(getHeroInMonsterSightDist(map, b), nullptr);
+    hero->setPosition({-200, 0});
+    EXPECT_EQ(getHeroInMonsterSightDist(map, b), hero);
+}
+
+TEST_F(UnitAi, SerialLookUpFollowsListChangesAndLateSerials) {
+    GameUnitB2DBodyNode* h = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {0, 0}, false);
+    GameUnitB2DBodyNode* m1 = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {100, 0}, false);
+    GameUnitB2DBodyNode* m2 = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {200, 0}, false);
+    h->unitSerial = 1;
+    m1->unitSerial = 2;
+    m2->unitSerial = 3;
+    EXPECT_EQ(map->findUnitBySerial(2), m1);
+    EXPECT_EQ(map->findUnitBySerial(-1), nullptr);
+    EXPECT_EQ(map->findUnitBySerial(4), nullptr);
+    // A serial given after the unit went on its list.
+    m1->unitSerial = 9;
+    EXPECT_EQ(map->findUnitBySerial(9), m1);
+    EXPECT_EQ(map->findUnitBySerial(2), nullptr);
+    m1->unitSerial = 1 << 20;
+    EXPECT_EQ(map->findUnitBySerial(1 << 20), m1);
+    // Shared serials: heroes come first, then the list order.
+    GameUnitB2DBodyNode* h2 = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {0, 50}, false);
+    h2->unitSerial = 3;
+    EXPECT_EQ(map->findUnitBySerial(3), h2);
+    map->heroList.remove(h2);
+    EXPECT_EQ(map->findUnitBySerial(3), m2);
+    map->monsterList.remove(m2);
+    EXPECT_EQ(map->findUnitBySerial(3), nullptr);
+    map->heroList.clear();
+    EXPECT_EQ(map->findUnitBySerial(1), nullptr);
+}
+
 TEST_F(UnitAi, FollowOffsetsOfTheEastFacingAreOneRow) {
     std::vector<eng::Vec2> east, south, other;
     GameAINode::LeaderFrontPosRandomIndex(DIRECTION_EAST, east);
