@@ -239,26 +239,19 @@ void HudShopNode::showGemShopItemList() {
             showGemShopOneItemInfo(entry, cell);
         int tag = index;
         if (entry.price_type == "gft_fr") tag += entry.adGift ? kVideoGiftTag : kFreeGiftTag;
-        for (const char* name : {"btn_buy", "info_panel"}) {
-            if (eng::Node* node = cell->getChildByName(name)) {
-                node->setTag(tag);
-                node->setName(entry.id);
-            }
+        eng::Node* buyButton = cell->getChildByName("btn_buy");
+        auto* panel = dynamic_cast<eng::ui::Widget*>(cell->getChildByName("info_panel"));
+        for (eng::Node* node : {buyButton, static_cast<eng::Node*>(panel)}) {
+            if (!node) continue;
+            node->setTag(tag);
+            node->setName(entry.id);
         }
-        // The children were renamed: find them again by tag.
-        for (eng::Node* child : cell->getChildren()) {
-            if (child->getTag() != tag) continue;
-            auto* widget = dynamic_cast<eng::ui::Widget*>(child);
-            if (!widget) continue;
-            if (!dynamic_cast<eng::ui::Button*>(child)) {
-                widget->addChild(EmptyNode::create());
-                widget->setSwallowTouches(false);
-                widget->addTouchEventListener([this, widget](eng::Ref*, TouchType type) {
-                    pressGemShopItemListBuyPanel(widget, type);
-                });
-            } else {
-                heromenu::bindTouchEnded(widget, [this] { pressGemShopItemListBuyButton(); });
-            }
+        heromenu::bindTouchEnded(buyButton, [this] { pressGemShopItemListBuyButton(); });
+        if (panel) {
+            panel->addChild(EmptyNode::create());
+            panel->setSwallowTouches(false);
+            panel->addTouchEventListener(
+                [this, panel](eng::Ref*, TouchType type) { pressGemShopItemListBuyPanel(panel, type); });
         }
         tree->removeChild(cell, false);
         cell->setPosition(eng::Vec2(origin.x + step * static_cast<float>(index), origin.y));

@@ -107,10 +107,9 @@ TEST_F(ShopEffectTest, RemovedLayerOrOwnerRelaysNothing) {
                           Case{"owner before the end", 30, true}, Case{"owner during the delay", 62, true}}) {
         SCOPED_TRACE(c.name);
         shop.calls.clear();
-        if (!owner->getParent()) {
-            owner = eng::Node::create();
-            hud->addChild(owner);
-        }
+        // A fresh owner each time: a removed one is gone.
+        owner = eng::Node::create();
+        hud->addChild(owner);
         ShopEffectLayer* layer = ShopEffectLayer::show(
             owner, &shop, map,
             shopSkillEffect("gacha_fireopen", "boxani", false, ANI_END_GACHA_BOX_OPEN, {}));
