@@ -1,10 +1,10 @@
 #include "devtools/AdTestNode.h"
 
+#include "devtools/CheatPopupSupport.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
 #include "frontend/AdServices.h"
-#include "hud/GamePlayHUDLayer.h"
 
 namespace {
 
@@ -79,11 +79,5 @@ void AdTestNode::pressShowAdButton(eng::Ref* widget, TouchType type) {
 // The HUD is the parent of the cheat container that holds the cheat popup
 // that holds this node.
 void AdTestNode::pressCloseButton(eng::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    for (eng::Node* node = getParent(); node; node = node->getParent()) {
-        if (auto* hud = dynamic_cast<GamePlayHUDLayer*>(node)) {
-            hud->removeCheatNode();
-            return;
-        }
-    }
+    if (type == TouchType::ENDED) closeCheatContainer(this);
 }

@@ -11,12 +11,12 @@
 #include "core/PlaySceneServices.h"
 #include "core/TableCells.h"
 #include "devtools/CheatNumbers.h"
+#include "devtools/CheatPopupSupport.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
-#include "hud/GamePlayHUDLayer.h"
 #include "play/GamePlayScene.h"
 
 namespace {
@@ -27,7 +27,6 @@ constexpr const char* kTamingAtlas = "res/illust/taming/taming_head.plist";
 constexpr const char* kCardGroup = "ity_card";
 constexpr const char* kEquipGroup = "ity_equip";
 constexpr float kSavedSeconds = 3.f;
-constexpr int kDimOpacity = 100;
 
 std::string fieldText(eng::Node* field) {
     auto* text = dynamic_cast<eng::ui::TextField*>(field);
@@ -63,10 +62,7 @@ bool CheatItemInvenPopup::init() {
     selected_ = nullptr;
     if (!Layer::init()) return false;
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kTamingAtlas);
-    if (eng::Node* dim = eng::ui::createNode("res/ui_emty_layer.csb")) {
-        if (eng::Node* base = dim->getChildByName("base")) base->setOpacity(kDimOpacity);
-        addChild(dim);
-    }
+    addCheatDimBackground(this);
     eng::Node* layout = eng::ui::createNode(kLayout);
     if (!layout) return false;
     addChild(layout);
@@ -273,11 +269,5 @@ void CheatItemInvenPopup::pressItemAddButton(eng::Ref*, TouchType type) {
 }
 
 void CheatItemInvenPopup::cancel_btn_run(eng::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    for (eng::Node* node = getParent(); node; node = node->getParent()) {
-        if (auto* hud = dynamic_cast<GamePlayHUDLayer*>(node)) {
-            hud->removeCheatNode();
-            return;
-        }
-    }
+    if (type == TouchType::ENDED) closeCheatContainer(this);
 }

@@ -18,6 +18,7 @@
 #include "core/TableCells.h"
 #include "devtools/AdTestNode.h"
 #include "devtools/CheatNumbers.h"
+#include "devtools/CheatPopupSupport.h"
 #include "eng/Action.h"
 #include "eng/Director.h"
 #include "eng/Sprite.h"
@@ -44,7 +45,6 @@ using TouchType = CheatMainPopup::TouchType;
 constexpr int kRowButtonTag = 100;
 constexpr int kRowFieldTag = 1000;
 constexpr int kSuccessZ = 3;
-constexpr int kDimOpacity = 100;
 
 // Rows whose number field shows a value.
 enum MainRow {
@@ -68,14 +68,6 @@ enum MainRow {
     ROW_PET_TAMING,
     ROW_COUNT,
 };
-
-template <class Handler>
-void bindEnded(eng::ui::Widget* widget, Handler handler) {
-    if (!widget) return;
-    widget->addTouchEventListener([handler](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) handler();
-    });
-}
 
 /// 1 or 2 as typed, anything else 0 (difficulty, control type).
 int oneOrTwo(int n) {
@@ -180,10 +172,7 @@ bool CheatMainPopup::init() {
 }
 
 GamePlayHUDLayer* CheatMainPopup::hud() const {
-    for (eng::Node* node = getParent(); node; node = node->getParent()) {
-        if (auto* layer = dynamic_cast<GamePlayHUDLayer*>(node)) return layer;
-    }
-    return nullptr;
+    return cheatHudOf(this);
 }
 
 GamePlayScene* CheatMainPopup::playScene() const {
@@ -205,10 +194,7 @@ void CheatMainPopup::clearPage() {
 }
 
 eng::Node* CheatMainPopup::addPageLayout(const char* layout) {
-    if (eng::Node* dim = eng::ui::createNode(kDimLayout)) {
-        if (eng::Node* base = dim->getChildByName("base")) base->setOpacity(kDimOpacity);
-        addChild(dim);
-    }
+    addCheatDimBackground(this);
     eng::Node* page = eng::ui::createNode(layout);
     if (!page) return nullptr;
     addChild(page);
@@ -270,6 +256,19 @@ eng::Node* CheatMainPopup::buildListRows(const char* rowLayout, int count, const
     return holder;
 }
 
+eng::ui::Button* CheatMainPopup::bindRowButton(eng::Node* row, const std::string& name,
+                                               const std::string* title, int tag, RowHandler handler) {
+    auto* button = row ? row->getChildByName<eng::ui::Button>("button_0") : nullptr;
+    if (!button) return nullptr;
+    button->setName(name);
+    if (title) button->setTitleText(*title);
+    if (tag != -1) button->setTag(tag);
+    button->setUserData(row);
+    button->addTouchEventListener(
+        [this, handler](eng::Ref* w, TouchType type) { (this->*handler)(w, type); });
+    return button;
+}
+
 // ---- main list ----
 
 void CheatMainPopup::setCheatList() {
@@ -278,14 +277,7 @@ void CheatMainPopup::setCheatList() {
     const ItemInven* inven = ItemInven::getInstance();
     const GameCommonInfo* common = GameCommonInfo::getInstance();
     buildListRows(kMainRowLayout, static_cast<int>(rowNames_.size()), [&](eng::Node* row, int i) {
-        auto* button = row->getChildByName<eng::ui::Button>("button_0");
-        if (button) {
-            button->setTitleText(rowNames_[i]);
-            button->setName(rowNames_[i]);
-            button->setTag(kRowButtonTag + i);
-            button->setUserData(row);
-            button->addTouchEventListener([this](eng::Ref* w, TouchType type) { pressCheatButton(w, type); });
-        }
+        bindRowButton(row, rowNames_[i], &rowNames_[i], kRowButtonTag + i, &CheatMainPopup::pressCheatButton);
         auto* text = row->getChildByName<eng::ui::Text>("text_0");
         if (text) {
             text->setVisible(false);
@@ -396,8 +388,7 @@ void CheatMainPopup::pressCheatButton(eng::Ref* widget, TouchType type) {
 }
 
 void CheatMainPopup::pressCloseButton(eng::Ref*, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    if (GamePlayHUDLayer* layer = hud()) layer->removeCheatNode();
+    if (type == TouchType::ENDED) closeCheatContainer(this);
 }
 
 // "Saved" shows only when every file of the save landed.
@@ -430,13 +421,7 @@ void CheatMainPopup::setMoveMapList() {
     buildListRows("res/popup_cheat_map_list_button.csb", static_cast<int>(rows.size()),
                   [&](eng::Node* row, int i) {
                       const std::string id = rowCellText(&rows[i], 0);
-                      if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-                          button->setName(id);
-                          button->setTag(i);
-                          button->setUserData(row);
-                          button->addTouchEventListener(
-                              [this](eng::Ref* w, TouchType type) { pressMapListMoveButton(w, type); });
-                      }
+                      bindRowButton(row, id, nullptr, i, &CheatMainPopup::pressMapListMoveButton);
                       if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
                           text->setString(idAndName(id, rowCellText(&rows[i], 1)));
                   });
@@ -477,8 +462,8 @@ void CheatMainPopup::showQuestList() {
     clearPage();
     if (!addPageLayout("res/popup_cheat_quest_list.csb")) return;
     bindPageClose();
-    bindEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_apply"),
-              [this] { pressQuestStatusApplyButton(nullptr, TouchType::ENDED); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_apply"),
+                   [this] { pressQuestStatusApplyButton(nullptr, TouchType::ENDED); });
     setQuestList();
 }
 
@@ -488,13 +473,8 @@ void CheatMainPopup::setQuestList() {
                   [&](eng::Node* row, int i) {
                       const std::string id = rowCellText(&rows[i], 0);
                       const QUEST_INFO* quest = getOneQuestInfo(id);
-                      if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-                          button->setName(id);
-                          button->setTitleText(quest ? questStatusWord(quest->status) : "");
-                          button->setUserData(row);
-                          button->addTouchEventListener(
-                              [this](eng::Ref* w, TouchType type) { pressChangeQuestStatusButton(w, type); });
-                      }
+                      const std::string word = quest ? questStatusWord(quest->status) : "";
+                      bindRowButton(row, id, &word, -1, &CheatMainPopup::pressChangeQuestStatusButton);
                       if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
                           text->setString(idAndName(id, rowCellText(&rows[i], 1)));
                   });
@@ -529,10 +509,10 @@ void CheatMainPopup::showWaypointList() {
     clearPage();
     if (!addPageLayout("res/popup_cheat_waypoint_list.csb")) return;
     bindPageClose();
-    bindEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_all_open"),
-              [this] { pressWaypointStatusAllOpenButton(nullptr, TouchType::ENDED); });
-    bindEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_apply"),
-              [this] { pressWaypointStatusApplyButton(nullptr, TouchType::ENDED); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_all_open"),
+                   [this] { pressWaypointStatusAllOpenButton(nullptr, TouchType::ENDED); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(baseNode_, "box/button_apply"),
+                   [this] { pressWaypointStatusApplyButton(nullptr, TouchType::ENDED); });
     setWaypointList();
 }
 
@@ -540,20 +520,16 @@ void CheatMainPopup::setWaypointList() {
     std::vector<const WAY_POINT_INFO*> points;
     for (const WAY_POINT_INFO& w : GameCommonInfo::getInstance()->waypointList) points.push_back(&w);
     rowButtons_.clear();
-    buildListRows(
-        "res/popup_cheat_quest_list_button.csb", static_cast<int>(points.size()), [&](eng::Node* row, int i) {
-            const WAY_POINT_INFO* point = points[i];
-            if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-                button->setName(point->mapId);
-                button->setTitleText(point->status == 1 ? "Open" : "Close");
-                button->setUserData(row);
-                button->addTouchEventListener(
-                    [this](eng::Ref* w, TouchType type) { pressChangeWaypointStatusButton(w, type); });
-                rowButtons_.push_back(button);
-            }
-            if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
-                text->setString(idAndName(point->mapId, point->nameKey));
-        });
+    buildListRows("res/popup_cheat_quest_list_button.csb", static_cast<int>(points.size()),
+                  [&](eng::Node* row, int i) {
+                      const WAY_POINT_INFO* point = points[i];
+                      const std::string word = point->status == 1 ? "Open" : "Close";
+                      if (eng::ui::Button* button = bindRowButton(
+                              row, point->mapId, &word, -1, &CheatMainPopup::pressChangeWaypointStatusButton))
+                          rowButtons_.push_back(button);
+                      if (auto* text = row->getChildByName<eng::ui::Text>("text_0"))
+                          text->setString(idAndName(point->mapId, point->nameKey));
+                  });
 }
 
 void CheatMainPopup::setWaypointRowState(eng::ui::Button* button, int state) {
@@ -614,14 +590,8 @@ void CheatMainPopup::showEvtFlagList(bool global) {
     }
     for (const EVENT_FLAGE_DATA* f : flags) rowNames_.push_back(f->flagId);
     buildListRows(kMainRowLayout, static_cast<int>(flags.size()), [&](eng::Node* row, int i) {
-        if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-            button->setName(flags[i]->flagId);
-            button->setTitleText(flags[i]->flagId);
-            button->setTag(kRowButtonTag + i);
-            button->setUserData(row);
-            button->addTouchEventListener(
-                [this](eng::Ref* w, TouchType type) { pressChangeEvtFlagButton(w, type); });
-        }
+        bindRowButton(row, flags[i]->flagId, &flags[i]->flagId, kRowButtonTag + i,
+                      &CheatMainPopup::pressChangeEvtFlagButton);
         if (auto* field = row->getChildByName<eng::ui::TextField>("TextField_0")) {
             field->setTag(kRowFieldTag + i);
             setFieldNumber(field, flags[i]->value);
@@ -666,13 +636,8 @@ void CheatMainPopup::showCheatPetTamingNode() {
     for (const auto* row : rows) rowNames_.push_back(rowCellText(row, 0));
     buildListRows(kMainRowLayout, static_cast<int>(rows.size()), [&](eng::Node* row, int i) {
         const std::string id = rowCellText(rows[i], 0);
-        if (auto* button = row->getChildByName<eng::ui::Button>("button_0")) {
-            button->setName(id);
-            button->setTitleText(id);
-            button->setTag(kRowButtonTag + i);
-            button->setUserData(row);
-            button->addTouchEventListener(
-                [this](eng::Ref* w, TouchType type) { pressCheatPetTamingButton(w, type); });
+        if (eng::ui::Button* button =
+                bindRowButton(row, id, &id, kRowButtonTag + i, &CheatMainPopup::pressCheatPetTamingButton)) {
             const float height = button->getContentSize().height;
             if (eng::Sprite* portrait = eng::Sprite::createWithSpriteFrameName(rowCellText(rows[i], 1))) {
                 portrait->setAnchorPoint(eng::Vec2(1.f, 0.5f));
@@ -727,7 +692,7 @@ void CheatMainPopup::pressCheatPetTamingButton(eng::Ref* widget, TouchType type)
 
 // ---- number pages ----
 
-void CheatMainPopup::showValuePage(int value, void (CheatMainPopup::*apply)(eng::Ref*, TouchType)) {
+void CheatMainPopup::showValuePage(int value, RowHandler apply) {
     clearPage();
     if (!addPageLayout("res/popup_cheat_hero_value.csb")) return;
     eng::Node* panel = baseNode_->getChildByName("hide_bg");
@@ -834,9 +799,6 @@ void CheatMainPopup::pressMonsterInfoApplyButton(eng::Ref*, TouchType type) {
 
 void CheatMainPopup::showAdTestNode() {
     clearPage();
-    if (eng::Node* dim = eng::ui::createNode(kDimLayout)) {
-        if (eng::Node* base = dim->getChildByName("base")) base->setOpacity(kDimOpacity);
-        addChild(dim);
-    }
+    addCheatDimBackground(this);
     if (AdTestNode* node = AdTestNode::create()) addChild(node);
 }

@@ -44,7 +44,6 @@ class CheatMainPopup : public eng::Layer {
     static constexpr int kMaxLevel = 300;
     /// How long the saved message and the taming image stay.
     static constexpr float kNoticeSeconds = 3.f;
-    static constexpr const char* kDimLayout = "res/ui_emty_layer.csb";
     static constexpr const char* kMainLayout = "res/popup_cheat_main.csb";
     static constexpr const char* kMainRowLayout = "res/popup_cheat_main_button.csb";
     static constexpr const char* kSuccessImage = "res/custom/success.png";
@@ -109,6 +108,7 @@ class CheatMainPopup : public eng::Layer {
 
   private:
     using RowFiller = std::function<void(eng::Node* rowBase, int index)>;
+    using RowHandler = void (CheatMainPopup::*)(eng::Ref*, TouchType);
 
     CheatMainPopup() = default;
     GamePlayHUDLayer* hud() const;
@@ -124,10 +124,14 @@ class CheatMainPopup : public eng::Layer {
     /// of "base/box/ScrollView" by its two template rows; `fill` gets each
     /// row's "base" and index. Answers the holder of the rows.
     eng::Node* buildListRows(const char* rowLayout, int count, const RowFiller& fill);
+    /// Names and binds a row's "button_0" with the row's "base" as its user
+    /// data; a null `title` keeps the laid-out title, tag -1 the laid-out tag.
+    eng::ui::Button* bindRowButton(eng::Node* row, const std::string& name, const std::string* title, int tag,
+                                   RowHandler handler);
     /// Shared by the two flag pages.
     void showEvtFlagList(bool global);
     /// Shared by the two number pages.
-    void showValuePage(int value, void (CheatMainPopup::*apply)(eng::Ref*, TouchType));
+    void showValuePage(int value, RowHandler apply);
     int valuePageNumber() const;
     void setWaypointRowState(eng::ui::Button* button, int state);
     void saveAndShowSaved();

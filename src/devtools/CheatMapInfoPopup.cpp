@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/GameCommonInfo.h"
+#include "devtools/CheatPopupSupport.h"
 #include "eng/Director.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/LayoutLoader.h"
@@ -14,20 +15,6 @@
 #include "play/TileMapNode.h"
 #include "units/GameAINode.h"
 #include "units/GameUnitB2DBodyNode.h"
-
-namespace {
-
-using TouchType = eng::ui::Widget::TouchEventType;
-
-template <class Handler>
-void bindEnded(eng::ui::Button* button, Handler handler) {
-    if (!button) return;
-    button->addTouchEventListener([handler](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) handler();
-    });
-}
-
-}  // namespace
 
 CheatMapInfoPopup* CheatMapInfoPopup::create() {
     return eng::createWithInit(new CheatMapInfoPopup());
@@ -41,18 +28,15 @@ bool CheatMapInfoPopup::init() {
     scaleTenths_ = 12;
     if (!Layer::init()) return false;
 
-    if (eng::Node* dim = eng::ui::createNode("res/ui_emty_layer.csb")) {
-        if (eng::Node* base = dim->getChildByName("base")) base->setOpacity(100);
-        addChild(dim);
-    }
+    addCheatDimBackground(this);
     eng::Node* layout = eng::ui::createNode("res/popup_cheat_map_info.csb");
     if (!layout) return false;
     addChild(layout);
     eng::Node* box = eng::findPath(layout, "base/bg_map_info");
     if (!box) return false;
 
-    bindEnded(eng::findPath<eng::ui::Button>(box, "scale_add_btn"), [this] { scale_add_btn_run(); });
-    bindEnded(eng::findPath<eng::ui::Button>(box, "scale_del_btn"), [this] { scale_del_btn_run(); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(box, "scale_add_btn"), [this] { scale_add_btn_run(); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(box, "scale_del_btn"), [this] { scale_del_btn_run(); });
     scaleText_ = eng::findPath<eng::ui::TextBMFont>(box, "scale_num");
     for (int index : kSwitchIndexes) {
         char name[16];
@@ -61,19 +45,16 @@ bool CheatMapInfoPopup::init() {
         if (!button) continue;
         button->setTag(index);
         onOffButton_[index] = button;
-        bindEnded(button, [this, index] { pressOnOffButton(index); });
+        bindTouchEnded(button, [this, index] { pressOnOffButton(index); });
     }
-    bindEnded(eng::findPath<eng::ui::Button>(box, "apply_btn"), [this] { apply_btn_run(); });
-    bindEnded(eng::findPath<eng::ui::Button>(box, "cancel_btn"), [this] { cancel_btn_run(); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(box, "apply_btn"), [this] { apply_btn_run(); });
+    bindTouchEnded(eng::findPath<eng::ui::Button>(box, "cancel_btn"), [this] { cancel_btn_run(); });
     showScale();
     return true;
 }
 
 GamePlayHUDLayer* CheatMapInfoPopup::hud() const {
-    for (eng::Node* node = getParent(); node; node = node->getParent()) {
-        if (auto* layer = dynamic_cast<GamePlayHUDLayer*>(node)) return layer;
-    }
-    return nullptr;
+    return cheatHudOf(this);
 }
 
 TileMapCombineNode* CheatMapInfoPopup::mapNode() const {
@@ -154,5 +135,5 @@ void CheatMapInfoPopup::apply_btn_run() {
 }
 
 void CheatMapInfoPopup::cancel_btn_run() {
-    if (GamePlayHUDLayer* layer = hud()) layer->removeCheatNode();
+    closeCheatContainer(this);
 }

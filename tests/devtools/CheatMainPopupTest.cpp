@@ -146,11 +146,18 @@ TEST_F(CheatMainPopupTest, RowsStoreWhatIsTyped) {
         CheatMainPopup* popup = open();
         ASSERT_NE(popup, nullptr);
         typeAndPress(popup, c.row, c.text);
-        if (c.gold >= 0) EXPECT_EQ(inven->getGold(), c.gold);
-        if (c.gem != -1) EXPECT_EQ(inven->getGem(), c.gem);
-        if (c.difficulty >= 0) EXPECT_EQ(GameProgress::getInstance()->difficulty, c.difficulty);
-        if (c.controlType >= 0)
+        if (c.gold >= 0) {
+            EXPECT_EQ(inven->getGold(), c.gold);
+        }
+        if (c.gem != -1) {
+            EXPECT_EQ(inven->getGem(), c.gem);
+        }
+        if (c.difficulty >= 0) {
+            EXPECT_EQ(GameProgress::getInstance()->difficulty, c.difficulty);
+        }
+        if (c.controlType >= 0) {
             EXPECT_EQ(GameCommonInfo::getInstance()->getOptionData().b_atk_ctr_type, c.controlType);
+        }
         // A row keeps the popup open and shows nothing else.
         EXPECT_EQ(shownCheat<CheatMainPopup>(), popup);
     }
