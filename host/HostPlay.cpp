@@ -47,6 +47,21 @@ eng::ui::Widget* findFrontWidget(eng::Node* node, const std::string& name) {
     return self && node->getName() == name ? self : nullptr;
 }
 
+// A list row outside its scroll view's window is scrolled (as a drag
+// would) until its centre stands in the middle of the view.
+void scrollIntoView(eng::ui::Widget* w, const eng::Vec2& centre) {
+    for (eng::Node* p = w->getParent(); p; p = p->getParent()) {
+        auto* view = dynamic_cast<eng::ui::ScrollView*>(p);
+        if (!view) continue;
+        const eng::Vec2 at = view->convertToNodeSpace(w->convertToWorldSpace(centre));
+        const eng::Size shown = view->getContentSize();
+        if (at.y >= 0.f && at.y <= shown.height) return;
+        const float dy = shown.height * 0.5f - at.y;
+        view->setInnerContainerPosition(view->getInnerContainerPosition() + eng::Vec2(0.f, dy));
+        return;
+    }
+}
+
 }  // namespace
 
 void sendHostInputs(const std::vector<HostOptions::Input>& inputs, int frame) {
@@ -66,7 +81,9 @@ void sendHostInputs(const std::vector<HostOptions::Input>& inputs, int frame) {
             continue;
         }
         const eng::Size size = w->getContentSize();
-        const eng::Vec2 at = w->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+        const eng::Vec2 centre(size.width * 0.5f, size.height * 0.5f);
+        scrollIntoView(w, centre);
+        const eng::Vec2 at = w->convertToWorldSpace(centre);
         events->handleTouchBegan(0, at);
         events->handleTouchEnded(0, at);
         std::printf("frame %d: tap on \"%s\" at (%g, %g)\n", frame, in.widget.c_str(), at.x, at.y);

@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include "HostDevtools.h"
 #include "HostDialog.h"
 #include "HostInput.h"
 #include "HostPause.h"
@@ -236,6 +237,7 @@ int runStartupRoad(const HostOptions& options) {
 
     PlayReporter play(options.playAt);
     ShopReporter shop(options.gemShopAt);
+    DevtoolsReporter devtools;
     bool wasRunning = true;
     int frameRun = 0;
     // Every event engine of the run prints the events and actions it runs.
@@ -307,6 +309,7 @@ int runStartupRoad(const HostOptions& options) {
             lastScene = name;
         }
         play.afterFrame(frame);
+        devtools.afterFrame(frame);
         if (input) input->afterFrame(frame);
         pause.afterFrame(frame);
         shop.afterFrame(frame);
