@@ -20,6 +20,7 @@
 #include "eng/ui/Button.h"
 #include "eng/ui/Text.h"
 #include "frontend/QuenmarkLogoScene.h"
+#include "plat/WorkerThreads.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -258,6 +259,17 @@ TEST_F(CheatMainPopupTest, SaveFileDeleteStartsOverAtTheLogoAsAFirstStart) {
     GameStatistic::destroyInstance();
     GameStatistic::getInstance()->loadStatisticInfo();
     EXPECT_EQ(GameStatistic::getInstance()->petTameSuccessNum, 0);
+
+    // The logo hands over to the loading scene and a fresh play scene of
+    // the first area.
+    h.step(400);
+    GamePlayScene* fresh = GamePlayScene::getRunningPlayScene();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_prologue");
+    // A first start loads everything on a worker: let it end before the
+    // data go.
+    EXPECT_TRUE(plat::waitForWorkers());
+    h.step(1);
 }
 
 TEST_F(CheatMainPopupTest, MapInfoAndItemAddReplaceThePopupAndCloseRemovesTheContainer) {
