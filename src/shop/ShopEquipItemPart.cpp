@@ -127,7 +127,6 @@ void ShopEquipItemPart::removeEquipItemSellNode() {
 bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
     removeEquipItemSellNode();
     guardTaps_ = 0;
-    guardTag_ = -1;
     eng::Node* shopPanel = root ? root->getChildByName("shop_panel") : nullptr;
     if (!shopPanel) return false;
     eng::Node* node = eng::ui::createNode(mode == PART_SELL ? kSellLayout : kDismantleLayout);
@@ -254,11 +253,7 @@ bool ShopEquipItemPart::rowTapped(eng::ui::Widget* widget, TouchType type) {
     return isListRowTapped(widget, heromenu::touchEndOf(widget), listRect(), host_->isPartInputReady());
 }
 
-bool ShopEquipItemPart::guardTap(int tag) {
-    if (guardTag_ != tag) {
-        guardTag_ = tag;
-        guardTaps_ = 0;
-    }
+bool ShopEquipItemPart::guardTap() {
     if (guardTaps_ >= kGuardTaps) return true;
     ++guardTaps_;
     return guardTaps_ == kGuardTaps;
@@ -277,16 +272,14 @@ void ShopEquipItemPart::showSelectedSellItemTotalPrice(int tag) {
     if (!row) return;
     if (!row->item) {
         guardTaps_ = 0;
-        guardTag_ = -1;
         return;
     }
-    if (row->item->shopMark == 1 && (guardTag_ != tag || guardTaps_ < kGuardTaps)) {
+    if (row->item->shopMark == 1 && guardTaps_ < kGuardTaps) {
         // Counting towards the seventh tap; the seventh marks the row.
-        if (guardTap(tag)) row->selectMark->setVisible(true);
+        if (guardTap()) row->selectMark->setVisible(true);
     } else {
         row->selectMark->setVisible(!row->selectMark->isVisible());
         guardTaps_ = 0;
-        guardTag_ = -1;
     }
     if (sellButton_) heromenu::setLabel(sellButton_, "num", std::to_string(selectedSellTotal()));
 }
@@ -358,11 +351,10 @@ void ShopEquipItemPart::showMaketShopDismantleSelectedItem(int tag) {
         bool select = true;
         if (!row.item || row.item->shopMark != 1) {
             guardTaps_ = 0;
-            guardTag_ = -1;
-        } else if (guardTag_ != tag || guardTaps_ < kGuardTaps) {
+        } else if (guardTaps_ < kGuardTaps) {
             // While the guard counts nothing is selected, so the button
             // cannot break up an earlier choice that is no longer marked.
-            select = guardTap(tag);
+            select = guardTap();
             if (!select) {
                 row.selectMark->setVisible(false);
                 selected_ = nullptr;
@@ -475,7 +467,6 @@ void ShopEquipItemPart::repotionMakerShopDismantleItemList() {
         }
     }
     guardTaps_ = 0;
-    guardTag_ = -1;
     tintDismantleButton();
 }
 

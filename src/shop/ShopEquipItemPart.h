@@ -132,9 +132,11 @@ class ShopEquipItemPart {
     bool buildPart(eng::Node* root, Mode mode);
     ITEM_INVEN_POPUP_INFO* rowWithTag(int tag);
     bool rowShown(const ITEM_INVEN_POPUP_INFO& row) const;
-    /// A guarded tap on the row with `tag`: true once it is the seventh in a
-    /// row on that same row (the guard then stays full until reset).
-    bool guardTap(int tag);
+    /// A guarded tap: true once it is the seventh in a row (the guard then
+    /// stays full until reset). One count serves every row of the part: taps
+    /// on two gem-bought rows add up, and a full count lets the next gem-bought
+    /// row be marked by one tap.
+    bool guardTap();
     void placeDismantleRows(bool keepScroll);
     void tintDismantleButton();
     bool rowTapped(eng::ui::Widget* widget, TouchType type);
@@ -150,7 +152,6 @@ class ShopEquipItemPart {
     std::list<ITEM_INVEN_POPUP_INFO> rows_;
     ITEM_INVEN_POPUP_INFO* selected_ = nullptr;
     int guardTaps_ = 0;
-    int guardTag_ = -1;  ///< the row the guard counts for
     std::list<ST_KEY_INT_VALUE_INFO> gained_;
     eng::Node* gainedPopup_ = nullptr;
     eng::Vec2 scrollPos_{-10.f, -10.f};

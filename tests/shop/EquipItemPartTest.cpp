@@ -124,7 +124,7 @@ TEST_F(EquipItemPartTest, MaterialKeyFollowsTheGrade) {
     }
 }
 
-TEST_F(EquipItemPartTest, GemItemIsMarkedOnlyBySevenTapsInARowOnIt) {
+TEST_F(EquipItemPartTest, GemItemIsMarkedOnlyBySevenTapsInARow) {
     addPiece("fit_tuto_flail", 0, 1);
     addPiece("fit_tuto_flail", 0, 1);
     addPiece("fit_tuto_flail");
@@ -140,11 +140,16 @@ TEST_F(EquipItemPartTest, GemItemIsMarkedOnlyBySevenTapsInARowOnIt) {
     EXPECT_FALSE(marked(0));
     EXPECT_EQ(part.guardTaps(), 0);
 
-    // The count belongs to one row: six on one, then one on the other.
+    // One count serves every row: six on one gem piece, then the seventh on
+    // the other marks that one; with the count full the next tap toggles.
     for (int tap = 0; tap < 6; ++tap) part.showSelectedSellItemTotalPrice(0);
     part.showSelectedSellItemTotalPrice(1);
-    EXPECT_FALSE(marked(1));
+    EXPECT_TRUE(marked(1));
     EXPECT_FALSE(marked(0));
+    EXPECT_EQ(part.guardTaps(), 7);
+    part.showSelectedSellItemTotalPrice(0);
+    EXPECT_TRUE(marked(0));
+    EXPECT_EQ(part.guardTaps(), 0);
     part.showSelectedSellItemTotalPrice(2);  // a plain piece: one tap, and the guard starts over
     EXPECT_TRUE(marked(2));
     EXPECT_EQ(part.guardTaps(), 0);
