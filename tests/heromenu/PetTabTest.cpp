@@ -91,6 +91,11 @@ class PetTabTest : public HeroMenuFixture {
         h.step(31);
         (void)tab;
     }
+    /// The first percent roll of a device seeded with `seed`.
+    static int firstRoll(uint32_t seed) {
+        plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(seed));
+        return getRandom(100);
+    }
     void press(eng::Node* button) {
         tapNode(button);
         h.step(31);
@@ -403,12 +408,8 @@ TEST_F(PetTabTest, FarewellGivesTheRolledGiftAndSelectsTheNextPet) {
     ASSERT_NE(tab, nullptr);
     const int64_t secondKey = std::next(band->pets.begin())->petKey;
     // the roll, as the tab will draw it
-    auto device = std::make_shared<plat::SeededRandomDevice>(41);
-    plat::ScopedRandomDevice scoped(device);
-    const int r = [] {
-        plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(41));
-        return getRandom(100);
-    }();
+    plat::ScopedRandomDevice scoped(std::make_shared<plat::SeededRandomDevice>(41));
+    const int r = firstRoll(41);
     const std::vector<std::string> slime = {"itmat_herb", "itetc_bone", "CARD", "itmat_crystal_1",
                                             "itpet_potion_s"};
     std::string want = slime[static_cast<size_t>(heromenu::petFarewellPick(r, 5))];
@@ -646,19 +647,11 @@ TEST_F(PetTabTest, CareFarewellAndSlotsSurviveASaveAndReload) {
 class PetTableEdgeTest : public PetTabTest {
   protected:
     void SetUp() override {
-        std::string exp = "level,exp\n1,100\n2,0\n3,0\n";
-        overrides.write(dataTableFilePath("hero_level_exp_data"), EncryptedDataFile::pack(exp));
-        const std::string tame =
-            "char_id,portrait,dismantle_key,card_item_id\n"
-            "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n";
-        overrides.write(dataTableFilePath("tame_mon_data"), EncryptedDataFile::pack(tame));
-        const std::string dismantle = "key,item1\ndis_short,itmat_herb,-1,CARD\n";
-        overrides.write(dataTableFilePath("dismantle_data"), EncryptedDataFile::pack(dismantle));
-        auto* files = eng::FileUtils::getInstance();
-        files->setSearchPaths({overrides.path(), std::string(GAME_BINARY_DIR) + "/"});
-        GameFileDataInfo::destroyInstance();
-        GameFileDataInfo::getInstance()->allLoadFileData();
-        GameFileDataInfo::getInstance()->loadLocalKeyStringData();
+        overrideTables(overrides, {{"hero_level_exp_data", "level,exp\n1,100\n2,0\n3,0\n"},
+                                   {"tame_mon_data",
+                                    "char_id,portrait,dismantle_key,card_item_id\n"
+                                    "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n"},
+                                   {"dismantle_data", "key,item1\ndis_short,itmat_herb,-1,CARD\n"}});
         PetTabTest::SetUp();
     }
     testsupport::TempFolder overrides;
@@ -686,10 +679,7 @@ TEST_F(PetTableEdgeTest, ShortFarewellRowGivesItsFirstCandidate) {
         HudPartPetLayer* tab = openPets();
         ASSERT_NE(tab, nullptr);
         plat::ScopedRandomDevice scoped(std::make_shared<plat::SeededRandomDevice>(seed));
-        const int r = [seed] {
-            plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(seed));
-            return getRandom(100);
-        }();
+        const int r = firstRoll(seed);
         const int64_t herbs = ItemInven::getInstance()->getItemTotalCountWithID("itmat_herb");
         tab->addItemByPetDelete(pet);
         const bool card = heromenu::petFarewellPick(r, 2) == 1;
