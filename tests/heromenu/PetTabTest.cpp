@@ -217,6 +217,36 @@ TEST_F(PetTabTest, DeadPetAndTheSpecialPetShowTheirOwnDetail) {
     EXPECT_EQ(band->pets.size(), 2u);
 }
 
+TEST_F(PetTabTest, AbilityLinesByKind) {
+    ST_PET_UNIT_INFO* pet = addPet("chmon_wolf_b");
+    pet->abilities = {{"criticalchance_ratio", 1.5f}, {"skd_pet_heal", 3.f}, {"subskill", 1.f}};
+    ST_PET_UNIT_INFO* other = addPet("chmon_slime_g");
+    other->abilities = {{"lucky_charm", 7.9f}};
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    struct Line {
+        int panel;
+        std::string text;
+        std::string icon;  // "" when the icon stays hidden
+    };
+    const Line lines[] = {
+        {0, getLocalString("criticalchance_ratio") + "  1.50 ", ""},
+        {1, "Healing Lick", "res/icon/attributeicon/pet_heal.png"},
+        {2, "Second Skill", ""},
+    };
+    for (const Line& l : lines) {
+        const std::string panel = "option_panel_" + std::to_string(l.panel);
+        EXPECT_EQ(text(info(tab), panel + "/text_option"), l.text);
+        auto* icon = eng::findPath<eng::ui::ImageView>(info(tab), panel + "/icon");
+        EXPECT_EQ(icon->isVisible(), !l.icon.empty()) << panel;
+        if (!l.icon.empty()) EXPECT_EQ(icon->getTextureName(), l.icon);
+    }
+    tapCell(tab, cell(tab, 1));
+    EXPECT_EQ(text(info(tab), "option_panel_0/text_option"),
+              "lucky_charm  7 ");  // any other name: whole value
+    EXPECT_FALSE(shown(info(tab), "option_panel_1"));
+}
+
 // Button states of the seven care kinds for one pet state and item count.
 TEST_F(PetTabTest, CareButtonStatesFollowThePetAndTheCounts) {
     struct Case {
@@ -568,6 +598,21 @@ TEST_F(PetTabTest, BackKeyClosesTheQuestionThenPassesOn) {
     EXPECT_TRUE(hud->getHeroMenu()->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));
     EXPECT_EQ(tab->getAskPopup(), nullptr);
     EXPECT_FALSE(hud->getHeroMenu()->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));
+}
+
+// The tab's popups are children of the frame: they go with the tab.
+TEST_F(PetTabTest, AnotherTabTakesTheTabsPopupsAlong) {
+    slotMastery()->level = 0;
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    HudHeroBaseLayer* menu = hud->getHeroMenu();
+    tab->showAddPetInvenSlotPopup();
+    ASSERT_NE(tab->getAskPopup(), nullptr);
+    const size_t withPopup = menu->getChildren().size();
+    menu->pressTopTapButton(3);
+    EXPECT_EQ(menu->getPetLayer(), nullptr);
+    EXPECT_EQ(menu->getChildren().size(), withPopup - 1);
+    EXPECT_FALSE(scene->isPetSlotQuestionOpen());
 }
 
 TEST_F(PetTabTest, CollectionMarksOwnedMonstersAndViewsSwitch) {
