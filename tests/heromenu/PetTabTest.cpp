@@ -691,11 +691,19 @@ TEST_F(PetTabTest, CareFarewellAndSlotsSurviveASaveAndReload) {
 // and a farewell row of two candidates.
 class PetTableEdgeTest : public PetTabTest {
   protected:
+    /// Seven more tameable monsters, for a second collection row.
+    static std::string moreMonsters() {
+        std::string rows;
+        for (int i = 0; i < 7; ++i)
+            rows += "chmon_extra_" + std::to_string(i) + ",portrait_wolf_b.png,-1,-1\n";
+        return rows;
+    }
     void SetUp() override {
         overrideTables(overrides, {{"hero_level_exp_data", "level,exp\n1,100\n2,0\n3,0\n"},
                                    {"tame_mon_data",
                                     "char_id,portrait,dismantle_key,card_item_id\n"
-                                    "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n"},
+                                    "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n" +
+                                        moreMonsters()},
                                    {"dismantle_data", "key,item1\ndis_short,itmat_herb,-1,CARD\n"}});
         PetTabTest::SetUp();
     }
@@ -733,6 +741,21 @@ TEST_F(PetTableEdgeTest, ShortFarewellRowGivesItsFirstCandidate) {
         EXPECT_EQ(tab->getGainedItems().size(), card ? 0u : 1u) << r;
         hud->removeHeroBaseLayer();
     }
+}
+
+TEST_F(PetTableEdgeTest, SeventhCollectionCellStartsRowTwo) {
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    tab->showPetCollection();
+    ASSERT_EQ(tab->getCells().size(), 8u);
+    auto* view = eng::findPath<eng::ui::ScrollView>(tab->getBase(), "tree_panel/scroll");
+    const eng::Vec2 p0 = view->getChildByName("pet_0")->getPosition();
+    const eng::Vec2 p1 = view->getChildByName("pet_1")->getPosition();
+    const eng::Vec2 p2 = view->getChildByName("pet_2")->getPosition();
+    EXPECT_EQ(cell(tab, 5).cell->getPosition(), eng::Vec2(p0.x + 5 * (p1.x - p0.x), p0.y));
+    EXPECT_EQ(cell(tab, 6).cell->getPosition(), eng::Vec2(p0.x, p2.y));
+    EXPECT_EQ(cell(tab, 7).cell->getPosition(), eng::Vec2(p1.x, p2.y));
+    EXPECT_TRUE(shown(cell(tab, 6).iconPanel, "bg_not"));  // never owned
 }
 
 }  // namespace
