@@ -108,26 +108,17 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
                 error = "--talk takes a frame count above 0";
                 return false;
             }
-        } else if (a == "--call-event") {
+        } else if (a == "--call-event" || a == "--give") {
             std::string v;
             if (!value(v)) return false;
             const size_t at = v.rfind('@');
             int n = 0;
             if (at == std::string::npos || at == 0 || !parseCount(v.substr(at + 1), n)) {
-                error = "--call-event takes ID@FRAME, e.g. evt_set_seq_1@120";
+                error = a == "--give" ? "--give takes ID@FRAME, e.g. itboost_pet@400"
+                                      : "--call-event takes ID@FRAME, e.g. evt_set_seq_1@120";
                 return false;
             }
-            options.callEvents.emplace_back(v.substr(0, at), n);
-        } else if (a == "--give") {
-            std::string v;
-            if (!value(v)) return false;
-            const size_t at = v.rfind('@');
-            int n = 0;
-            if (at == std::string::npos || at == 0 || !parseCount(v.substr(at + 1), n)) {
-                error = "--give takes ID@FRAME, e.g. itboost_pet@400";
-                return false;
-            }
-            options.gives.emplace_back(v.substr(0, at), n);
+            (a == "--give" ? options.gives : options.callEvents).emplace_back(v.substr(0, at), n);
         } else if (a == "--gold") {
             std::string v;
             if (!value(v)) return false;

@@ -1,9 +1,16 @@
 #include "heromenu/HeroMenuUi.h"
 
+#include <cstdio>
+
+#include "core/GameFileDataInfo.h"
+#include "core/ItemInven.h"
 #include "eng/Node.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
+#include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
+#include "frontend/AdServices.h"
+#include "hud/ScreenHelpers.h"
 
 namespace heromenu {
 
@@ -69,6 +76,39 @@ void loadImage(eng::Node* parent, const std::string& path, const std::string& fi
 
 eng::Vec2 touchEndOf(eng::ui::Widget* widget) {
     return widget ? widget->getTouchEndPosition() : eng::Vec2();
+}
+
+eng::Node* createGoldSlotQuestion(const std::string& questionKey, int price, std::function<void()> onYes,
+                                  std::function<void()> onNo) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s\n(%d %s)", getLocalString(questionKey).c_str(), price,
+                  getLocalString("Gold").c_str());
+    eng::Node* popup = createYesNoPopup(buf, std::move(onYes), std::move(onNo));
+    if (auto* yes =
+            popup ? eng::findPath<eng::ui::Button>(popup, "base/box_popup_message/button_yes") : nullptr)
+        yes->setEnabled(ItemInven::getInstance()->getGold() >= price);
+    return popup;
+}
+
+eng::Node* createGoldOrVideoSlotQuestion(const std::string& questionKey, int price, int adScreen,
+                                         std::function<void()> onGold, std::function<void()> onVideo,
+                                         std::function<void()> onClose) {
+    eng::Node* popup = eng::ui::createNode("res/popup_ads_extrainven.csb");
+    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
+    if (!box) return nullptr;
+    setLabel(box, "text_contents", getLocalString(questionKey));
+    if (auto* gold = box->getChildByName<eng::ui::Button>("button_gold")) {
+        bindTouchEnded(gold, std::move(onGold));
+        setLabel(gold, "num", std::to_string(price));
+        gold->setEnabled(ItemInven::getInstance()->getGold() >= price);
+    }
+    if (auto* ad = box->getChildByName<eng::ui::Button>("button_ad")) {
+        bindTouchEnded(ad, std::move(onVideo));
+        ad->setTitleText(getLocalString("Free"));
+        ad->setEnabled(isScrAdShowOk(adScreen, nullptr, nullptr));
+    }
+    bindTouchEnded(box->getChildByName("button_close"), std::move(onClose));
+    return popup;
 }
 
 }  // namespace heromenu

@@ -38,4 +38,17 @@ void loadImage(eng::Node* parent, const std::string& path, const std::string& fi
 /// A widget's touch-end point in world space.
 eng::Vec2 touchEndOf(eng::ui::Widget* widget);
 
+/// The question of a slot purchase for gold: "res/popup_common_yesno.csb"
+/// reading "%s\n(%d %s)" of the localised `questionKey`, the price and
+/// "Gold"; Yes is enabled only while the gold covers the price. Null without
+/// the layout; the caller adds it.
+eng::Node* createGoldSlotQuestion(const std::string& questionKey, int price, std::function<void()> onYes,
+                                  std::function<void()> onNo);
+/// The same question with gold or a video: "res/popup_ads_extrainven.csb"
+/// with the price on "button_gold" (enabled while the gold covers it) and
+/// "button_ad" titled "Free", enabled while the video of `adScreen` is ready.
+eng::Node* createGoldOrVideoSlotQuestion(const std::string& questionKey, int price, int adScreen,
+                                         std::function<void()> onGold, std::function<void()> onVideo,
+                                         std::function<void()> onClose);
+
 }  // namespace heromenu

@@ -255,14 +255,20 @@ void HudPartPetLayer::showPortrait(eng::Node* iconPanel, const ST_PET_UNIT_INFO*
     if (loadFrame(image, portraitFrame(pet->unitId))) image->setVisible(true);
 }
 
-void HudPartPetLayer::showPetFellowList() {
+eng::ui::ScrollView* HudPartPetLayer::beginGrid() {
     eng::ui::ScrollView* view = scroll();
-    if (!view) return;
+    if (!view) return nullptr;
     innerSize_ = view->getInnerContainerSize();
     for (const char* t : {"pet_0", "pet_1", "pet_2"}) showChild(view, t, false);
     holder_ = eng::Node::create();
     holder_->setAnchorPoint(eng::Vec2());
     holder_->setContentSize(eng::Size(innerSize_.width, 1.f));
+    return view;
+}
+
+void HudPartPetLayer::showPetFellowList() {
+    eng::ui::ScrollView* view = beginGrid();
+    if (!view) return;
 
     HeroBandInfo* band = HeroBandInfo::getInstance();
     // Every cell is built from one reading of its layout.
@@ -336,13 +342,8 @@ void HudPartPetLayer::showPetInvenCountInfo() {
 }
 
 void HudPartPetLayer::showPetCollectionList() {
-    eng::ui::ScrollView* view = scroll();
+    eng::ui::ScrollView* view = beginGrid();
     if (!view) return;
-    innerSize_ = view->getInnerContainerSize();
-    for (const char* t : {"pet_0", "pet_1", "pet_2"}) showChild(view, t, false);
-    holder_ = eng::Node::create();
-    holder_->setAnchorPoint(eng::Vec2());
-    holder_->setContentSize(eng::Size(innerSize_.width, 1.f));
     const std::list<std::string>& found = HeroBandInfo::getInstance()->petCollection;
     const std::shared_ptr<const eng::ui::LayoutDocument> layout =
         eng::ui::loadLayoutDocument(kCollectCellLayout);
@@ -549,6 +550,17 @@ void HudPartPetLayer::showPetFellowListOnePetInfo() {
     }
 }
 
+// The detail's buttons and background after a summon or a rest: "Deactive"
+// and the active background for the summoned pet, "Company" otherwise.
+void HudPartPetLayer::showDetailSummoned(bool summoned) {
+    if (!petInfo_) return;
+    showChild(petInfo_, "btn_fellow", !summoned);
+    showChild(petInfo_, "btn_rest", summoned);
+    eng::Node* icons = petInfo_->getChildByName("icon_panel");
+    showChild(icons, "bg_active", summoned);
+    showChild(icons, "bg_default", !summoned);
+}
+
 void HudPartPetLayer::pressPetFellowButton() {
     ST_PET_UNIT_INFO* pet = selected_ ? selected_->pet : nullptr;
     if (!pet || pet->aliveState != 1) return;
@@ -561,13 +573,7 @@ void HudPartPetLayer::pressPetFellowButton() {
         host->runPetUnitSummon(pet);
         host->showHudPetUnitIcon();
     }
-    if (petInfo_) {
-        showChild(petInfo_, "btn_fellow", false);
-        showChild(petInfo_, "btn_rest", true);
-        eng::Node* icons = petInfo_->getChildByName("icon_panel");
-        showChild(icons, "bg_active", true);
-        showChild(icons, "bg_default", false);
-    }
+    showDetailSummoned(true);
     setShowMinTime();
 }
 
@@ -579,13 +585,7 @@ void HudPartPetLayer::pressPetRestButton() {
     if (host) host->removeSummonPetUnit();
     HeroBandInfo::getInstance()->summonedPetKey = -1;
     if (host) host->showHudPetUnitIcon();
-    if (petInfo_) {
-        showChild(petInfo_, "btn_rest", false);
-        showChild(petInfo_, "btn_fellow", true);
-        eng::Node* icons = petInfo_->getChildByName("icon_panel");
-        showChild(icons, "bg_active", false);
-        showChild(icons, "bg_default", true);
-    }
+    showDetailSummoned(false);
     setShowMinTime();
 }
 
@@ -924,23 +924,10 @@ void HudPartPetLayer::pressAskPopupNoButton() {
 void HudPartPetLayer::showAddPetInvenSlotPopup() {
     removeAskPopupNode();
     if (!slotMastery_ || !frame_) return;
-    const int price = addPetSlotPrice();
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s\n(%d %s)", getLocalString("ask_add_pet_inven_slot").c_str(), price,
-                  getLocalString("Gold").c_str());
-    eng::Node* popup = eng::ui::createNode("res/popup_common_yesno.csb");
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return;
-    heromenu::setLabel(box, "text_contents", buf);
-    if (auto* yes = box->getChildByName<eng::ui::Button>("button_yes")) {
-        heromenu::bindTouchEnded(yes, [this] { pressAddPetInvenSlotAskPopupYesButton(); });
-        yes->setTitleText(getLocalString("Yes"));
-        yes->setEnabled(ItemInven::getInstance()->getGold() >= price);
-    }
-    if (auto* no = box->getChildByName<eng::ui::Button>("button_no")) {
-        heromenu::bindTouchEnded(no, [this] { pressAskPopupNoButton(); });
-        no->setTitleText(getLocalString("No"));
-    }
+    eng::Node* popup = heromenu::createGoldSlotQuestion(
+        "ask_add_pet_inven_slot", addPetSlotPrice(), [this] { pressAddPetInvenSlotAskPopupYesButton(); },
+        [this] { pressAskPopupNoButton(); });
+    if (!popup) return;
     frame_->addChild(popup);
     askPopup_ = popup;
 }
@@ -948,22 +935,10 @@ void HudPartPetLayer::showAddPetInvenSlotPopup() {
 void HudPartPetLayer::showAddPetInvenSlotAdPopup() {
     removeAskPopupNode();
     if (!slotMastery_ || !frame_) return;
-    const int price = addPetSlotPrice();
-    eng::Node* popup = eng::ui::createNode("res/popup_ads_extrainven.csb");
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return;
-    heromenu::setLabel(box, "text_contents", getLocalString("ask_add_pet_inven_slot"));
-    if (auto* gold = box->getChildByName<eng::ui::Button>("button_gold")) {
-        heromenu::bindTouchEnded(gold, [this] { pressAddPetInvenSlotAskPopupYesButton(); });
-        heromenu::setLabel(gold, "num", std::to_string(price));
-        gold->setEnabled(ItemInven::getInstance()->getGold() >= price);
-    }
-    if (auto* ad = box->getChildByName<eng::ui::Button>("button_ad")) {
-        heromenu::bindTouchEnded(ad, [this] { pressAddPetInvenSlotAskPopupAdButton(); });
-        ad->setTitleText(getLocalString("Free"));
-        ad->setEnabled(isScrAdShowOk(6, nullptr, nullptr));
-    }
-    heromenu::bindTouchEnded(box->getChildByName("button_close"), [this] { pressAskPopupNoButton(); });
+    eng::Node* popup = heromenu::createGoldOrVideoSlotQuestion(
+        "ask_add_pet_inven_slot", addPetSlotPrice(), 6, [this] { pressAddPetInvenSlotAskPopupYesButton(); },
+        [this] { pressAddPetInvenSlotAskPopupAdButton(); }, [this] { pressAskPopupNoButton(); });
+    if (!popup) return;
     frame_->addChild(popup);
     askPopup_ = popup;
 }

@@ -155,6 +155,9 @@ class HudPartPetLayer : public eng::Layer {
   private:
     eng::ui::ScrollView* scroll() const;
     bool buildView(const char* layout);
+    /// The grid's scroll view with its templates hidden, its laid-out inner
+    /// size kept and a new empty cell holder; null without the view.
+    eng::ui::ScrollView* beginGrid();
     void placeCell(eng::Node* cell, int index, int perRow) const;
     void growGrid(int perRow);
     void selectCell(PET_SCROLL_LIST_INFO* cell);
@@ -167,6 +170,7 @@ class HudPartPetLayer : public eng::Layer {
     void feedExperience(int amount);
     void drinkPotion(const char* itemId, float amount);
     void refreshVcPanel();
+    void showDetailSummoned(bool summoned);
 
     HudHeroBaseLayer* frame_ = nullptr;
     eng::Node* base_ = nullptr;

@@ -458,23 +458,10 @@ void InvenEquipSlotInfoNode::removeItemSellAskPopupNode() {
 void InvenEquipSlotInfoNode::showAddEquipInvenSlotPopup() {
     removeItemSellAskPopupNode();
     if (!mastery_ || !frame_) return;
-    eng::Node* popup = eng::ui::createNode("res/popup_common_yesno.csb");
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return;
-    const int cost = addSlotCost();
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s\n(%d %s)", getLocalString("ask_add_equip_inven_slot").c_str(), cost,
-                  getLocalString("Gold").c_str());
-    heromenu::setLabel(box, "text_contents", buf);
-    if (auto* yes = box->getChildByName<eng::ui::Button>("button_yes")) {
-        heromenu::bindTouchEnded(yes, [this] { pressAddEquipInvenSlotAskPopupYesButton(); });
-        yes->setTitleText(getLocalString("Yes"));
-        yes->setEnabled(ItemInven::getInstance()->getGold() >= cost);
-    }
-    if (auto* no = box->getChildByName<eng::ui::Button>("button_no")) {
-        heromenu::bindTouchEnded(no, [this] { pressItemSellAskPopupNoButton(); });
-        no->setTitleText(getLocalString("No"));
-    }
+    eng::Node* popup = heromenu::createGoldSlotQuestion(
+        "ask_add_equip_inven_slot", addSlotCost(), [this] { pressAddEquipInvenSlotAskPopupYesButton(); },
+        [this] { pressItemSellAskPopupNoButton(); });
+    if (!popup) return;
     frame_->addChild(popup);
     popup_ = popup;
 }
@@ -482,9 +469,8 @@ void InvenEquipSlotInfoNode::showAddEquipInvenSlotPopup() {
 void InvenEquipSlotInfoNode::showAddEquipInvenSlotAdPopup() {
     removeItemSellAskPopupNode();
     if (!mastery_ || !frame_) return;
-    eng::Node* popup = createGoldOrVideoPopup(
-        getLocalString("ask_add_equip_inven_slot"), addSlotCost(), 5,
-        [this] { pressAddEquipInvenSlotAskPopupYesButton(); },
+    eng::Node* popup = heromenu::createGoldOrVideoSlotQuestion(
+        "ask_add_equip_inven_slot", addSlotCost(), 5, [this] { pressAddEquipInvenSlotAskPopupYesButton(); },
         [this] { pressAddEquipInvenSlotAskPopupAdButton(); }, [this] { pressItemSellAskPopupNoButton(); });
     if (!popup) return;
     frame_->addChild(popup);

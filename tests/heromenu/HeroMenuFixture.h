@@ -2,16 +2,21 @@
 // A loaded play scene with its HUD and leader, helpers to put items in the
 // inventory and to touch widgets of the hero menu.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "core/BandIo.h"
+#include "core/EncryptedDataFile.h"
 #include "core/GameCommonInfo.h"
+#include "core/GameFileDataInfo.h"
 #include "core/GameProgress.h"
 #include "core/HeroBandInfo.h"
 #include "core/HeroInfo.h"
 #include "core/ItemInven.h"
 #include "core/LocalDataFiles.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
 #include "eng/Node.h"
 #include "eng/ui/Text.h"
 #include "heromenu/HudHeroBaseLayer.h"
@@ -20,6 +25,7 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "play/PlayFixture.h"
+#include "support/TempFolder.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 class HeroMenuFixture : public PlayFixture {
@@ -118,6 +124,18 @@ class HeroMenuFixture : public PlayFixture {
         if (!doc) return nullptr;
         GameProgress::getInstance()->loadPlayDataDocument(doc.get());
         return HeroBandInfo::getInstance()->getBandHeroById("chhero_heyni");
+    }
+    /// Puts `tables` (name, CSV with its header line) in front of the
+    /// bundled ones and reloads every table and string. Fixtures call it
+    /// before their SetUp builds the scene.
+    static void overrideTables(testsupport::TempFolder& folder,
+                               std::initializer_list<std::pair<const char*, std::string>> tables) {
+        for (const auto& [name, csv] : tables)
+            folder.write(dataTableFilePath(name), EncryptedDataFile::pack(csv));
+        eng::FileUtils::getInstance()->setSearchPaths({folder.path(), std::string(GAME_BINARY_DIR) + "/"});
+        GameFileDataInfo::destroyInstance();
+        GameFileDataInfo::getInstance()->allLoadFileData();
+        GameFileDataInfo::getInstance()->loadLocalKeyStringData();
     }
     void clearEquipInventory() {
         for (int i = 0; i < HERO_EQUIP_SLOT_COUNT; ++i) hero->equipSlots[i] = -1;

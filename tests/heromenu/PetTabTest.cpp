@@ -91,6 +91,11 @@ class PetTabTest : public HeroMenuFixture {
         h.step(31);
         (void)tab;
     }
+    /// The first percent roll of a device seeded with `seed`.
+    static int firstRoll(uint32_t seed) {
+        plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(seed));
+        return getRandom(100);
+    }
     void press(eng::Node* button) {
         tapNode(button);
         h.step(31);
@@ -210,6 +215,36 @@ TEST_F(PetTabTest, DeadPetAndTheSpecialPetShowTheirOwnDetail) {
     // the handler refuses the special pet itself
     tab->pressPetDeleteButton();
     EXPECT_EQ(band->pets.size(), 2u);
+}
+
+TEST_F(PetTabTest, AbilityLinesByKind) {
+    ST_PET_UNIT_INFO* pet = addPet("chmon_wolf_b");
+    pet->abilities = {{"criticalchance_ratio", 1.5f}, {"skd_pet_heal", 3.f}, {"subskill", 1.f}};
+    ST_PET_UNIT_INFO* other = addPet("chmon_slime_g");
+    other->abilities = {{"lucky_charm", 7.9f}};
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    struct Line {
+        int panel;
+        std::string text;
+        std::string icon;  // "" when the icon stays hidden
+    };
+    const Line lines[] = {
+        {0, getLocalString("criticalchance_ratio") + "  1.50 ", ""},
+        {1, "Healing Lick", "res/icon/attributeicon/pet_heal.png"},
+        {2, "Second Skill", ""},
+    };
+    for (const Line& l : lines) {
+        const std::string panel = "option_panel_" + std::to_string(l.panel);
+        EXPECT_EQ(text(info(tab), panel + "/text_option"), l.text);
+        auto* icon = eng::findPath<eng::ui::ImageView>(info(tab), panel + "/icon");
+        EXPECT_EQ(icon->isVisible(), !l.icon.empty()) << panel;
+        if (!l.icon.empty()) EXPECT_EQ(icon->getTextureName(), l.icon);
+    }
+    tapCell(tab, cell(tab, 1));
+    EXPECT_EQ(text(info(tab), "option_panel_0/text_option"),
+              "lucky_charm  7 ");  // any other name: whole value
+    EXPECT_FALSE(shown(info(tab), "option_panel_1"));
 }
 
 // Button states of the seven care kinds for one pet state and item count.
@@ -403,12 +438,8 @@ TEST_F(PetTabTest, FarewellGivesTheRolledGiftAndSelectsTheNextPet) {
     ASSERT_NE(tab, nullptr);
     const int64_t secondKey = std::next(band->pets.begin())->petKey;
     // the roll, as the tab will draw it
-    auto device = std::make_shared<plat::SeededRandomDevice>(41);
-    plat::ScopedRandomDevice scoped(device);
-    const int r = [] {
-        plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(41));
-        return getRandom(100);
-    }();
+    plat::ScopedRandomDevice scoped(std::make_shared<plat::SeededRandomDevice>(41));
+    const int r = firstRoll(41);
     const std::vector<std::string> slime = {"itmat_herb", "itetc_bone", "CARD", "itmat_crystal_1",
                                             "itpet_potion_s"};
     std::string want = slime[static_cast<size_t>(heromenu::petFarewellPick(r, 5))];
@@ -569,6 +600,21 @@ TEST_F(PetTabTest, BackKeyClosesTheQuestionThenPassesOn) {
     EXPECT_FALSE(hud->getHeroMenu()->checkOnKeyReleased(eng::KeyCode::KEY_BACK, nullptr));
 }
 
+// The tab's popups are children of the frame: they go with the tab.
+TEST_F(PetTabTest, AnotherTabTakesTheTabsPopupsAlong) {
+    slotMastery()->level = 0;
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    HudHeroBaseLayer* menu = hud->getHeroMenu();
+    tab->showAddPetInvenSlotPopup();
+    ASSERT_NE(tab->getAskPopup(), nullptr);
+    const size_t withPopup = menu->getChildren().size();
+    menu->pressTopTapButton(3);
+    EXPECT_EQ(menu->getPetLayer(), nullptr);
+    EXPECT_EQ(menu->getChildren().size(), withPopup - 1);
+    EXPECT_FALSE(scene->isPetSlotQuestionOpen());
+}
+
 TEST_F(PetTabTest, CollectionMarksOwnedMonstersAndViewsSwitch) {
     addPet("chmon_wolf_b");
     band->petCollection.remove("chmon_slime_g");
@@ -645,20 +691,20 @@ TEST_F(PetTabTest, CareFarewellAndSlotsSurviveASaveAndReload) {
 // and a farewell row of two candidates.
 class PetTableEdgeTest : public PetTabTest {
   protected:
+    /// Seven more tameable monsters, for a second collection row.
+    static std::string moreMonsters() {
+        std::string rows;
+        for (int i = 0; i < 7; ++i)
+            rows += "chmon_extra_" + std::to_string(i) + ",portrait_wolf_b.png,-1,-1\n";
+        return rows;
+    }
     void SetUp() override {
-        std::string exp = "level,exp\n1,100\n2,0\n3,0\n";
-        overrides.write(dataTableFilePath("hero_level_exp_data"), EncryptedDataFile::pack(exp));
-        const std::string tame =
-            "char_id,portrait,dismantle_key,card_item_id\n"
-            "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n";
-        overrides.write(dataTableFilePath("tame_mon_data"), EncryptedDataFile::pack(tame));
-        const std::string dismantle = "key,item1\ndis_short,itmat_herb,-1,CARD\n";
-        overrides.write(dataTableFilePath("dismantle_data"), EncryptedDataFile::pack(dismantle));
-        auto* files = eng::FileUtils::getInstance();
-        files->setSearchPaths({overrides.path(), std::string(GAME_BINARY_DIR) + "/"});
-        GameFileDataInfo::destroyInstance();
-        GameFileDataInfo::getInstance()->allLoadFileData();
-        GameFileDataInfo::getInstance()->loadLocalKeyStringData();
+        overrideTables(overrides, {{"hero_level_exp_data", "level,exp\n1,100\n2,0\n3,0\n"},
+                                   {"tame_mon_data",
+                                    "char_id,portrait,dismantle_key,card_item_id\n"
+                                    "chmon_slime_g,portrait_slime_g.png,dis_short,-1\n" +
+                                        moreMonsters()},
+                                   {"dismantle_data", "key,item1\ndis_short,itmat_herb,-1,CARD\n"}});
         PetTabTest::SetUp();
     }
     testsupport::TempFolder overrides;
@@ -686,10 +732,7 @@ TEST_F(PetTableEdgeTest, ShortFarewellRowGivesItsFirstCandidate) {
         HudPartPetLayer* tab = openPets();
         ASSERT_NE(tab, nullptr);
         plat::ScopedRandomDevice scoped(std::make_shared<plat::SeededRandomDevice>(seed));
-        const int r = [seed] {
-            plat::ScopedRandomDevice probe(std::make_shared<plat::SeededRandomDevice>(seed));
-            return getRandom(100);
-        }();
+        const int r = firstRoll(seed);
         const int64_t herbs = ItemInven::getInstance()->getItemTotalCountWithID("itmat_herb");
         tab->addItemByPetDelete(pet);
         const bool card = heromenu::petFarewellPick(r, 2) == 1;
@@ -698,6 +741,21 @@ TEST_F(PetTableEdgeTest, ShortFarewellRowGivesItsFirstCandidate) {
         EXPECT_EQ(tab->getGainedItems().size(), card ? 0u : 1u) << r;
         hud->removeHeroBaseLayer();
     }
+}
+
+TEST_F(PetTableEdgeTest, SeventhCollectionCellStartsRowTwo) {
+    HudPartPetLayer* tab = openPets();
+    ASSERT_NE(tab, nullptr);
+    tab->showPetCollection();
+    ASSERT_EQ(tab->getCells().size(), 8u);
+    auto* view = eng::findPath<eng::ui::ScrollView>(tab->getBase(), "tree_panel/scroll");
+    const eng::Vec2 p0 = view->getChildByName("pet_0")->getPosition();
+    const eng::Vec2 p1 = view->getChildByName("pet_1")->getPosition();
+    const eng::Vec2 p2 = view->getChildByName("pet_2")->getPosition();
+    EXPECT_EQ(cell(tab, 5).cell->getPosition(), eng::Vec2(p0.x + 5 * (p1.x - p0.x), p0.y));
+    EXPECT_EQ(cell(tab, 6).cell->getPosition(), eng::Vec2(p0.x, p2.y));
+    EXPECT_EQ(cell(tab, 7).cell->getPosition(), eng::Vec2(p1.x, p2.y));
+    EXPECT_TRUE(shown(cell(tab, 6).iconPanel, "bg_not"));  // never owned
 }
 
 }  // namespace

@@ -277,12 +277,7 @@ class SkillTableEdgeTest : public SkillTabTest {
             "skd_demonroar,0,1\n"
             "skd_taming_catch,10,1\n"
             "a_morespore,5,1\n";
-        overrides.write(dataTableFilePath("skill_level_data"), EncryptedDataFile::pack(csv));
-        auto* files = eng::FileUtils::getInstance();
-        files->setSearchPaths({overrides.path(), std::string(GAME_BINARY_DIR) + "/"});
-        GameFileDataInfo::destroyInstance();
-        GameFileDataInfo::getInstance()->allLoadFileData();
-        GameFileDataInfo::getInstance()->loadLocalKeyStringData();
+        overrideTables(overrides, {{"skill_level_data", csv}});
         SkillTabTest::SetUp();
     }
     testsupport::TempFolder overrides;

@@ -1,5 +1,6 @@
 #include "PetMenuCheck.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -29,6 +30,23 @@ void gamedata::checkHeroMenuPets(const CheckContext& ctx) {
     const std::string atlas = root + "illust/taming/taming_head.plist";
     const std::set<std::string> frames = gamedata::atlasFrameNames(atlas);
     if (frames.empty()) ctx.problem(atlas, 0, "the portrait atlas holds no frames");
+
+    // A skill a pet can roll shows its skill_data icon (cell 3) from the
+    // attribute icons.
+    DataRowList options, skills;
+    const std::string optionFile = root + "data/tame_mon_random_option.csv";
+    gamedata::readTableRows(optionFile, options);
+    gamedata::readTableRows(root + "data/skill_data.csv", skills);
+    for (size_t r = 0; r < options.size(); ++r) {
+        for (size_t c = 1; c < options[r].size(); ++c) {
+            const std::vector<std::string>* skill = rowOf(skills, options[r][c]);
+            if (!skill) continue;
+            const std::string icon = skill->size() > 3 ? (*skill)[3] : "";
+            if (icon.empty() || !std::filesystem::is_regular_file(root + "icon/attributeicon/" + icon))
+                ctx.problem(optionFile, r + 2,
+                            options[r][c] + ": ability icon \"icon/attributeicon/" + icon + "\" is missing");
+        }
+    }
 
     for (size_t r = 0; r < tames.size(); ++r) {
         const std::vector<std::string>& row = tames[r];
