@@ -281,7 +281,9 @@ TEST_F(BandLoad, TheBandsPetsJoinAMissingOrDamagedCollection) {
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.empty() ? "missing" : text);
         std::remove(path.c_str());
-        if (!text.empty()) ASSERT_TRUE(localDataFileSave(path, text));
+        if (!text.empty()) {
+            ASSERT_TRUE(localDataFileSave(path, text));
+        }
         band()->petCollection.clear();
         band()->loadPetCollectionArrayInfo();
         EXPECT_EQ(band()->petCollection, (std::list<std::string>{"chmon_slime_g", "chmon_wolf_b"}));

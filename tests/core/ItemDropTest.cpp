@@ -280,7 +280,9 @@ TEST_F(ItemDrop, ShopListsByBaseLevel) {
                 EXPECT_LE(it.level, last);  // highest level first
                 last = it.level;
                 EXPECT_GE(it.level, 5);
-                if (base > 19) EXPECT_LE(it.level, std::min(base + 5, 300));
+                if (base > 19) {
+                    EXPECT_LE(it.level, std::min(base + 5, 300));
+                }
             }
             EXPECT_GE(better, l.betterLo);
             EXPECT_LE(better, l.betterHi);
