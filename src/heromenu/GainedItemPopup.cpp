@@ -16,6 +16,19 @@ std::string cellFrameName(const std::string& itemId) {
     return icon->substr(0, icon->size() - 4);
 }
 
+void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId) {
+    if (!image) return;
+    const auto* row = tableRow("item_data", itemId);
+    if (rowCellText(row, 3) == "ity_card") {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kTamingFrameList);
+        const std::string frame = cellFrameName(itemId);
+        if (!frame.empty()) image->loadTexture(frame, eng::ui::TextureResType::PLIST);
+        image->setVisible(!frame.empty());
+    } else {
+        image->loadTexture("res/icon/itemicon/" + rowCellText(row, 4));
+    }
+}
+
 eng::Node* createGainedItemPopup(
     const std::string& itemId,
     std::function<void(eng::ui::Widget*, eng::ui::Widget::TouchEventType)> onButton) {
@@ -27,16 +40,7 @@ eng::Node* createGainedItemPopup(
     if (const auto* row = tableRow("item_data", itemId)) {
         setLabel(box, "text_title", getLocalString(rowCellText(row, 1)));
         setLabel(box, "text_contents", getLocalString(rowCellText(row, 2)));
-        if (auto* icon = box->getChildByName<eng::ui::ImageView>("icon")) {
-            if (rowCellText(row, 3) == "ity_card") {
-                eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kTamingFrameList);
-                const std::string frame = cellFrameName(itemId);
-                if (!frame.empty()) icon->loadTexture(frame, eng::ui::TextureResType::PLIST);
-                icon->setVisible(!frame.empty());
-            } else {
-                icon->loadTexture("res/icon/itemicon/" + rowCellText(row, 4));
-            }
-        }
+        loadItemPicture(box->getChildByName<eng::ui::ImageView>("icon"), itemId);
     }
     box->setScale(0.f);
     box->runAction(eng::ScaleTo::create(0.3f, 1.0f));

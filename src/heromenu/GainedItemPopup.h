@@ -10,7 +10,10 @@
 
 namespace eng {
 class Node;
+namespace ui {
+class ImageView;
 }
+}  // namespace eng
 
 namespace heromenu {
 
@@ -21,6 +24,11 @@ constexpr const char* kTamingFrameList = "res/illust/taming/taming_head.plist";
 /// last four characters (its file ending). Empty, naming no frame, when the
 /// item has no cell 4 or one of four characters or fewer.
 std::string cellFrameName(const std::string& itemId);
+
+/// The item's picture in `image`: a card (item_data cell 3 "ity_card") shows
+/// its sprite frame from the taming frame list (hidden when its cell names
+/// no frame), any other item the file "res/icon/itemicon/" + cell 4.
+void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId);
 
 /// "res/popup_common_basic.csb" for `itemId`: "text_title" the localised
 /// item_data cell 1, "text_contents" cell 2 (both left as they are without

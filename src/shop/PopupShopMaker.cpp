@@ -17,6 +17,7 @@
 #include "eng/ui/Layout.h"
 #include "eng/ui/LayoutLoader.h"
 #include "eng/ui/Text.h"
+#include "heromenu/GainedItemPopup.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/ItemInfoPanels.h"
 #include "hud/ScreenHelpers.h"
@@ -238,7 +239,7 @@ void GamePopupShopNode::showSelectedMakeItemRecipe() {
         setPathShown(iconPanel, "runegrade", false);
         if (auto* image = iconPanel ? iconPanel->getChildByName<eng::ui::ImageView>("icon") : nullptr) {
             image->ignoreContentAdaptWithSize(true);
-            loadItemPicture(image, m.key);
+            heromenu::loadItemPicture(image, m.key);
         }
         const int held = countOtherItems(m.key);
         char count[48];
