@@ -58,31 +58,37 @@ bool isListRowTapped(eng::Node* row, const eng::Vec2& endPoint, const eng::Rect&
 eng::Node* layoutListRows(eng::ui::ScrollView* list, const char* firstTemplate, const char* secondTemplate,
                           const std::vector<eng::Node*>& rows) {
     if (!list) return nullptr;
+    eng::Node* holder = eng::Node::create();
+    list->addChild(holder);
+    for (eng::Node* row : rows)
+        if (row) holder->addChild(row);
+    placeListRows(list, firstTemplate, secondTemplate, holder, rows);
+    return holder;
+}
+
+void placeListRows(eng::ui::ScrollView* list, const char* firstTemplate, const char* secondTemplate,
+                   eng::Node* holder, const std::vector<eng::Node*>& rows) {
+    if (!list || !holder) return;
     eng::Node* first = list->getChildByName(firstTemplate);
     eng::Node* second = list->getChildByName(secondTemplate);
     const eng::Vec2 origin = first ? first->getPosition() : eng::Vec2();
     const float pitch = first && second ? second->getPosition().y - origin.y : 0.f;
     for (eng::Node* t : {first, second})
         if (t) t->setVisible(false);
-    eng::Node* holder = eng::Node::create();
-    list->addChild(holder);
-    for (size_t n = 0; n < rows.size(); ++n) {
-        if (!rows[n]) continue;
-        rows[n]->setPosition(eng::Vec2(origin.x, origin.y + static_cast<float>(n) * pitch));
-        holder->addChild(rows[n]);
-    }
+    for (size_t n = 0; n < rows.size(); ++n)
+        if (rows[n]) rows[n]->setPosition(eng::Vec2(origin.x, origin.y + static_cast<float>(n) * pitch));
     // the rows reach from the top of the container down to the last row's
     // bottom edge
     const eng::Size inner = list->getInnerContainerSize();
     const float lastY = origin.y + static_cast<float>(rows.empty() ? 0 : rows.size() - 1) * pitch;
     const float needed = inner.height - lastY;
+    holder->setPositionY(0.f);
     if (!rows.empty() && needed > inner.height) {
         const float diff = needed - inner.height;
         list->setInnerContainerSize(eng::Size(inner.width, needed));
-        holder->setPositionY(holder->getPositionY() + diff);
+        holder->setPositionY(diff);
         list->jumpToTop();
     }
-    return holder;
 }
 
 void gamePlayDataReload() {

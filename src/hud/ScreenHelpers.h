@@ -39,6 +39,11 @@ eng::Rect worldRectOf(eng::Node* node);
 /// holder (null without a list).
 eng::Node* layoutListRows(eng::ui::ScrollView* list, const char* firstTemplate, const char* secondTemplate,
                           const std::vector<eng::Node*>& rows);
+/// The same placement for rows already in `holder` (a list laid out again
+/// after rows were hidden: the rows given are placed one under the other,
+/// the others keep their places).
+void placeListRows(eng::ui::ScrollView* list, const char* firstTemplate, const char* secondTemplate,
+                   eng::Node* holder, const std::vector<eng::Node*>& rows);
 
 /// Rebuilds the game-data singletons before a return to the last save: the
 /// event engine, the band, the inventory, the game-wide state and the tables

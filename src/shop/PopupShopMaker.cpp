@@ -431,12 +431,9 @@ void GamePopupShopNode::changeMakerTrainListButtonLocation() {
         if (!row.rowNode || !row.rowNode->isVisible() || row.state == TRAIN_ROW_DONE) continue;
         shown.push_back(row.rowNode->getParent());
     }
-    for (eng::Node* tree : shown) tree->retain();
-    for (eng::Node* tree : shown) tree->removeFromParent();
-    if (listHolder_) listHolder_->removeFromParent();
+    // Hidden rows stay in the holder (their records still point at them).
     scroll->setInnerContainerSize(listSizes_[1]);
-    listHolder_ = layoutListRows(scroll, "box_item_0", "box_item_1", shown);
-    for (eng::Node* tree : shown) tree->release();
+    placeListRows(scroll, "box_item_0", "box_item_1", listHolder_, shown);
     reopenMakeTrainRows(trainRows_, leaderLevel(runLeaderUnit()));
     reCheckAlllMakeMaterial(trainRows_, MAKE_MODE_TRAINING);
     // Only the next row takes the selection (the one before, after the
