@@ -50,6 +50,11 @@ std::string describe(GamePopupShopNode* shop) {
     out += "\n  gold " + std::to_string(inven->getGold()) + " (panel " +
            textAt(root, "vc_panel/gold_box/num") + "), equipment " +
            std::to_string(inven->getItemInvenP(0)->items.size());
+    // The other items by id and count: what potions, scrolls, crafting and
+    // trainings take and give.
+    out += "\n  items";
+    for (const ST_ITEM& item : inven->getItemInvenP(1)->items)
+        out += " " + item.itemId + "x" + std::to_string(item.count);
     return out;
 }
 
