@@ -314,4 +314,25 @@ TEST_F(PopupShopCraftScreensTest, TheCreateButtonCraftsOncePerTouch) {
     EXPECT_EQ(inven->getGold(), 100000 - 1000);
 }
 
+TEST_F(PopupShopCraftScreensTest, AVideoTrainingTeachesTheSelectedRowAndAnEmptyTabTakesNothing) {
+    GameCommonInfo* info = GameCommonInfo::getInstance();
+    info->getOptionData().s_add = 1;
+    inven->setGold(0);
+    openShop(POPUP_SHOP_MAKER);
+    // The craft tab without a learned recipe: a reward finds no selection.
+    dispatchAdVideoRewardTo(scene, REWARD_SOURCE_ADCOLONY);
+    EXPECT_TRUE(info->itemMakeTrainEndList.empty());
+    EXPECT_EQ(shop()->getAnimationLayer(), nullptr);
+    tapAndWait(at("btn_panel/btn_crafttrain"));
+    ASSERT_EQ(shop()->getWorkingRow().id, "trn_smith_1");
+    tapAndWait(at("shop_panel/train_panel/btn_panel/btn_buy"));
+    ASSERT_NE(popupButton("button_ad"), nullptr);  // gold or video
+    dispatchAdVideoRewardTo(scene, REWARD_SOURCE_APPNEXT);
+    EXPECT_TRUE(info->isMakeTrainEndItem("fit_iron_helm"));
+    EXPECT_TRUE(info->isMakeTrainEndItem("fit_loop_sword"));
+    EXPECT_EQ(info->itemMakeTrainEndList.size(), 2u);  // one training for one reward
+    EXPECT_EQ(inven->getGold(), 0);
+    EXPECT_EQ(shop()->getPopup(), nullptr);
+}
+
 }  // namespace
