@@ -3,7 +3,8 @@
 // name, icon node and grade) and then tinted by their affordability over an
 // other-items inventory of 1000 entries, against building the same row
 // trees (row plus icon node) from their cached documents without filling
-// or tinting anything. Goal: ratio below 2.
+// or tinting anything (the documents the layout loader keeps). Goal: ratio
+// below 2.
 #include <benchmark/benchmark.h>
 
 #include <list>
@@ -73,8 +74,8 @@ static void BM_RecipeListWithTint(benchmark::State& state) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     eng::Node* shop = eng::ui::createNode("res/ui_shop_maker.csb");
     auto* list = shop ? eng::findPath<eng::ui::ScrollView>(shop, "base/shop_panel/box_scroll") : nullptr;
-    const auto rowDoc = eng::ui::loadLayoutDocument(kTrainRowLayout);
-    const auto iconDoc = eng::ui::loadLayoutDocument(iteminfo::kIconLayout);
+    const auto rowDoc = eng::ui::cachedLayoutDocument(kTrainRowLayout);
+    const auto iconDoc = eng::ui::cachedLayoutDocument(iteminfo::kIconLayout);
     if (!list || !rowDoc || !iconDoc) {
         state.SkipWithError("the workshop layouts are missing");
         return;

@@ -24,7 +24,7 @@ eng::Node* showTrainRowList(
     if (!list) return nullptr;
     list->setInnerContainerSize(innerSize);
     list->setVisible(true);
-    const std::shared_ptr<const eng::ui::LayoutDocument> doc = eng::ui::loadLayoutDocument(kTrainRowLayout);
+    const std::shared_ptr<const eng::ui::LayoutDocument> doc = eng::ui::cachedLayoutDocument(kTrainRowLayout);
     std::vector<eng::Node*> trees;
     int index = 0;
     for (RUNE_UPGRADE_TRAIN_INFO& row : rows) {
