@@ -31,8 +31,8 @@ class PopupShopCraftLedgerTest : public PopupShopFixture {
         for (const char* id : {"fit_iron_helm", "itpthp_l"}) info->addMakeTrainEndItem(id);
         clearEquipInventory();
         inven->getItemInvenP(1)->items.clear();
-        give("itmat_iron", 30);
-        give("itmat_herb", 12);
+        giveItem("itmat_iron", 30);
+        giveItem("itmat_herb", 12);
         inven->setGold(200000);
         inven->setGem(0);
         std::list<ST_ITEM>* scrolls = getScrollShopItemList();
@@ -46,12 +46,6 @@ class PopupShopCraftLedgerTest : public PopupShopFixture {
     void TearDown() override {
         getScrollShopItemList()->clear();
         PopupShopFixture::TearDown();
-    }
-    void give(const std::string& id, int count) {
-        ST_ITEM item;
-        ASSERT_TRUE(setFixedItem(&item, id.c_str())) << id;
-        item.count = count;
-        ASSERT_TRUE(inven->addaddItemToInven(&item, true));
     }
     Ledger ledger() const {
         Ledger l;

@@ -30,12 +30,6 @@ class PopupShopCraftScreensTest : public PopupShopFixture {
         GameCommonInfo::getInstance()->makePotionShopItemList();
     }
     ItemInven* inven = ItemInven::getInstance();
-    void give(const std::string& id, int count) {
-        ST_ITEM item;
-        ASSERT_TRUE(setFixedItem(&item, id.c_str())) << id;
-        item.count = count;
-        ASSERT_TRUE(inven->addaddItemToInven(&item, true));
-    }
     bool grey(const std::string& path) const {
         eng::Node* n = at(path);
         return n && n->getColor() == kGrey;
@@ -57,7 +51,7 @@ class PopupShopCraftScreensTest : public PopupShopFixture {
 
 TEST_F(PopupShopCraftScreensTest, PotionQuantitiesFollowTheStackLimitAndTheGold) {
     inven->setGold(100000);
-    give("itpthp_s", 990);  // the first row: 20 gold each
+    giveItem("itpthp_s", 990);  // the first row: 20 gold each
     openShop(POPUP_SHOP_POTION);
     ASSERT_NE(shop(), nullptr);
     EXPECT_EQ(shop()->getShopRows().size(), 7u);
@@ -74,7 +68,7 @@ TEST_F(PopupShopCraftScreensTest, PotionQuantitiesFollowTheStackLimitAndTheGold)
     EXPECT_EQ(inven->getGold(), 100000 - 20);
     EXPECT_EQ(shop()->getPopup(), nullptr);
 
-    give("itpthp_s", 8);  // 999 held: nothing more
+    giveItem("itpthp_s", 8);  // 999 held: nothing more
     shop()->showSelectedPotionItemPrice(0);
     for (const char* b : {"btn_buy", "btn_buy_10", "btn_buy_100"}) EXPECT_TRUE(grey(actions + b)) << b;
     tapAndWait(at(actions + "btn_buy"));
@@ -116,8 +110,8 @@ TEST_F(PopupShopCraftScreensTest, SellingInTheConsumableShopsListsEquipmentOnly)
     clearEquipInventory();
     addEquip("rit_sickle_0", EQT_SICKLE, "attack_normal", 5.f);
     addEquip("rit_whip_0", EQT_WHIP, "attack_normal", 5.f);
-    give("itpthp_s", 5);
-    give("itscr_town", 2);
+    giveItem("itpthp_s", 5);
+    giveItem("itscr_town", 2);
     for (int type : {POPUP_SHOP_SCROLL, POPUP_SHOP_POTION, POPUP_SHOP_POTION_BOX}) {
         openShop(type);
         tapAndWait(at("btn_panel/btn_sell"));
@@ -266,7 +260,7 @@ TEST_F(PopupShopCraftScreensTest, AVideoCraftTakesMaterialsButNoGoldAndOnlyOnIts
     GameCommonInfo* info = GameCommonInfo::getInstance();
     info->getOptionData().s_add = 1;
     info->addMakeTrainEndItem("fit_iron_helm");
-    give("itmat_iron", 6);
+    giveItem("itmat_iron", 6);
     inven->setGold(0);
     clearEquipInventory();
     openShop(POPUP_SHOP_MAKER);
@@ -297,7 +291,7 @@ TEST_F(PopupShopCraftScreensTest, AVideoCraftTakesMaterialsButNoGoldAndOnlyOnIts
 TEST_F(PopupShopCraftScreensTest, TheCreateButtonCraftsOncePerTouch) {
     GameCommonInfo::getInstance()->addMakeTrainEndItem("itpthp_l");
     GameCommonInfo::getInstance()->addMakeTrainEndItem("fit_iron_helm");
-    give("itmat_iron", 9);
+    giveItem("itmat_iron", 9);
     inven->setGold(100000);
     openShop(POPUP_SHOP_MAKER);
     ASSERT_EQ(shop()->getWorkingRow().id, "fit_iron_helm");

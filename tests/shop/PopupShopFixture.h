@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/ItemDrop.h"
+#include "core/ItemGenerate.h"
+#include "core/ItemInven.h"
 #include "eng/Node.h"
 #include "heromenu/HeroMenuFixture.h"
 #include "shop/GamePopupShopNode.h"
@@ -32,6 +34,14 @@ class PopupShopFixture : public HeroMenuFixture {
     void tapAndWait(eng::Node* node) {
         tapNode(node);
         h.step(31);
+    }
+    /// `count` pieces of a fixed item of `id`, added forced (eggs are one
+    /// entry each).
+    void giveItem(const std::string& id, int count) {
+        ST_ITEM item;
+        ASSERT_TRUE(setFixedItem(&item, id.c_str())) << id;
+        item.count = count;
+        ASSERT_TRUE(ItemInven::getInstance()->addaddItemToInven(&item, true));
     }
     /// A sickle for a shop list (not in the inventory); its price is
     /// getShopItemPrice's, 198 x level at grade 0.
