@@ -8,7 +8,10 @@
 // uniformRand calls as the frame made). Counters: ratio (tick / floor, the
 // goal is at most 3), ratio_step (tick / bare step), the AI, bullets-and-hits
 // and physics shares of the tick, and apart the skeleton updates
-// (skeleton_ns).
+// (skeleton_ns) and the action updates (action_ns). The map runs as it would
+// in a scene: its actions play (hit tints; damage numbers rise and take
+// themselves off the map), so the frame stays the same however long the
+// benchmark runs.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "core/GameRandom.h"
+#include "eng/ActionManager.h"
+#include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "plat/RandomDevice.h"
@@ -78,6 +83,8 @@ struct Area {
         scope = std::make_unique<plat::ScopedRandomDevice>(device);
         map = TileMapCombineNode::create();
         map->retain();
+        // On the stage, as under a running scene: actions run unpaused.
+        map->onEnter();
         map->world = new b2World(b2Vec2(0.0f, 0.0f));
         map->mapTop = 4000.0f;
         for (const char* id : {"chhero_bench", "chmon_bench"}) {
@@ -143,6 +150,8 @@ struct Area {
         skeletons.push_back(sk);
     }
 
+    void actionsStep() { eng::Director::getInstance()->getActionManager()->update(kDt); }
+
     void skeletonsStep() {
         for (auto* sk : skeletons) sk->update(kDt);
         for (AttackBullet* b : map->bulletList) {
@@ -159,15 +168,19 @@ void BM_BusyAreaFrame(benchmark::State& state) {
     Area area;
     // Warm up until the fight is on and bullets fly.
     for (int i = 0; i < 120; ++i) {
+        area.actionsStep();
         area.skeletonsStep();
         area.map->frameTickUpdate(nullptr, kDt);
     }
-    double aiNs = 0, physicsNs = 0, bulletNs = 0, floorNs = 0, stepNs = 0, skeletonNs = 0;
+    double aiNs = 0, physicsNs = 0, bulletNs = 0, floorNs = 0, stepNs = 0, skeletonNs = 0, actionNs = 0;
     long frames = 0, bullets = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         TileMapCombineNode* map = area.map;
         auto t = Clock::now();
+        area.actionsStep();
+        actionNs += since(t);
+        t = Clock::now();
         area.skeletonsStep();
         skeletonNs += since(t);
 
@@ -209,6 +222,7 @@ void BM_BusyAreaFrame(benchmark::State& state) {
     state.counters["bullets_share"] = tick > 0 ? bulletNs / tick : 0;
     state.counters["physics_share"] = tick > 0 ? physicsNs / tick : 0;
     state.counters["skeleton_ns"] = skeletonNs / frames;
+    state.counters["action_ns"] = actionNs / frames;
     state.counters["bullets_in_flight"] = static_cast<double>(bullets) / frames;
 }
 BENCHMARK(BM_BusyAreaFrame)->Unit(benchmark::kMicrosecond);
