@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 
 #include <filesystem>
+#include <list>
 #include <mutex>
 
 #include "core/CommonUtil.h"
@@ -27,6 +28,7 @@
 #include "plat/WorkerThreads.h"
 #include "play/GamePlayScene.h"
 #include "play/TileMapCombineNode.h"
+#include "shop/ShopItemInfo.h"
 
 namespace {
 
@@ -72,6 +74,13 @@ void FirstPlayLoadStages::loadOtherLocalData() {
     common->loadAdDungeonCount();
     HeroBandInfo::getInstance()->loadPetCollectionArrayInfo();
     GameStatistic::getInstance()->loadStatisticInfo();
+}
+
+bool FirstPlayLoadStages::loadShopCatalogue() {
+    std::list<SHOP_ITEM_INFO> list;
+    bool news = false;
+    loadBaseShopItemListByJsonFile(kHudShopModeGem, list, 0, &news);
+    return news;
 }
 
 void setFirstPlayLoadStages(std::shared_ptr<FirstPlayLoadStages> stages) {
@@ -201,6 +210,7 @@ GamePlayScene* LoadingLayer::playScene() const {
 
 void LoadingLayer::startFirstPlayWorker(GamePlayScene* scene) {
     handoff_->autoCount.store(false, std::memory_order_relaxed);
+    handoff_->shopNews.store(false, std::memory_order_relaxed);
     handoff_->progress.store(1, std::memory_order_relaxed);
     workerStarted_ = true;
     // The game services keep their achievement answers until the worker has
@@ -218,6 +228,7 @@ void LoadingLayer::startFirstPlayWorker(GamePlayScene* scene) {
         stages->loadPlayData();
         handoff->progress.store(6, std::memory_order_relaxed);
         stages->loadOtherLocalData();
+        handoff->shopNews.store(stages->loadShopCatalogue(), std::memory_order_relaxed);
         if (scene) scene->playDataLoaing(1);
         GameCommonInfo::getInstance()->firstLoadFlag = 0;
         handoff->autoCount.store(true, std::memory_order_release);
@@ -238,6 +249,7 @@ void LoadingLayer::waitForWorker() const {
 void LoadingLayer::onWorkerHandedOver() {
     handedOver_ = true;
     holdAchievementWrites(false);
+    if (handoff_->shopNews.load(std::memory_order_relaxed)) raiseShopNewsAlert();
 }
 
 void LoadingLayer::frameTickUpdate(float /*dt*/) {

@@ -38,6 +38,13 @@ class FirstPlayLoadStages {
     /// Event flags, quests, waypoints, ad counters, the pet collection and
     /// the statistics.
     virtual void loadOtherLocalData();
+    /// One run of the shop catalogue loader after the tables and local data
+    /// files, for the new-item alert only (its list is dropped): answers
+    /// whether the catalogue holds an entry that raises the alert. The
+    /// worker writes no game-wide flag; the layer raises the alert on the
+    /// main thread at the hand-over, while the launch's web-view flag is
+    /// still set.
+    virtual bool loadShopCatalogue();
 };
 
 /// Replaces the stages the next workers run (null: the game's own).
@@ -47,6 +54,8 @@ void setFirstPlayLoadStages(std::shared_ptr<FirstPlayLoadStages> stages);
 struct LOADING_HANDOFF {
     std::atomic<int> progress{0};
     std::atomic<bool> autoCount{false};
+    /// The catalogue run's answer, read at the hand-over.
+    std::atomic<bool> shopNews{false};
 };
 
 class LoadingLayer : public eng::Layer {

@@ -289,12 +289,16 @@ void addEventShopItemsFromDocument(const cJSON* doc, int mode, std::list<SHOP_IT
     }
 }
 
-void loadBaseShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, int tab) {
+void loadBaseShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, int tab, bool* newsSeen) {
     cJSON* doc = readCatalogue();
     if (!doc) return;
-    bool news = false;
-    addBaseShopItemsFromDocument(doc, mode, list, tab, &news);
+    addBaseShopItemsFromDocument(doc, mode, list, tab, newsSeen);
     cJSON_Delete(doc);
+}
+
+void loadBaseShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, int tab) {
+    bool news = false;
+    loadBaseShopItemListByJsonFile(mode, list, tab, &news);
     if (news) raiseShopNewsAlert();
 }
 

@@ -73,6 +73,11 @@ void loadEventShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, 
 /// Adds the catalogue's entries of the tab; an id already listed as a bought
 /// entry only takes the element's prices above 0 as its regular prices.
 void loadBaseShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, int tab);
+/// The same for a thread other than the main one (the first-load worker):
+/// it touches no game-wide state and only reports through `newsSeen`
+/// whether an entry would raise the new-item alert; the caller raises it
+/// on the main thread.
+void loadBaseShopItemListByJsonFile(int mode, std::list<SHOP_ITEM_INFO>& list, int tab, bool* newsSeen);
 
 /// The same on a parsed document (null adds nothing). `newsSeen` (optional)
 /// is set when an element would raise the new-item alert; the document

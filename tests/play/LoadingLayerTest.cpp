@@ -46,17 +46,32 @@ class GatedStages : public FirstPlayLoadStages {
         return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= stage; });
     }
 
-  private:
+  protected:
     void gate(int stage) {
         std::unique_lock<std::mutex> lock(m_);
         entered_ = stage;
         cv_.notify_all();
         cv_.wait_for(lock, std::chrono::seconds(10), [&] { return released_ >= stage; });
     }
+
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     int entered_ = 0;
     int released_ = 0;
+};
+
+// The same, with the catalogue run as stage 6 and its answer scripted.
+class CatalogueGatedStages : public GatedStages {
+  public:
+    explicit CatalogueGatedStages(bool news) : news_(news) {}
+    bool loadShopCatalogue() override {
+        gate(6);
+        return news_;
+    }
+
+  private:
+    bool news_;
 };
 
 class LoadingLayerTest : public PlayFixture {
@@ -112,6 +127,53 @@ TEST_F(LoadingLayerTest, FirstLoadWaitsForTheWorkerThenCountsOn) {
     h.step();
     EXPECT_EQ(loading->getProgress(), 10);
     EXPECT_NE(scene->getHudLayer(), nullptr);
+}
+
+// The catalogue run's answer reaches the shop-news flag only on the main
+// thread, on the frame the layer sees the hand-over; the worker never
+// writes the flag (the thread checker runs this test).
+TEST_F(LoadingLayerTest, CatalogueNewsRaisesTheShopAlertAtTheHandOver) {
+    struct Case {
+        int webView, flagBefore;
+        bool news;
+        int flagAfter;
+    };
+    const Case cases[] = {
+        {1, 0, true, 1},   // the first loading of a launch with a new entry
+        {1, 0, false, 0},  // nothing new in the catalogue
+        {0, 0, true, 0},   // the launch's web-view flag already cleared
+        {1, 2, true, 2},   // the mark already shown without blinking
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "web view " << c.webView << ", flag " << c.flagBefore << ", news " << c.news);
+        auto stages = std::make_shared<CatalogueGatedStages>(c.news);
+        setFirstPlayLoadStages(stages);
+        GameCommonInfo* common = GameCommonInfo::getInstance();
+        common->firstLoadFlag = 1;
+        common->webViewFlag = c.webView;
+        common->shopNewsFlag = c.flagBefore;
+        GamePlayScene* scene = startScene();
+        LoadingLayer* loading = scene->getLoadingLayer();
+        ASSERT_NE(loading, nullptr);
+
+        h.step();
+        stages->release(5);
+        ASSERT_TRUE(stages->waitEntered(6));
+        h.step(2);
+        EXPECT_TRUE(loading->isWorkerInFlight());
+        EXPECT_EQ(common->shopNewsFlag, c.flagBefore);  // read while the worker runs the catalogue
+        stages->release(6);
+        ASSERT_TRUE(plat::waitForWorkers());
+        EXPECT_EQ(common->shopNewsFlag, c.flagBefore);  // the layer has not seen the hand-over yet
+        h.step();
+        EXPECT_FALSE(loading->isWorkerInFlight());
+        EXPECT_EQ(common->shopNewsFlag, c.flagAfter);
+        h.step(3);
+        EXPECT_EQ(common->shopNewsFlag, c.flagAfter);  // raised once, at the hand-over
+        common->shopNewsFlag = 0;
+        setFirstPlayLoadStages(nullptr);
+    }
 }
 
 TEST_F(LoadingLayerTest, LaterLoadingRunsStepOneAtZeroAndStepTwoTenFramesLater) {
@@ -372,6 +434,30 @@ TEST_F(LoadingLayerTest, RealWorkerHandsTheLoadedDataOver) {
     EXPECT_EQ(GameProgress::getInstance()->currentMapId, "map_prologue");
     EXPECT_NE(scene->getTitleLayer(), nullptr);
     EXPECT_FALSE(isAchievementWritesHeld());
+}
+
+// The real catalogue run on the worker: the bundled catalogue holds a new
+// entry, so the first loading of a launch lights the shop button's mark.
+TEST_F(LoadingLayerTest, RealWorkerRunsTheCatalogueForTheShopAlert) {
+    testsupport::GameDataScope::dropSingletons();
+    GameCommonInfo* common = GameCommonInfo::getInstance();
+    common->firstLoadFlag = 1;
+    common->webViewFlag = 1;
+    common->shopNewsFlag = 0;
+    GamePlayScene* scene = startScene();
+    for (int i = 0; i < 3; ++i) {
+        h.step();
+        EXPECT_EQ(common->shopNewsFlag, 0);
+    }
+    ASSERT_TRUE(plat::waitForWorkers());
+    EXPECT_EQ(common->shopNewsFlag, 0);
+    h.step();
+    EXPECT_EQ(common->shopNewsFlag, 1);
+    h.step(100);
+    EXPECT_EQ(scene->getLoadingLayer(), nullptr);
+    EXPECT_EQ(common->webViewFlag, 0);
+    EXPECT_EQ(common->shopNewsFlag, 1);
+    common->shopNewsFlag = 0;
 }
 
 }  // namespace
