@@ -31,6 +31,7 @@
 #include "shop/GamePopupShopNode.h"
 #include "shop/PetHatchRuns.h"
 #include "shop/SelectionPass.h"
+#include "shop/ShopPetCard.h"
 #include "shop/TrainRowList.h"
 #include "shop/WorkshopRecipes.h"
 
@@ -42,8 +43,6 @@ constexpr const char* kTamingHeadAtlas = "res/illust/taming/taming_head.plist";
 constexpr const char* kEggEffect = "egg";
 constexpr const char* kGlowEffect = "socketing_effect_glow";
 constexpr const char* kSpecialPet = "chhero_cashu";
-constexpr const char* kPetSmallInfoLayout = "res/part_pet_small_info.csb";
-constexpr const char* kPetCardLayout = "res/popup_common_basic.csb";
 
 const eng::Color3B kRed(255, 0, 0);
 
@@ -73,52 +72,28 @@ void loadFrame(eng::Node* parent, const char* path, const std::string& frame) {
 
 void GamePopupShopNode::showSelectedGrowthPetCard(eng::Node* picture, const ST_PET_UNIT_INFO& pet) {
     eng::Node* card = picture ? eng::ui::createNode(kPetSmallInfoLayout) : nullptr;
-    eng::Node* info = card ? eng::findPath(card, "base/info_panel") : nullptr;
-    if (!info) return;
+    if (!card) return;
     picture->addChild(card);
-    eng::Node* icons = info->getChildByName("icon_panel");
+    fillPetSmallInfo(card, pet);
+    // As the pet card, but the frame tells the summoned pet, a dead pet shows
+    // its grey portrait, and the special pet shows no abilities.
+    eng::Node* icons = eng::findPath(card, "base/info_panel/icon_panel");
     const bool summoned = pet.petKey == HeroBandInfo::getInstance()->summonedPetKey;
     setPathShown(icons, "bg_active", summoned);
     setPathShown(icons, "bg_default", !summoned);
-    setPathShown(icons, "icon", false);
-    setPathShown(icons, "icon_dead", false);
-    if (const std::string* frame = tableCell("tame_mon_data", pet.unitId, 1))
-        loadFrame(icons, pet.aliveState == 0 ? "icon_dead" : "icon", *frame);
-    for (int k = 0; k < 4; ++k) {
-        char path[32];
-        std::snprintf(path, sizeof path, "star_panel/star_%d", k);
-        setPathShown(info, path, k <= pet.petGrade);
+    if (pet.aliveState == 0) {
+        setPathShown(icons, "icon", false);
+        if (const std::string* frame = tableCell("tame_mon_data", pet.unitId, 1))
+            loadFrame(icons, "icon_dead", *frame);
     }
-    const std::string* nameKey = tableCell("char_data", pet.unitId, 1);
-    heromenu::setLabel(info, "name", nameKey ? getLocalString(*nameKey) : "");
-    heromenu::setLabel(info, "stat_panel/number_level", std::to_string(pet.level));
-    heromenu::setLabel(info, "gauge_hp_back/num", std::to_string(static_cast<int>(pet.hp)));
-    heromenu::setLabel(info, "stat_panel/dmg_num", std::to_string(static_cast<int>(pet.attackValue)));
-    heromenu::setLabel(info, "stat_panel/def_num", std::to_string(static_cast<int>(pet.defenceValue)));
-    // The special pet shows no ability panels; the others one per ability.
-    int shownAbilities = pet.unitId == kSpecialPet ? 0 : static_cast<int>(pet.abilities.size());
-    for (int k = 0; k < 3; ++k) {
-        char path[32];
-        std::snprintf(path, sizeof path, "option_panel_%d", k);
-        setPathShown(info, path, k < shownAbilities);
-    }
+    if (pet.unitId == kSpecialPet)
+        for (const char* option : {"option_panel_0", "option_panel_1", "option_panel_2"})
+            setPathShown(eng::findPath(card, "base/info_panel"), option, false);
 }
 
 eng::Node* GamePopupShopNode::createHatchedPetCard(const ST_PET_UNIT_INFO& pet) {
-    eng::Node* popup = eng::ui::createNode(kPetCardLayout);
-    eng::Node* box = popup ? eng::findPath(popup, "base/box_popup_message") : nullptr;
-    if (!box) return popup;
-    const std::string* nameKey = tableCell("char_data", pet.unitId, 1);
-    heromenu::setLabel(box, "text_title", nameKey ? getLocalString(*nameKey) : pet.unitId);
-    heromenu::setLabel(box, "text_contents", "Lv " + std::to_string(pet.level));
-    setPathShown(box, "text_message", false);
-    if (eng::Node* place = box->getChildByName("icon")) {
-        place->removeAllChildren();
-        showSelectedGrowthPetCard(place, pet);
-    }
-    for (const char* button : {"button_ok", "button_close"})
-        bindHandler(box->getChildByName(button), &GamePopupShopNode::pressCommonMsgPopUpNoButton);
-    return popup;
+    return createPetCardPopup(&pet, 0,
+                              [this](int) { pressCommonMsgPopUpNoButton(nullptr, TouchType::ENDED); });
 }
 
 // ---------------------------------------------------------------- building and tabs
