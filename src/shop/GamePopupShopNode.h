@@ -479,6 +479,13 @@ class GamePopupShopNode : public eng::Node,
     /// The first train row, when there is one, is selected and copied into
     /// the working row.
     void selectFirstTrainRow();
+    /// The tab buttons of "btn_panel" (name and label key in tag order):
+    /// tagged, labelled and bound to `handler`.
+    void bindTabButtons(const char* const (*tabs)[2], int count,
+                        void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType));
+    /// The shown tab's button gets "res/button/basic_btn_2.png", the others
+    /// "res/button/basic_btn_1.png".
+    void showTabButtonImages(const char* const (*tabs)[2], int count, int tab);
     /// The equipment icon of a list row in `picture`.
     static void placeEquipItemIcon(eng::Node* picture, const ITEM_INVEN_POPUP_INFO& record);
     eng::ui::ScrollView* socketScroll(const char* name) const;

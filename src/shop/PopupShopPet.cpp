@@ -43,6 +43,8 @@ constexpr const char* kTamingHeadAtlas = "res/illust/taming/taming_head.plist";
 constexpr const char* kEggEffect = "egg";
 constexpr const char* kGlowEffect = "socketing_effect_glow";
 constexpr const char* kSpecialPet = "chhero_cashu";
+/// The tab buttons in tag order, each with its label child.
+constexpr const char* kPetTabs[2][2] = {{"btn_pet", "petgrow"}, {"btn_egg", "egghatch"}};
 
 const eng::Color3B kRed(255, 0, 0);
 
@@ -107,16 +109,7 @@ bool GamePopupShopNode::showPetHatchShopPopup(int type) {
     eng::Node* eggs = shop ? shop->getChildByName("egg_panel") : nullptr;
     if (!eggScroll || !petScroll || !growth || !eggs) return false;
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kTamingHeadAtlas);
-    if (eng::Node* tabs = root_->getChildByName("btn_panel")) {
-        const char* buttons[2][2] = {{"btn_pet", "petgrow"}, {"btn_egg", "egghatch"}};
-        for (int i = 0; i < 2; ++i) {
-            eng::Node* button = tabs->getChildByName(buttons[i][0]);
-            if (!button) continue;
-            button->setTag(i);
-            heromenu::setLabel(button, buttons[i][1], getLocalString(buttons[i][1]));
-            bindHandler(button, &GamePopupShopNode::pressPetHatchShopLeftSideButton);
-        }
-    }
+    bindTabButtons(kPetTabs, 2, &GamePopupShopNode::pressPetHatchShopLeftSideButton);
     listSizes_[0] = eggScroll->getInnerContainerSize();
     listSizes_[1] = petScroll->getInnerContainerSize();
     eggScroll->setVisible(false);
@@ -160,12 +153,7 @@ void GamePopupShopNode::showPetShopInfo(int tab) {
     selectedRow_ = nullptr;
     selectedTrainRow_ = nullptr;
     scrollPosition_ = eng::Vec2(-10.f, -10.f);
-    if (eng::Node* tabs = root_->getChildByName("btn_panel")) {
-        const char* buttons[2] = {"btn_pet", "btn_egg"};
-        for (int i = 0; i < 2; ++i)
-            if (auto* b = tabs->getChildByName<eng::ui::Button>(buttons[i]))
-                b->loadTextureNormal(i == tab ? "res/button/basic_btn_2.png" : "res/button/basic_btn_1.png");
-    }
+    showTabButtonImages(kPetTabs, 2, tab);
     eng::Node* shop = root_->getChildByName("shop_panel");
     setPathShown(shop, "petpanel", false);
     setPathShown(shop, "egg_panel", false);

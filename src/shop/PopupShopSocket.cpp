@@ -110,14 +110,7 @@ bool GamePopupShopNode::showSocketShopPopup(int kind) {
         bindHandler(info, &GamePopupShopNode::pressShopItemDetailButton);
         info->setVisible(false);
     }
-    eng::Node* tabs = root_->getChildByName("btn_panel");
-    for (int i = 0; i < 5; ++i) {
-        eng::Node* button = tabs ? tabs->getChildByName(kSocketTabs[i][0]) : nullptr;
-        if (!button) continue;
-        button->setTag(i);
-        heromenu::setLabel(button, kSocketTabs[i][1], getLocalString(kSocketTabs[i][1]));
-        bindHandler(button, &GamePopupShopNode::pressSocketShopLeftSideButton);
-    }
+    bindTabButtons(kSocketTabs, 5, &GamePopupShopNode::pressSocketShopLeftSideButton);
     listSizes_[1] = boxScroll->getInnerContainerSize();
     listSizes_[2] = runeScroll->getInnerContainerSize();
     runeScroll->setVisible(false);
@@ -194,6 +187,25 @@ void GamePopupShopNode::placeEquipItemIcon(eng::Node* picture, const ITEM_INVEN_
     }
 }
 
+void GamePopupShopNode::bindTabButtons(const char* const (*tabs)[2], int count,
+                                       void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType)) {
+    eng::Node* panel = root_ ? root_->getChildByName("btn_panel") : nullptr;
+    for (int i = 0; i < count; ++i) {
+        eng::Node* button = panel ? panel->getChildByName(tabs[i][0]) : nullptr;
+        if (!button) continue;
+        button->setTag(i);
+        heromenu::setLabel(button, tabs[i][1], getLocalString(tabs[i][1]));
+        bindHandler(button, handler);
+    }
+}
+
+void GamePopupShopNode::showTabButtonImages(const char* const (*tabs)[2], int count, int tab) {
+    eng::Node* panel = root_ ? root_->getChildByName("btn_panel") : nullptr;
+    for (int i = 0; i < count; ++i)
+        if (auto* b = panel ? panel->getChildByName<eng::ui::Button>(tabs[i][0]) : nullptr)
+            b->loadTextureNormal(i == tab ? "res/button/basic_btn_2.png" : "res/button/basic_btn_1.png");
+}
+
 eng::ui::ScrollView* GamePopupShopNode::socketScroll(const char* name) const {
     eng::Node* shop = root_ ? root_->getChildByName("shop_panel") : nullptr;
     return shop ? shop->getChildByName<eng::ui::ScrollView>(name) : nullptr;
@@ -222,10 +234,7 @@ void GamePopupShopNode::showSocketShopInfo(int tab) {
     selectedRow_ = nullptr;
     selectedTrainRow_ = nullptr;
     scrollPosition_ = eng::Vec2(-10.f, -10.f);
-    if (eng::Node* tabs = root_->getChildByName("btn_panel"))
-        for (int i = 0; i < 5; ++i)
-            if (auto* b = tabs->getChildByName<eng::ui::Button>(kSocketTabs[i][0]))
-                b->loadTextureNormal(i == tab ? "res/button/basic_btn_2.png" : "res/button/basic_btn_1.png");
+    showTabButtonImages(kSocketTabs, 5, tab);
     for (int i = 0; i < 5; ++i)
         if (eng::Node* panel = socketPanel(i)) panel->setVisible(false);
     eng::Node* shop = root_->getChildByName("shop_panel");
