@@ -62,8 +62,8 @@ struct Ledger {
 /// The change an action is allowed to make.
 struct Delta {
     int64_t gold = 0;
-    std::map<std::string, int64_t> held;
-    std::map<std::string, int64_t> socketed;
+    std::map<std::string, int64_t> held{};
+    std::map<std::string, int64_t> socketed{};
     int64_t openSockets = 0;
     int64_t pets = 0;
     int64_t petLevels = 0;
