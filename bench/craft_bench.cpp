@@ -5,6 +5,12 @@
 // trees (row plus icon node) from their cached documents without filling
 // or tinting anything (the documents the layout loader keeps). Goal: ratio
 // below 2.
+//
+// And the socket shop's tab switch against its floor: the
+// socket tab rebuilt over 60 equipment pieces (each row filled with its
+// name, level, icon node and socket marks, the first selected and the panel
+// drawn), against building the same row trees (row plus icon node) from
+// their cached documents without filling anything. Goal: ratio below 2.
 #include <benchmark/benchmark.h>
 
 #include <list>
@@ -22,6 +28,7 @@
 #include "eng/ui/LayoutDocument.h"
 #include "eng/ui/LayoutLoader.h"
 #include "heromenu/ItemInfoPanels.h"
+#include "shop/GamePopupShopNode.h"
 #include "shop/TrainRowList.h"
 #include "shop/WorkshopRecipes.h"
 #include "support/GameDataScope.h"
@@ -62,6 +69,33 @@ void fillOtherItems() {
         box->items.push_back(item);
     }
     ItemInven::getInstance()->setGold(2500);
+}
+
+constexpr int kPieces = 60;
+/// The rows one switch builds: the removal tab's 40 pieces that hold a rune,
+/// then the socket tab's 60.
+constexpr int kSwitchRows = kPieces + 2 * kPieces / 3;
+
+void fillSocketablePieces() {
+    ItemInven* inven = ItemInven::getInstance();
+    inven->getItemInvenP(0)->maxSize = kPieces;
+    for (int i = 0; i < kPieces; ++i) {
+        ST_ITEM item;
+        initItem(&item);
+        item.itemId = i % 2 ? "rit_sickle_0" : "rit_armor_0";
+        item.itemName = "Piece " + std::to_string(i);
+        item.count = 1;
+        item.groupType = ITY_EQUIP;
+        item.equipType = i % 2 ? EQT_SICKLE : EQT_ARMOR;
+        item.grade = i % 5;
+        item.level = 1 + i;
+        item.maxSockets = 3;
+        item.openSockets = i % 3;
+        if (item.openSockets > 0) item.runes.push_back({"itrune_fire_0", "attack_fire", 3.f});
+        item.options = {{"attack_normal", 10.f + i}, {"hp_max", 5.f}};
+        inven->addaddItemToEquipItemInven(&item, true);
+    }
+    inven->setGold(100000);
 }
 
 }  // namespace
@@ -116,3 +150,42 @@ static void BM_RecipeListWithTint(benchmark::State& state) {
     eng::Director::getInstance()->stepFrame(1.f / 60.f);  // drains the pool
 }
 BENCHMARK(BM_RecipeListWithTint)->Unit(benchmark::kMillisecond);
+
+static void BM_SocketTabSwitch(benchmark::State& state) {
+    setUpBenchDirector();
+    testsupport::GameDataScope data;
+    GameCommonInfo::getInstance()->getOptionData().s_add = 0;
+    fillSocketablePieces();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    GamePopupShopNode* shop = GamePopupShopNode::create();
+    shop->setType(POPUP_SHOP_SOCKET);
+    scene->addChild(shop);
+    const auto rowDoc = eng::ui::loadLayoutDocument(GamePopupShopNode::kRowLayout);
+    const auto iconDoc = eng::ui::loadLayoutDocument(iteminfo::kIconLayout);
+    if (!shop->runTypeBuilder() || !rowDoc || !iconDoc) {
+        state.SkipWithError("the socket shop's layouts are missing");
+        return;
+    }
+    reportAgainstFloor(
+        state, 1,
+        [&] {
+            shop->showSocketShopInfo(4);  // away, then back: the switch rebuilds tab 0
+            shop->showSocketShopInfo(0);
+            benchmark::DoNotOptimize(shop->getShopRows().size());
+            eng::AutoreleasePool::getInstance()->clear();  // the frame's end frees the rows
+        },
+        [&] {
+            eng::Node* holder = eng::Node::create();
+            scene->addChild(holder);
+            for (int i = 0; i < kSwitchRows; ++i) {
+                eng::Node* row = eng::ui::createNodeFromDocument(*rowDoc);
+                row->addChild(eng::ui::createNodeFromDocument(*iconDoc));
+                holder->addChild(row);
+            }
+            holder->removeFromParent();
+            eng::AutoreleasePool::getInstance()->clear();
+        });
+    shop->removeFromParent();
+    eng::Director::getInstance()->stepFrame(1.f / 60.f);  // drains the pool
+}
+BENCHMARK(BM_SocketTabSwitch)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/HeroBandInfo.h"
 #include "core/ItemInven.h"
 #include "eng/ui/Text.h"
 #include "hud/GamePlayHUDLayer.h"
@@ -24,7 +25,36 @@ std::string rowLine(const ITEM_INVEN_POPUP_INFO& row, bool selected) {
            textAt(panel, "text_level");
 }
 
+/// The socket shop and the hatchery: the tab, a running animation, an open
+/// question, then the goods their actions move: gold, the equipment with its
+/// open sockets and runes, the other items and the pets.
+std::string describeSocketOrHatchery(GamePopupShopNode* shop) {
+    std::string out =
+        "type " + std::to_string(shop->getType()) + " tab " + std::to_string(shop->rewardSubTab());
+    if (shop->getAnimationLayer()) out += ", animation";
+    if (eng::Node* popup = shop->getPopup())
+        out += "\n  question: " + textAt(popup, "base/box_popup_message/text_contents");
+    ItemInven* inven = ItemInven::getInstance();
+    out += "\n  gold " + std::to_string(inven->getGold()) + "\n  equipment:";
+    for (const ST_ITEM& item : inven->getItemInvenP(0)->items) {
+        out += " " + item.itemId + " (sockets " + std::to_string(item.openSockets) + "/" +
+               std::to_string(item.maxSockets);
+        for (const SOCKET_RUN_INFO& rune : item.runes) out += " " + rune.runeId;
+        out += ")";
+    }
+    out += "\n  other items:";
+    for (const ST_ITEM& item : inven->getItemInvenP(1)->items)
+        out += " " + item.itemId + " x" + std::to_string(item.count);
+    out += "\n  pets:";
+    for (const ST_PET_UNIT_INFO& pet : HeroBandInfo::getInstance()->pets)
+        out +=
+            " " + pet.unitId + " Lv " + std::to_string(pet.level) + " grade " + std::to_string(pet.petGrade);
+    return out;
+}
+
 std::string describe(GamePopupShopNode* shop) {
+    if (shop->getType() == POPUP_SHOP_SOCKET || shop->getType() == POPUP_SHOP_PET_HATCH)
+        return describeSocketOrHatchery(shop);
     const ShopEquipItemPart& part = shop->equipPart();
     eng::Node* root = shop->getRoot();
     std::string out = "type " + std::to_string(shop->getType());

@@ -36,7 +36,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->order_ = ++nextOrder_;
     listener->paused_ = !node->isRunning();
     listeners_.emplace_back(listener);
-    ++perNode_[node];
+    perNode_[node].push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -52,7 +52,11 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 void EventDispatcher::unregister(EventListener* l) {
     if (l->node_) {
         auto it = perNode_.find(l->node_);
-        if (it != perNode_.end() && --it->second <= 0) perNode_.erase(it);
+        if (it != perNode_.end()) {
+            auto& own = it->second;
+            own.erase(std::remove(own.begin(), own.end(), l), own.end());
+            if (own.empty()) perNode_.erase(it);
+        }
     }
     l->registered_ = false;
     l->node_ = nullptr;
@@ -89,15 +93,15 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node) {
-    if (!perNode_.count(node)) return;
-    for (auto& l : listeners_)
-        if (l->node_ == node) l->paused_ = true;
+    auto it = perNode_.find(node);
+    if (it == perNode_.end()) return;
+    for (EventListener* l : it->second) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node) {
-    if (!perNode_.count(node)) return;
-    for (auto& l : listeners_)
-        if (l->node_ == node) l->paused_ = false;
+    auto it = perNode_.find(node);
+    if (it == perNode_.end()) return;
+    for (EventListener* l : it->second) l->paused_ = false;
 }
 
 namespace {

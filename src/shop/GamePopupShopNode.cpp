@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
+#include "core/HeroBandInfo.h"
 #include "core/HeroInfo.h"
 #include "core/HeroSkillRules.h"
 #include "core/PlaySceneServices.h"
@@ -60,7 +61,9 @@ bool GamePopupShopNode::hasTypeBuilder(int type) {
         case POPUP_SHOP_SCROLL:
         case POPUP_SHOP_POTION:
         case POPUP_SHOP_POTION_BOX:
+        case POPUP_SHOP_SOCKET:
         case POPUP_SHOP_MAKER:
+        case POPUP_SHOP_PET_HATCH:
             return true;
         default:
             return false;
@@ -83,6 +86,10 @@ bool GamePopupShopNode::runTypeBuilder() {
             return showPotionShopPopup(1);
         case POPUP_SHOP_MAKER:
             return showMakerShopPopup(POPUP_SHOP_MAKER);
+        case POPUP_SHOP_SOCKET:
+            return showSocketShopPopup(type_);
+        case POPUP_SHOP_PET_HATCH:
+            return showPetHatchShopPopup(type_);
         default:
             return false;
     }
@@ -123,7 +130,9 @@ void GamePopupShopNode::checkShowMinTime(float dt) {
     lock_.tick(dt);
 }
 
-void GamePopupShopNode::frameTickUpdate(float /*dt*/) {}
+void GamePopupShopNode::frameTickUpdate(float dt) {
+    petGrowFrameTick(dt);
+}
 
 // ---------------------------------------------------------------- close and back
 
@@ -239,4 +248,15 @@ void GamePopupShopNode::pressShopTypeDismantleButton(eng::ui::Widget* /*widget*/
     if (type != TouchType::ENDED || !lock_.ready) return;
     hideShopBuyEquipItemList(2);
     setShowMinTime();
+}
+
+// ---------------------------------------------------------------- the runs' host
+
+GameUnitB2DBodyNode* GamePopupShopNode::runPetUnit() {
+    auto* scene = HUD ? dynamic_cast<GamePlayScene*>(HUD->getParent()) : nullptr;
+    return scene ? scene->getPetUnit() : nullptr;
+}
+
+void GamePopupShopNode::showHudPetUnitIcon() {
+    if (HUD) HUD->showHudPetUnitIcon();
 }

@@ -32,6 +32,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ItemKeyValues.h"
 #include "core/ItemRecord.h"
@@ -42,7 +43,9 @@
 #include "eng/ui/Widget.h"
 #include "frontend/AdServices.h"
 #include "heromenu/ItemListRecords.h"
+#include "shop/PetHatchRuns.h"
 #include "shop/PopupShopRunHost.h"
+#include "shop/SelectionPass.h"
 #include "shop/ShopEffect.h"
 #include "shop/ShopEquipItemPart.h"
 #include "units/AttackBulletAniEventNode.h"
@@ -51,6 +54,7 @@ class GamePlayHUDLayer;
 namespace eng::ui {
 class ScrollView;
 class Text;
+struct LayoutDocument;
 }  // namespace eng::ui
 
 /// The nine kinds of the popup shop.
@@ -290,6 +294,99 @@ class GamePopupShopNode : public eng::Node,
     /// "shop_panel").
     eng::Rect shopListRect() const;
 
+    // ---- socket shop, type 6 (PopupShopSocket.cpp) ----
+    bool showSocketShopPopup(int kind);
+    void showSocketShopInfo(int tab);
+    void pressSocketShopLeftSideButton(eng::ui::Widget* widget, TouchType type);
+    int getSocketTab() const { return socketTab_; }
+    // tab 0: sockets
+    void showSocketMakeItemList();
+    void pressSocketMakeItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSokcetSelectedItem(int tag);
+    void showSelectedSoketMakeEquipItem();
+    int getSockMakeGold();
+    void pressSocketCreateButton(eng::ui::Widget* widget, TouchType type);
+    void socketMakeRun(int source);
+    void showSocketMakeAni(int stage) override;
+    void socketMakeAniEnd() override;
+    // tab 1: insertion
+    void showRuneInsertItemList();
+    void pressRuneInsertItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedInsertItem();
+    void pressSelectedInsertItemButton(eng::ui::Widget* widget, TouchType type);
+    void showInsertRuneList();
+    void pressInsertRuneSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSokcetSelectedRune(int tag);
+    void showSelectedInsertRune();
+    void pressSelectedInsertRuneButton(eng::ui::Widget* widget, TouchType type);
+    void pressSocketRuneInsertButton(eng::ui::Widget* widget, TouchType type);
+    void showSocketRuneInsertAni(int stage) override;
+    void socketRuneInsertAniEnd() override;
+    void changeInsertRuneListButtonLocation();
+    void changeRuneInsertItemListButtonLocation();
+    // tab 2: rune upgrades
+    void loadUpgradeRuneInfo();
+    void showUpgradeRuneItemList();
+    void pressUpgradeRuneSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedUpgradeRune();
+    void pressRuneUpgradeButton(eng::ui::Widget* widget, TouchType type);
+    void runeUpgradeRun(int source);
+    void showUpgradeRuneAni(int stage) override;
+    void upgradeRuneAniEnd() override;
+    // tab 3: rune trainings
+    void loadUpgradeRuneTrainInfo();
+    void showUpgradeRuneTrainItemList();
+    void pressUpgradeRuneTrainSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedTrainRune();
+    void pressRuneTrainButton(eng::ui::Widget* widget, TouchType type);
+    void runeTrainRun(int source);
+    void changeUpgradeRuneTrainListButtonLocation();
+    // tab 4: removal
+    void showSocketUseItemList();
+    void pressRuneRemoveItemSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedRemoveRuneItem();
+    void pressRuneRemoveButton(eng::ui::Widget* widget, TouchType type);
+    void runeRemoveRun(int source);
+    void showSocketRuneRemoveAni(int stage) override;
+    void socketRuneRemoveAniEnd() override;
+    /// Re-lays out the visible shop rows; the selection passes to the first
+    /// visible row after the selected one, else the last before it.
+    void changeUserItemListButtonLocation();
+
+    const std::list<ITEM_INVEN_POPUP_INFO>& getRuneRows() const { return runeRows_; }
+    const ITEM_INVEN_POPUP_INFO& getItemRecord() const { return itemRecord_; }
+    const ITEM_INVEN_POPUP_INFO& getSecondItemRecord() const { return secondItemRecord_; }
+
+    // ---- pet hatchery, type 8 (PopupShopPet.cpp) ----
+    bool showPetHatchShopPopup(int type);
+    void showPetShopInfo(int tab);
+    void pressPetHatchShopLeftSideButton(eng::ui::Widget* widget, TouchType type);
+    int getPetTab() const { return petTab_; }
+    void showGrowthPetList();
+    void showPetEggList();
+    void pressGrowthPetSelectButton(eng::ui::Widget* widget, TouchType type);
+    void pressPetEggSelectButton(eng::ui::Widget* widget, TouchType type);
+    void showSelectedGrowthPet();
+    void showSelectedPetEgg();
+    /// The growth cost of the levels to add.
+    int getPetGrowLevelCost(ST_PET_UNIT_INFO* pet);
+    /// The level buttons: "began", "ended" and "cancelled", no lock test.
+    void pressGrowLevelMinusButton(eng::ui::Widget* widget, TouchType type);
+    void pressGrowLevelPlusButton(eng::ui::Widget* widget, TouchType type);
+    void pressPetGrowButton(eng::ui::Widget* widget, TouchType type);
+    void petGrowRun(int source);
+    void pressEggButton(eng::ui::Widget* widget, TouchType type);
+    void petEggOpenRun(int source);
+    void showPetEggAni(int stage) override;
+    void petEggRemoveAniEnd() override;
+    void showHatchPetInfoPopup();
+    void changePetEggListButtonLocation();
+    const PetGrowLevelPicker& getPetLevelPicker() const { return petPicker_; }
+
+    // PopupShopRunHost, for the pet growth
+    GameUnitB2DBodyNode* runPetUnit() override;
+    void showHudPetUnitIcon() override;
+
   protected:
     GamePopupShopNode() = default;
 
@@ -348,9 +445,91 @@ class GamePopupShopNode : public eng::Node,
     int statResetCost_ = kResetCost;
 
     // ---- pet tabs ----
+    /// The growth panel's level label and cost label.
     eng::Node* petLabels_[2] = {nullptr, nullptr};
-    int petCounters_[2] = {-1, 1};
-    float petHoldTime_ = 0.f;
+    /// The growth tab's held button (none, minus, plus), levels to add and
+    /// hold time.
+    PetGrowLevelPicker petPicker_;
+
+    // ---- socket shop and hatchery helpers ----
+    /// A tab panel's picture ("item_panel"), price ("btn_panel/gold_box/num")
+    /// and action button ("btn_panel/btn_buy").
+    struct SHOP_TAB_PANEL {
+        eng::Node* panel = nullptr;
+        eng::Node* picture = nullptr;
+        eng::Node* price = nullptr;
+        eng::Node* buy = nullptr;
+    };
+    /// The parts of `panel`, cleared: the picture emptied, the price "0" and
+    /// the button grey. All null without a panel.
+    static SHOP_TAB_PANEL clearTabPanel(eng::Node* panel);
+    /// "res/part_item_icon.csb" in `picture` with the icon of an item_data
+    /// icon file name, its count, rune frame and grade hidden; null without.
+    static eng::Node* placePlainItemIcon(eng::Node* picture, const std::string& iconFile);
+    /// After a list shortened: a stored scroll position (x 0 or more) of a
+    /// list taller than `stored` moves down by `pitch` and the view goes back
+    /// there, so it stays put.
+    void keepListScrollPosition(eng::ui::ScrollView* scroll, const eng::Size& stored, float pitch);
+    /// Passes the train-row selection by `policy` among `rows` (list order;
+    /// `selected` the index of the selected one, or -1): marks, the selected
+    /// train row and the working row follow; none when no row is open.
+    void passTrainRowSelection(const std::vector<RUNE_UPGRADE_TRAIN_INFO*>& rows, int selected,
+                               SelectionPass policy,
+                               const std::function<bool(const RUNE_UPGRADE_TRAIN_INFO*)>& open);
+    /// The first train row, when there is one, is selected and copied into
+    /// the working row.
+    void selectFirstTrainRow();
+    /// The tab buttons of "btn_panel" (name and label key in tag order):
+    /// tagged, labelled and bound to `handler`.
+    void bindTabButtons(const char* const (*tabs)[2], int count,
+                        void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType));
+    /// The shown tab's button gets "res/button/basic_btn_2.png", the others
+    /// "res/button/basic_btn_1.png".
+    void showTabButtonImages(const char* const (*tabs)[2], int count, int tab);
+    /// The equipment icon of a list row in `picture`.
+    static void placeEquipItemIcon(eng::Node* picture, const ITEM_INVEN_POPUP_INFO& record);
+    eng::ui::ScrollView* socketScroll(const char* name) const;
+    eng::Node* socketPanel(int tab) const;
+    /// The rectangle (world space) of the list `scrollName` in "shop_panel".
+    eng::Rect socketListRect(const char* scrollName) const;
+    void clearSocketLists();
+    eng::Node* makeSocketRow(const eng::ui::LayoutDocument* doc, int index, bool etc,
+                             void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType),
+                             eng::ui::Widget** mark, std::vector<eng::Node*>* rows);
+    void buildSocketItemList(bool (*filter)(const ST_ITEM&),
+                             void (GamePopupShopNode::*handler)(eng::ui::Widget*, TouchType));
+    bool socketRowTapped(eng::ui::Widget* widget, TouchType type, const char* scroll);
+    /// The button of a paid tab's action: with the advertisement option on,
+    /// `ask` opens the action's gold-or-video question (and the lock);
+    /// otherwise the gold path of `askGoldOrVideo`.
+    void pressPaidAction(POPUP_SHOP_REWARD_ACTION action, int cost, const std::function<void()>& ask);
+    /// Installs the runs of the socket shop's or the hatchery's reward rows.
+    void installSocketPetRewardRuns();
+    /// A tapped row of the equipment list becomes the selected row and the
+    /// item record; false for a touch that is no tap or hits no row.
+    bool selectTappedItemRow(eng::ui::Widget* widget, TouchType type);
+    void showSocketWorkAni(int tab, int base, int stage);
+    ITEM_INVEN_POPUP_INFO* selectedRuneRow();
+    bool runeRowAffordable(const RUNE_UPGRADE_TRAIN_INFO& row, bool upgrade) const;
+    void buildRuneTrainList(bool upgrade);
+    eng::ui::ScrollView* petShopScroll(bool eggs) const;
+    void fitPetShopHolder(eng::ui::ScrollView* scroll, const eng::Size& stored, float lowestY);
+    bool petRowTapped(eng::ui::Widget* widget, TouchType type, bool eggs);
+    void showPetGrowLabels();
+    /// The small pet panel ("res/part_pet_small_info.csb") of `pet` in
+    /// `picture`, as the growth panel shows it.
+    void showSelectedGrowthPetCard(eng::Node* picture, const ST_PET_UNIT_INFO& pet);
+    /// The hatched pet's card in the basic popup, closed by its two buttons.
+    eng::Node* createHatchedPetCard(const ST_PET_UNIT_INFO& pet);
+    void pressGrowLevelButton(int which, TouchType type);
+    /// The held repeat of the growth tab's level buttons (from frameTickUpdate).
+    void petGrowFrameTick(float dt);
+
+    /// Inner-container position of the rune-training or egg list at the last
+    /// touch; (-10, -10) for none.
+    eng::Vec2 scrollPosition_{-10.f, -10.f};
+    /// The key of the pet the last hatching made (-1 before any).
+    int64_t hatchedPetKey_ = -1;
 
     /// The sell and dismantle part with its rows, guard taps and gained items.
     ShopEquipItemPart part_{this};

@@ -137,7 +137,7 @@ void GamePopupShopNode::showRuneTrainAdPopup() {
 
 void GamePopupShopNode::showSocketMakeAdPopup() {
     showGoldOrVideoPopup(POPUP_SHOP_SOCKET_MAKE_RUN, itemNameThen(itemRecord_.item, "socketrune"),
-                         getSockMakeGold(itemRecord_.item));
+                         ::getSockMakeGold(itemRecord_.item));
 }
 
 void GamePopupShopNode::showRuneUpgradeAdPopup() {

@@ -49,8 +49,8 @@ TEST_F(PopupShopFrameTest, OneShopAtATimeRaisesTheCountOnce) {
         bool real;  // the last one is the popup shop itself
     };
     for (const Case& c : {Case{"weapons", {1}, true}, Case{"weapons, then armour", {1, 2}, true},
-                          Case{"armour, a stand-in, weapons", {2, 4, 1}, true},
-                          Case{"weapons, then a stand-in", {1, 6}, false},
+                          Case{"armour, potions, weapons", {2, 4, 1}, true},
+                          Case{"weapons, then the socket shop", {1, 6}, true},
                           Case{"weapons, then an unknown type", {1, 9}, true}}) {
         SCOPED_TRACE(c.name);
         for (int type : c.types) {

@@ -224,7 +224,9 @@ class EventDispatcher {
     void unregister(EventListener* l);
 
     std::vector<RefPtr<EventListener>> listeners_;
-    std::unordered_map<const Node*, int> perNode_;  // scene-graph listeners per node
+    // The scene-graph listeners of each node (owned by listeners_), so that a
+    // node entering or leaving the scene touches only its own.
+    std::unordered_map<const Node*, std::vector<EventListener*>> perNode_;
     std::map<int, RefPtr<Touch>> touches_;
     unsigned nextOrder_ = 0;
     bool enabled_ = true;
