@@ -45,6 +45,10 @@ TEST(HostSocketPetTest, OneActionAtEachKeeperWithTheGoodsAfterIt) {
     const std::string hatch = after("frame 920: popup shop type 8 tab 1, animation");
     EXPECT_NE(hatch.find("gold 173000"), std::string::npos) << out;
     EXPECT_NE(hatch.find("other items:\n"), std::string::npos);
-    EXPECT_NE(hatch.find("chmon_wolf_b Lv 1"), std::string::npos);
+    // The hatched pet is one of the egg's two candidates (which one depends
+    // on the seeded draws made before the hatch).
+    EXPECT_TRUE(hatch.find("chhero_cashu Lv 1 grade 0 chmon_wolf_b Lv 1") != std::string::npos ||
+                hatch.find("chhero_cashu Lv 1 grade 0 chmon_slime_g Lv 1") != std::string::npos)
+        << hatch;
     EXPECT_NE(out.find("frame 1140: popup shop closed"), std::string::npos);
 }
