@@ -17,6 +17,7 @@
 #include "hud/ScreenHelpers.h"
 #include "shop/GamePopupShopNode.h"
 #include "shop/PopupShopRuns.h"
+#include "shop/SelectionPass.h"
 
 namespace {
 
@@ -90,13 +91,7 @@ void GamePopupShopNode::pressShopPotionItemSelectButton(eng::ui::Widget* widget,
 }
 
 void GamePopupShopNode::showSelectedPotionItemPrice(int tag) {
-    selectedRow_ = nullptr;
-    for (ITEM_INVEN_POPUP_INFO& row : shopRows_) {
-        if (!row.selectMark) continue;
-        const bool hit = row.selectMark->getTag() == tag;
-        row.selectMark->setVisible(hit);
-        if (hit) selectedRow_ = &row;
-    }
+    selectedRow_ = markRowWithTag<ITEM_INVEN_POPUP_INFO>(shopRows_, tag, false);
     eng::Node* actions = root_ ? eng::findPath(root_, "shop_panel/btn_panel") : nullptr;
     if (!actions) return;
     eng::Node* num = eng::findPath(actions, "gold_box/num");

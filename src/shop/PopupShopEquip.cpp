@@ -20,6 +20,7 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/ScreenHelpers.h"
 #include "shop/GamePopupShopNode.h"
+#include "shop/SelectionPass.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -247,13 +248,7 @@ void GamePopupShopNode::pressShopItemSelectButton(eng::ui::Widget* widget, Touch
 }
 
 void GamePopupShopNode::showSelectedItemPrice(int tag) {
-    selectedRow_ = nullptr;
-    for (ITEM_INVEN_POPUP_INFO& row : shopRows_) {
-        if (!row.selectMark) continue;
-        const bool hit = row.selectMark->getTag() == tag;
-        row.selectMark->setVisible(hit);
-        if (hit) selectedRow_ = &row;
-    }
+    selectedRow_ = markRowWithTag<ITEM_INVEN_POPUP_INFO>(shopRows_, tag, false);
     eng::Node* actions = root_ ? eng::findPath(root_, "shop_panel/btn_panel") : nullptr;
     if (!actions) return;
     eng::Node* num = eng::findPath(actions, "gold_box/num");

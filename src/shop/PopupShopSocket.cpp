@@ -354,13 +354,7 @@ void GamePopupShopNode::buildSocketItemList(bool (*filter)(const ST_ITEM&),
 }
 
 void GamePopupShopNode::showSokcetSelectedItem(int tag) {
-    selectedRow_ = nullptr;
-    for (ITEM_INVEN_POPUP_INFO& row : shopRows_) {
-        if (!row.selectMark || !row.rowNode || !row.rowNode->isVisible()) continue;
-        const bool hit = row.selectMark->getTag() == tag;
-        row.selectMark->setVisible(hit);
-        if (hit) selectedRow_ = &row;
-    }
+    selectedRow_ = markRowWithTag<ITEM_INVEN_POPUP_INFO>(shopRows_, tag, true);
 }
 
 bool GamePopupShopNode::selectTappedItemRow(eng::ui::Widget* widget, TouchType type) {
@@ -581,12 +575,8 @@ void GamePopupShopNode::pressInsertRuneSelectButton(eng::ui::Widget* widget, Tou
 
 void GamePopupShopNode::showSokcetSelectedRune(int tag) {
     initItemInvenPopupInfo(&secondItemRecord_);
-    for (ITEM_INVEN_POPUP_INFO& row : runeRows_) {
-        if (!row.selectMark || !row.rowNode || !row.rowNode->isVisible()) continue;
-        const bool hit = row.selectMark->getTag() == tag;
-        row.selectMark->setVisible(hit);
-        if (hit) secondItemRecord_ = row;
-    }
+    if (ITEM_INVEN_POPUP_INFO* row = markRowWithTag<ITEM_INVEN_POPUP_INFO>(runeRows_, tag, true))
+        secondItemRecord_ = *row;
 }
 
 void GamePopupShopNode::showSelectedInsertRune() {

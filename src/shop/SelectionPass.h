@@ -48,3 +48,21 @@ int passSelection(std::size_t rowCount, int selected, SelectionPass policy, Elig
         return selected;
     return -1;
 }
+
+// A tap on a list row: the row whose select mark carries `tag` shows its
+// mark, every other row hides its own. With `shownOnly` rows without a row
+// node or with a hidden one are skipped (their marks stay as they are).
+// Answers the marked row, or null when no row carries the tag. `Row` is any
+// list record with `selectMark` and `rowNode` node pointers.
+template <class Row, class List>
+Row* markRowWithTag(List& rows, int tag, bool shownOnly) {
+    Row* marked = nullptr;
+    for (Row& row : rows) {
+        if (!row.selectMark) continue;
+        if (shownOnly && (!row.rowNode || !row.rowNode->isVisible())) continue;
+        const bool hit = row.selectMark->getTag() == tag;
+        row.selectMark->setVisible(hit);
+        if (hit) marked = &row;
+    }
+    return marked;
+}

@@ -9,6 +9,7 @@
 #include "eng/ui/Text.h"
 #include "hud/EmptyNode.h"
 #include "hud/ScreenHelpers.h"
+#include "shop/SelectionPass.h"
 
 namespace {
 
@@ -58,14 +59,7 @@ eng::Node* showTrainRowList(
 }
 
 RUNE_UPGRADE_TRAIN_INFO* selectVisibleTrainRow(std::list<RUNE_UPGRADE_TRAIN_INFO>& rows, int tag) {
-    RUNE_UPGRADE_TRAIN_INFO* selected = nullptr;
-    for (RUNE_UPGRADE_TRAIN_INFO& row : rows) {
-        if (!row.rowNode || !row.rowNode->isVisible() || !row.selectMark) continue;
-        const bool hit = row.selectMark->getTag() == tag;
-        row.selectMark->setVisible(hit);
-        if (hit) selected = &row;
-    }
-    return selected;
+    return markRowWithTag<RUNE_UPGRADE_TRAIN_INFO>(rows, tag, true);
 }
 
 void tintTrainRowName(const RUNE_UPGRADE_TRAIN_INFO& row, bool affordable) {
