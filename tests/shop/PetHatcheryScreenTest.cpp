@@ -124,3 +124,22 @@ TEST_F(PetHatcheryScreen, AHatcheryClosedMidAnimationKeepsThePetAndHasUsedTheEgg
     EXPECT_EQ(ItemInven::getInstance()->getItemTotalCountWithID("itegg_wolf"), 1);
     EXPECT_EQ(ItemInven::getInstance()->getGold(), 8000);
 }
+
+TEST_F(PetHatcheryScreen, GrowthCardFramesTheSummonedPetAndGreysADeadOne) {
+    ST_PET_UNIT_INFO* wolf = pet("chmon_wolf_b", 30);
+    wolf->aliveState = 0;
+    ASSERT_NE(openShop(POPUP_SHOP_PET_HATCH), nullptr);
+    eng::Node* card = at("shop_panel/petpanel/item_panel");
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->getChildren().empty());
+    eng::Node* icons = eng::findPath(card->getChildren().front(), "base/info_panel/icon_panel");
+    ASSERT_NE(icons, nullptr);
+    auto shown = [&](const char* name) {
+        eng::Node* n = icons->getChildByName(name);
+        return n && n->isVisible();
+    };
+    EXPECT_TRUE(shown("bg_default"));  // not the summoned pet
+    EXPECT_FALSE(shown("bg_active"));
+    EXPECT_TRUE(shown("icon_dead"));
+    EXPECT_FALSE(shown("icon"));
+}
