@@ -248,8 +248,11 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
         icon->loadTexture(iconPath);
     }
     setVisible(panel, "select", false);
+    static const std::string kSocketNames[3] = {"socket0", "socket1", "socket2"};
+    eng::Node* sockets[3];
+    for (int i = 0; i < 3; ++i) sockets[i] = panel->getChildByName(kSocketNames[i]);
     for (int i = 0; i < 3; ++i) {
-        eng::Node* socket = panel->getChildByName("socket" + std::to_string(i));
+        eng::Node* socket = sockets[i];
         if (!socket) continue;
         if (i < item->openSockets) {
             setVisible(socket, "on", false);
@@ -260,8 +263,7 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
     int i = 0;
     for (const SOCKET_RUN_INFO& rune : item->runes) {
         if (i >= 3) break;
-        eng::Node* socket = panel->getChildByName("socket" + std::to_string(i));
-        if (eng::Node* on = socket ? socket->getChildByName("on") : nullptr) {
+        if (eng::Node* on = sockets[i] ? sockets[i]->getChildByName("on") : nullptr) {
             loadImage(on, "", runeSocketImage(rune.runeId));
             on->setVisible(true);
         }
@@ -269,24 +271,33 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
     }
 }
 
-eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item) {
+eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item,
+                                const eng::ui::LayoutDocument* iconLayout) {
     if (!iconImage) return nullptr;
     iconImage->removeAllChildren();
-    loadImage(iconImage, "", kIconPlaceholder);
-    eng::Node* iconNode = eng::ui::createNode(kIconLayout);
+    // Rows built from their layout already show the placeholder; only a
+    // refilled image needs it again.
+    auto* image = dynamic_cast<eng::ui::ImageView*>(iconImage);
+    if (image && (image->getTextureName() != kIconPlaceholder || !image->hasTexture()))
+        image->loadTexture(kIconPlaceholder);
+    eng::Node* iconNode =
+        iconLayout ? eng::ui::createNodeFromDocument(*iconLayout) : eng::ui::createNode(kIconLayout);
     if (!iconNode) return nullptr;
     iconImage->addChild(iconNode);
-    setInvenEquipItemIcon(iconNode, "res/icon/itemicon/" + iconFileName, item);
+    std::string path = "res/icon/itemicon/";
+    path += iconFileName;
+    setInvenEquipItemIcon(iconNode, path, item);
     centreIconBase(iconNode, iconImage);
     return iconNode;
 }
 
-void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel) {
+void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel,
+                                 const eng::ui::LayoutDocument* iconLayout) {
     if (!info || !info->item || !panel) return;
     const ST_ITEM* item = info->item;
     eng::Node* backbox = panel->getChildByName("backbox");
     stopTouches(backbox);
-    if (backbox) placeItemIconInImage(backbox->getChildByName("icon"), info->iconFile, item);
+    if (backbox) placeItemIconInImage(backbox->getChildByName("icon"), info->iconFile, item, iconLayout);
     if (eng::Node* name = panel->getChildByName("name")) {
         eng::Color3B colour;
         if (gradeColour(item->grade, &colour)) setTextColour(name, colour);

@@ -15,6 +15,7 @@ namespace eng {
 class Node;
 namespace ui {
 class ImageView;
+struct LayoutDocument;
 class ScrollView;
 }  // namespace ui
 }  // namespace eng
@@ -62,10 +63,17 @@ void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId);
 void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, const ST_ITEM* item);
 /// Empties `iconImage`, gives it the placeholder texture and centres a new
 /// icon node for `iconFileName` (an item_data icon name) in it. The icon
-/// node is returned (null when its layout is missing).
-eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item);
+/// node is returned (null when its layout is missing). A list that places
+/// many icons passes the icon layout's parsed document (`iconLayout`, from
+/// `eng::ui::cachedLayoutDocument(iteminfo::kIconLayout)`) so each icon is
+/// built without a look-up by name; null loads it by name.
+eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item,
+                                const eng::ui::LayoutDocument* iconLayout = nullptr);
 
-void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel);
+/// Fills an equipment row's "equip_panel"; `iconLayout` as for
+/// `placeItemIconInImage`.
+void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel,
+                                 const eng::ui::LayoutDocument* iconLayout = nullptr);
 void setInvenEtcItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel);
 void setUpgradeTrainRuneSimpleInfo(RUNE_UPGRADE_TRAIN_INFO* info, eng::Node* panel);
 void setRecipeMakeItemSimpleInfo(RUNE_UPGRADE_TRAIN_INFO* info, eng::Node* panel);

@@ -171,11 +171,14 @@ bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
     holder_ = eng::Node::create();
 
     ITEM_INVEN_INFO* inven = ItemInven::getInstance()->getItemInvenP(0);
+    // Every row and its icon come from the same two parsed layouts.
+    const auto rowLayout = eng::ui::cachedLayoutDocument(kRowLayout);
+    const auto iconLayout = eng::ui::cachedLayoutDocument(iteminfo::kIconLayout);
     int i = 0;
-    if (inven) {
+    if (inven && rowLayout) {
         for (ST_ITEM& item : inven->items) {
             if (item.groupType != ITY_EQUIP) continue;
-            eng::Node* rowRoot = eng::ui::createNode(kRowLayout);
+            eng::Node* rowRoot = eng::ui::createNodeFromDocument(*rowLayout);
             eng::Node* rowBase = rowRoot ? rowRoot->getChildByName("base") : nullptr;
             if (!rowBase) continue;
             holder_->addChild(rowRoot);
@@ -208,7 +211,7 @@ bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
                 row.selectMark->setTag(i);
             }
             rows_.push_back(row);
-            setInvenEquipItemSimpleInfo(&rows_.back(), equipPanel);
+            setInvenEquipItemSimpleInfo(&rows_.back(), equipPanel, iconLayout.get());
             // Pieces any hero wears stay in the list, greyed and without an
             // item, so they can be neither marked nor sold nor dismantled.
             if (isHerorEquipItem(&item)) {
