@@ -37,6 +37,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->paused_ = !node->isRunning();
     listeners_.emplace_back(listener);
     perNode_[node].push_back(listener);
+    node->hadSceneGraphListener_ = true;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -74,7 +75,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
-    if (!node || !perNode_.count(node)) return;
+    if (!node || !node->hadSceneGraphListener_ || !perNode_.count(node)) return;
     std::vector<RefPtr<EventListener>> removed;
     auto it = std::remove_if(listeners_.begin(), listeners_.end(), [&](const RefPtr<EventListener>& l) {
         if (l->node_ != node) return false;
@@ -93,12 +94,14 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node) {
+    if (!node || !node->hadSceneGraphListener_) return;
     auto it = perNode_.find(node);
     if (it == perNode_.end()) return;
     for (EventListener* l : it->second) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node) {
+    if (!node || !node->hadSceneGraphListener_) return;
     auto it = perNode_.find(node);
     if (it == perNode_.end()) return;
     for (EventListener* l : it->second) l->paused_ = false;

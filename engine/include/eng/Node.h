@@ -217,6 +217,9 @@ class Node : public Ref {
     void pause();
     void resume();
 
+  private:
+    friend class EventDispatcher;
+
   protected:
     Node();
 
@@ -244,6 +247,10 @@ class Node : public Ref {
 
     bool visible_ = true;
     bool running_ = false;
+    // Set by the event dispatcher when a listener is first bound to this
+    // node and never cleared: nodes that never had one (most of a screen)
+    // skip the dispatcher's per-node look-ups when they enter, leave or go.
+    bool hadSceneGraphListener_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     uint8_t opacity_ = 255;
