@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "eng/Action.h"
 #include "eng/ActionManager.h"
@@ -23,6 +24,35 @@ Scheduler* sched() {
 ActionManager* actionMgr() {
     return Director::getInstance()->getActionManager();
 }
+
+// The children as they were when a walk over them starts, each held: a hook
+// may add or remove children (and drop a removed one) while the walk goes
+// on. Short lists, the usual case, are kept on the stack.
+class HeldChildren {
+  public:
+    explicit HeldChildren(const std::vector<Node*>& children) : n_(children.size()) {
+        if (n_ > kOnStack) heap_ = std::make_unique<Node*[]>(n_);
+        data_ = heap_ ? heap_.get() : onStack_;
+        for (std::size_t i = 0; i < n_; ++i) {
+            data_[i] = children[i];
+            data_[i]->retain();
+        }
+    }
+    ~HeldChildren() {
+        for (std::size_t i = 0; i < n_; ++i) data_[i]->release();
+    }
+    HeldChildren(const HeldChildren&) = delete;
+    HeldChildren& operator=(const HeldChildren&) = delete;
+    Node* const* begin() const { return data_; }
+    Node* const* end() const { return data_ + n_; }
+
+  private:
+    static constexpr std::size_t kOnStack = 16;
+    std::size_t n_;
+    Node* onStack_[kOnStack];
+    std::unique_ptr<Node*[]> heap_;
+    Node** data_;
+};
 }  // namespace
 
 Rect applyToRect(const AffineTransform& t, const Rect& r) {
@@ -286,14 +316,14 @@ void Node::onEnter() {
     running_ = true;
     resume();
     // Children may be added or removed by their own onEnter; walk a copy.
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
+    const HeldChildren kids(children_);
+    for (Node* c : kids)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onExit() {
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
+    const HeldChildren kids(children_);
+    for (Node* c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
     pause();
     running_ = false;
@@ -302,8 +332,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids) c->cleanup();
+    const HeldChildren kids(children_);
+    for (Node* c : kids) c->cleanup();
 }
 
 void Node::update(float) {}
