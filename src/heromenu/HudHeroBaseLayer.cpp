@@ -3,7 +3,6 @@
 #include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameSound.h"
-#include "eng/ui/LayoutLoader.h"
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
@@ -23,10 +22,7 @@ bool HudHeroBaseLayer::init() {
     lock_.time = 0.f;
     lock_.ready = false;
     currentTab_ = 0;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     topPanel_ = base_->getChildByName("top_panel");
     middlePanel_ = base_->getChildByName("middle_panel");
