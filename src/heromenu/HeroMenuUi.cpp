@@ -74,6 +74,13 @@ void loadImage(eng::Node* parent, const std::string& path, const std::string& fi
     if (auto* image = dynamic_cast<eng::ui::ImageView*>(node)) image->loadTexture(file);
 }
 
+eng::Node* addLayoutBase(eng::Node* parent, const std::string& file) {
+    eng::Node* root = parent ? eng::ui::createNode(file) : nullptr;
+    if (!root) return nullptr;
+    parent->addChild(root);
+    return root->getChildByName("base");
+}
+
 eng::Vec2 touchEndOf(eng::ui::Widget* widget) {
     return widget ? widget->getTouchEndPosition() : eng::Vec2();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small widget steps every hero-menu screen repeats: binding a touch
 // handler, writing a label, shrinking a label back to its width, button
-// tints, and the input lock pair.
+// tints, the input lock pair, and loading a screen's layout.
 
 #include <functional>
 #include <string>
@@ -34,6 +34,11 @@ void setTextColour(eng::Node* label, const eng::Color3B& colour);
 void tintButton(eng::Node* button, bool on);
 /// The image at `path` below `parent` loads `file`.
 void loadImage(eng::Node* parent, const std::string& path, const std::string& file);
+
+/// Loads the layout `file`, adds it to `parent` and answers its "base"
+/// node. Null when `parent` is null (nothing is loaded), the file does not
+/// load (nothing is added), or the layout has no "base" (it stays added).
+eng::Node* addLayoutBase(eng::Node* parent, const std::string& file);
 
 /// A widget's touch-end point in world space.
 eng::Vec2 touchEndOf(eng::ui::Widget* widget);

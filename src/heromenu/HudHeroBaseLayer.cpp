@@ -3,7 +3,6 @@
 #include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
 #include "core/GameSound.h"
-#include "eng/ui/LayoutLoader.h"
 #include "heromenu/HeroMenuHost.h"
 #include "heromenu/HeroMenuUi.h"
 #include "heromenu/HudPartInventoryLayer.h"
@@ -14,6 +13,22 @@
 #include "heromenu/InvenEquipSlotInfoNode.h"
 #include "units/GameUnitB2DBodyNode.h"
 
+namespace {
+
+/// Creates the tab screen `Tab`, hangs it on `panel`, keeps it in `slot` and
+/// links it back to `frame`; null (and nothing kept) when it does not build.
+template <class Tab>
+Tab* openTab(HudHeroBaseLayer* frame, eng::Node* panel, Tab*& slot) {
+    Tab* layer = Tab::create();
+    if (!layer) return nullptr;
+    panel->addChild(layer);
+    slot = layer;
+    layer->setHeroBaseLayer(frame);
+    return layer;
+}
+
+}  // namespace
+
 HudHeroBaseLayer* HudHeroBaseLayer::create(HeroMenuHost* host) {
     return eng::createWithInit(new HudHeroBaseLayer(host));
 }
@@ -23,10 +38,7 @@ bool HudHeroBaseLayer::init() {
     lock_.time = 0.f;
     lock_.ready = false;
     currentTab_ = 0;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     topPanel_ = base_->getChildByName("top_panel");
     middlePanel_ = base_->getChildByName("middle_panel");
@@ -110,41 +122,18 @@ void HudHeroBaseLayer::heroBaseTopTapButtonRun(int tab) {
             select->setVisible(i == tab);
     }
     if (tab == 0) {
-        HudPartInventoryLayer* layer = HudPartInventoryLayer::create();
-        if (!layer) return;
-        middlePanel_->addChild(layer);
-        inventory_ = layer;
-        layer->setHeroBaseLayer(this);
-        layer->equipSlotButtonRun(0);
-        layer->showStatPanelDetailInfo();
+        if (HudPartInventoryLayer* layer = openTab(this, middlePanel_, inventory_)) {
+            layer->equipSlotButtonRun(0);
+            layer->showStatPanelDetailInfo();
+        }
     } else if (tab == 1) {
-        HudPartSkillLayer* layer = HudPartSkillLayer::create();
-        if (!layer) return;
-        middlePanel_->addChild(layer);
-        skill_ = layer;
-        layer->setHeroBaseLayer(this);
-        layer->showSkillTree();
+        if (HudPartSkillLayer* layer = openTab(this, middlePanel_, skill_)) layer->showSkillTree();
     } else if (tab == 2) {
-        HudPartMasterLayer* layer = HudPartMasterLayer::create();
-        if (!layer) return;
-        middlePanel_->addChild(layer);
-        master_ = layer;
-        layer->setHeroBaseLayer(this);
-        layer->showMasteryTree();
+        if (HudPartMasterLayer* layer = openTab(this, middlePanel_, master_)) layer->showMasteryTree();
     } else if (tab == 3) {
-        HudPartQuestLayer* layer = HudPartQuestLayer::create();
-        if (!layer) return;
-        middlePanel_->addChild(layer);
-        quest_ = layer;
-        layer->setHeroBaseLayer(this);
-        layer->showQuestList();
+        if (HudPartQuestLayer* layer = openTab(this, middlePanel_, quest_)) layer->showQuestList();
     } else if (tab == 4) {
-        HudPartPetLayer* layer = HudPartPetLayer::create();
-        if (!layer) return;
-        middlePanel_->addChild(layer);
-        pet_ = layer;
-        layer->setHeroBaseLayer(this);
-        layer->showPetFellow();
+        if (HudPartPetLayer* layer = openTab(this, middlePanel_, pet_)) layer->showPetFellow();
     }
 }
 

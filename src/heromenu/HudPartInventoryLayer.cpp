@@ -50,10 +50,7 @@ bool HudPartInventoryLayer::init() {
     if (!eng::Layer::init()) return false;
     lock_.time = 0.f;
     lock_.ready = false;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     slotPanel_ = base_->getChildByName("slot_panel");
     infoPanel_ = base_->getChildByName("info_panel");

@@ -130,10 +130,7 @@ bool HudPartMasterLayer::init() {
     gained_.clear();
     materialPopup_ = nullptr;
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(heromenu::kTamingFrameList);
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     setShowMinTime();
     return true;
@@ -229,10 +226,7 @@ void HudPartMasterLayer::showMasteryTreeOneMasteryInfo(int tag) {
         treeMarker_->setPosition(selected_->slot->getPosition());
         treeMarker_->setVisible(true);
     }
-    eng::Node* part = info ? eng::ui::createNode(kDetailFile) : nullptr;
-    if (!part) return;
-    info->addChild(part);
-    detailBase_ = part->getChildByName("base");
+    detailBase_ = heromenu::addLayoutBase(info, kDetailFile);
     if (detailBase_) drawDetail(*selected_);
 }
 

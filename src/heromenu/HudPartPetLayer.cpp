@@ -157,10 +157,7 @@ bool HudPartPetLayer::buildView(const char* layout) {
     selected_ = nullptr;
     slotMastery_ = nullptr;
     petInfo_ = nullptr;
-    eng::Node* root = eng::ui::createNode(layout);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, layout);
     if (!base_) return false;
     if (eng::Node* buttons = base_->getChildByName("btn_panel")) {
         heromenu::bindTouchEnded(buttons->getChildByName("btn_pet"), [this] {

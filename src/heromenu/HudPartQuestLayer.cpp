@@ -74,10 +74,7 @@ bool HudPartQuestLayer::init() {
     base_ = nullptr;
     rows_.clear();
     selected_ = nullptr;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     setPathShown(base_, "info_panel", false);
     setQuestInfoList();

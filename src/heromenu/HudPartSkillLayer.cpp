@@ -181,10 +181,7 @@ bool HudPartSkillLayer::init() {
     icons_.clear();
     selected_ = nullptr;
     detailBase_ = nullptr;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     setShowMinTime();
     return true;
@@ -350,10 +347,7 @@ void HudPartSkillLayer::showSkillTreeOneSkillInfo(int tag) {
         if (match) selected_ = &entry;
     }
     if (!selected_ || !infoPanel) return;
-    eng::Node* part = eng::ui::createNode(kDetailFile);
-    if (!part) return;
-    infoPanel->addChild(part);
-    detailBase_ = part->getChildByName("base");
+    detailBase_ = heromenu::addLayoutBase(infoPanel, kDetailFile);
     if (detailBase_) drawDetail(*selected_->heroSkill);
 }
 

@@ -58,10 +58,7 @@ bool InvenEquipSlotInfoNode::init() {
     if (!eng::Node::init()) return false;
     lock_.time = 0.f;
     lock_.ready = false;
-    eng::Node* root = eng::ui::createNode(kLayoutFile);
-    if (!root) return false;
-    addChild(root);
-    base_ = root->getChildByName("base");
+    base_ = heromenu::addLayoutBase(this, kLayoutFile);
     if (!base_) return false;
     scroll_ = base_->getChildByName<eng::ui::ScrollView>("box_scroll");
     if (!scroll_) return false;

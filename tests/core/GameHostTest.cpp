@@ -54,49 +54,43 @@ TEST(GameHost, PrintsABundledArea) {
 }
 
 TEST(GameHost, ListsTheUnitsOfAnAreaTheSameForASeed) {
-    std::string first, second;
-    ASSERT_EQ(runHost("--area map_dungeon_1 --seed 3", first), 0) << first;
-    ASSERT_EQ(runHost("--area map_dungeon_1 --seed 3", second), 0) << second;
-    EXPECT_EQ(first, second);
+    const testsupport::ProgramRun run = testsupport::runHostTwice("--area map_dungeon_1 --seed 3");
+    ASSERT_EQ(run.status, 0) << run.out;
     for (const char* expected : {"units: 2 heroes, 8 on the monster list",
                                  "[1] kind 2 side 1 chhero_heyni level 1", "kind 6 side 1 chhero_cashu",
                                  "chobj_gate", "body static", "kind 8 side 2 chmon_dmlord", " stand\n"}) {
-        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
 }
 
 TEST(GameHost, RunsAnAreaFightTheSameForASeed) {
-    std::string first, second, out;
-    ASSERT_EQ(runHost("--area map_field_1 --seed 7 --fight 600", first), 0) << first;
-    ASSERT_EQ(runHost("--area map_field_1 --seed 7 --fight 600", second), 0) << second;
-    EXPECT_EQ(first, second);
-    EXPECT_NE(first.find("fight: 600 frames"), std::string::npos) << first;
-    EXPECT_NE(first.find("chmon_slime_g MOVE"), std::string::npos) << first;  // monsters wander
+    const testsupport::ProgramRun run = testsupport::runHostTwice("--area map_field_1 --seed 7 --fight 600");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::string out;
+    EXPECT_NE(run.out.find("fight: 600 frames"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("chmon_slime_g MOVE"), std::string::npos) << run.out;  // monsters wander
     EXPECT_EQ(runHost("--area map_field_1 --fight many", out), 2);
 }
 
 TEST(GameHost, BossRoomFightCastsFiresAndHitsTheSameForASeed) {
-    std::string first, second;
-    ASSERT_EQ(runHost("--area map_dungeon_1_boss --seed 3 --fight 600", first), 0) << first;
-    ASSERT_EQ(runHost("--area map_dungeon_1_boss --seed 3 --fight 600", second), 0) << second;
-    EXPECT_EQ(first, second);
+    const testsupport::ProgramRun run =
+        testsupport::runHostTwice("--area map_dungeon_1_boss --seed 3 --fight 600");
+    ASSERT_EQ(run.status, 0) << run.out;
     for (const char* expected :
          {"[1] casts skd_melee_sword", "skd_melee_sword hits [10]",     // the leader's swing
           "[10] casts skd_boss_ishugil_2", "fires skd_boss_ishugil_2",  // the boss's fan
           "fires skd_boss_ishugil_0", "casts skd_fireball", "skd_fireball hits [1]"}) {
-        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
 }
 
 TEST(GameHost, TheFieldFightPlaysToItsEndTheSameForASeed) {
-    std::string first, second;
-    ASSERT_EQ(runHost("--area map_field_1 --seed 3 --fight 3000", first), 0) << first;
-    ASSERT_EQ(runHost("--area map_field_1 --seed 3 --fight 3000", second), 0) << second;
-    EXPECT_EQ(first, second);
+    const testsupport::ProgramRun run = testsupport::runHostTwice("--area map_field_1 --seed 3 --fight 3000");
+    ASSERT_EQ(run.status, 0) << run.out;
     for (const char* expected :
          {"[1] hit [3]: code 0, amounts 30 0 0 0 0 0 0 0 0, damage 30",  // the leader's swing on the wolf
           "[3] hit [1]: code 0", "[3] chmon_wolf_b dies", "[1] gains 26 xp", "picks up 13 gold",
           "[1] reaches level 2", "the field is cleared"}) {
-        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
 }

@@ -16,11 +16,9 @@ TEST(DevtoolsHost, TheMenuJumpsToTheDungeonAndTheFirstSwitchDrawsItsPhysics) {
         "--seed 3 --frames 1000 --tap 400:button_skip --back 410 --tap 440:cheat_btn "
         "--tap 460:'Move Map List' --tap 480:map_dungeon_1 --tap 900:cheat_btn --tap 920:'Map Info' "
         "--tap 940:btn_0 --tap 960:apply_btn --tap 980:cancel_btn";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);
-    const std::string& out = a.out;
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
     const size_t menu = out.find("frame 440: developer popup main menu: 18 rows from \"Map Info\"");
     const size_t jump = out.find("frame 480 (8.000 s of play): scene LoadingScene");
     const size_t switches = out.find("frame 920: developer popup map switches");

@@ -18,10 +18,8 @@ TEST(HostEvents, CallEventTakesAnIdAtAFrame) {
 // A new game starts in the prologue: Play runs its opening cut-scene, whose
 // sequence step runs the next one; seeded runs print the same.
 TEST(HostEvents, PlayOnANewGameRunsTheOpeningSequence) {
-    const auto a = testsupport::runBuiltProgram("game-host", "--seed 5 --frames 300");
-    const auto b = testsupport::runBuiltProgram("game-host", "--seed 5 --frames 300");
+    const auto a = testsupport::runHostTwice("--seed 5 --frames 300");
     EXPECT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);
     for (const char* line :
          {"frame 253: event evt_pro_start MAP_START", "frame 259: event evt_set_seq_1 SEQ_TRIGGER",
           "frame 259: action SET_SEQ seq_intro,1", "frame 259: event evt_set_seq_2 SEQ_TRIGGER"})

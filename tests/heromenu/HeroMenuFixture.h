@@ -25,6 +25,7 @@
 #include "hud/GamePlayHUDLayer.h"
 #include "hud/HudScreenStandIn.h"
 #include "play/PlayFixture.h"
+#include "support/EquipItems.h"
 #include "support/TempFolder.h"
 #include "units/GameUnitB2DBodyNode.h"
 
@@ -64,19 +65,9 @@ class HeroMenuFixture : public PlayFixture {
     /// An equipment item with one main option, added to the inventory; its key.
     int64_t addEquip(const std::string& id, int equipType, const std::string& key, float value, int level = 1,
                      int grade = 0) {
-        ST_ITEM item;
-        initItem(&item);
-        item.itemId = id;
-        item.itemName = id;
-        item.count = 1;
-        item.groupType = ITY_EQUIP;
-        item.equipType = equipType;
-        item.grade = grade;
-        item.level = level;
-        item.options.push_back({key, value});
-        int64_t k = -1;
-        ItemInven::getInstance()->addaddItemToEquipItemInven(&item, true, &k);
-        return k;
+        return testsupport::addEquipItem(
+            id,
+            {.equipType = equipType, .optionKey = key, .optionValue = value, .level = level, .grade = grade});
     }
     int64_t addOther(const std::string& id, int group, int count, int runeGrade = 0) {
         ST_ITEM item;

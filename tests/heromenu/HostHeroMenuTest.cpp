@@ -15,13 +15,11 @@ std::string intro(int frames) {
 }
 
 // The output of a seeded host run, which a second run must repeat; empty
-// (with the failure reported) when a run fails or the two differ.
+// (with the failure reported) when the run fails.
 std::string seededRun(const std::string& args) {
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    EXPECT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);  // seeded runs match
-    return a.status == 0 && a.out == b.out ? a.out : std::string();
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    return run.status == 0 ? run.out : std::string();
 }
 
 // `length` characters of `out` from the first `mark` on ("" without one).

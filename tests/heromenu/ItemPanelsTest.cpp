@@ -8,23 +8,16 @@
 #include "eng/ui/Text.h"
 #include "heromenu/HeroMenuFixture.h"
 #include "heromenu/ItemInfoPanels.h"
+#include "support/EquipItems.h"
 
 namespace {
 
 using ItemPanelsTest = HeroMenuFixture;
 
 ST_ITEM equipment(int grade, int openSockets, std::vector<std::string> runes) {
-    ST_ITEM item;
-    initItem(&item);
-    item.itemId = "rit_sickle_0";
+    ST_ITEM item = testsupport::equipItem("rit_sickle_0", {.optionValue = 12.7f, .level = 3, .grade = grade});
     item.itemName = "Sickle";
-    item.count = 1;
-    item.groupType = ITY_EQUIP;
-    item.equipType = EQT_SICKLE;
-    item.grade = grade;
-    item.level = 3;
     item.openSockets = openSockets;
-    item.options.push_back({"attack_normal", 12.7f});
     for (const std::string& r : runes) item.runes.push_back({r, "hp_max", 3.f});
     return item;
 }

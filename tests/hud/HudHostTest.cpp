@@ -17,11 +17,9 @@ TEST(HudHost, WalkingToTheQuestGiverOffersHisQuestAndOpensTheAcceptPopup) {
     // and press the button, which carries the quest id as its name
     const std::string args =
         "--seed 7 --frames 640 --tap 400:button_skip --back 410 --key 28@420-560 --tap 600:mq_prologue_1";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);
-    const std::string& out = a.out;
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
     const size_t walk = out.find("pad dragging");
     const size_t button = out.find("interaction button tag 111111 \"mq_prologue_1\" label \"Accept\"");
     const size_t popup = out.find("HUD popup \"The Elder's Call\", sub-popups 1");

@@ -30,10 +30,8 @@ TEST(PauseHost, BackKeyMusicOffKoreanAndQuitToTheTitle) {
         "--seed 5 --frames 700 --tap 400:button_skip --back 410 --back 430 --tap 440:btn_option "
         "--tap 450:btn_bgm_on --tap 460:panel_language --tap 470:panel_korean --tap 480:button_back "
         "--tap 490:btn_quit --tap 500:button_yes";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> inOrder = {
         "frame 430: pause menu opened, director paused",
         "frame 440: pause popup options",
@@ -47,7 +45,7 @@ TEST(PauseHost, BackKeyMusicOffKoreanAndQuitToTheTitle) {
         "frame 500: pause menu closed, director running",
         "title up",
     };
-    expectInOrder(a.out, inOrder);
+    expectInOrder(run.out, inOrder);
 }
 
 TEST(PauseHost, TitleOptionsControlPopupAndKorean) {
@@ -56,17 +54,15 @@ TEST(PauseHost, TitleOptionsControlPopupAndKorean) {
     const std::string args =
         "--seed 5 --frames 400 --play-at 100000 --tap 290:btn_option --tap 300:btn_control "
         "--tap 310:button_back --tap 330:panel_language --tap 360:panel_korean --tap 390:button_back";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> inOrder = {
         "frame 290: title popup options",  "frame 300: control popup opened",
         "frame 310: control popup closed", "frame 330: title popup language",
         "frame 390: title rebuilt",        "frame 390: title popup none",
         "frame 390: language ko",          "settings written: currentLanguageType=9",
     };
-    expectInOrder(a.out, inOrder);
+    expectInOrder(run.out, inOrder);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "plat/RandomDevice.h"
 #include "shop/ShopEquipItemPart.h"
 #include "support/EngineHarness.h"
+#include "support/EquipItems.h"
 #include "support/GameDataScope.h"
 #include "support/RollSeeds.h"
 
@@ -55,20 +56,7 @@ class EquipItemPartTest : public ::testing::Test {
         inven->getItemInvenP(0)->items.clear();
     }
     int64_t addPiece(const std::string& id, int grade = 0, int shopMark = 0) {
-        ST_ITEM item;
-        initItem(&item);
-        item.itemId = id;
-        item.itemName = id;
-        item.count = 1;
-        item.groupType = ITY_EQUIP;
-        item.equipType = EQT_SICKLE;
-        item.grade = grade;
-        item.level = 1;
-        item.shopMark = shopMark;
-        item.options.push_back({"attack_normal", 3.f});
-        int64_t key = -1;
-        inven->addaddItemToEquipItemInven(&item, true, &key);
-        return key;
+        return testsupport::addEquipItem(id, {.optionValue = 3.f, .grade = grade, .shopMark = shopMark});
     }
     ITEM_INVEN_POPUP_INFO& row(int i) { return *std::next(part.rows().begin(), i); }
     bool marked(int i) { return row(i).selectMark->isVisible(); }

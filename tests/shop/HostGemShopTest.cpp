@@ -14,11 +14,9 @@ namespace {
 TEST(HostGemShopTest, SeededRunBuysGemsAGachaAndAnEgg) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
     const std::string args = testsupport::newGameIntroArgs(1400, 3) + " --gem-shop 400";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);  // seeded runs match
-    const std::string& out = a.out;
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
     auto has = [&](const std::string& text) { return out.find(text) != std::string::npos; };
     EXPECT_TRUE(has("shop button: news mark")) << out;
     EXPECT_TRUE(has("host purse: 300 gems, 30000 gold"));

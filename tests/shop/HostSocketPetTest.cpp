@@ -25,11 +25,9 @@ std::string script() {
 
 TEST(HostSocketPetTest, OneActionAtEachKeeperWithTheGoodsAfterIt) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", script());
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", script());
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);  // seeded runs match
-    const std::string& out = a.out;
+    const testsupport::ProgramRun run = testsupport::runHostTwice(script());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
     auto after = [&](const std::string& mark) {
         const size_t at = out.find(mark);
         return at == std::string::npos ? std::string() : out.substr(at, 300);

@@ -19,10 +19,8 @@ TEST(HostVillageShopsTest, OneActionAtEachKeeperAddsUp) {
           "evt_village_workshop@1120", "evt_village_reset_shop@1320"})
         args += std::string(" --call-event ") + at;
     args += " --input '" + std::string(GAME_SOURCE_DIR) + "/host/scripts/village_shops.input'";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", args);
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", args);
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);  // seeded runs match
+    const testsupport::ProgramRun run = testsupport::runHostTwice(args);
+    ASSERT_EQ(run.status, 0) << run.out;
     // In order: each shop opens, its action changes the purse and the
     // inventory by what it sold, and it closes (the reset shop by itself).
     const std::vector<std::string> lines = {"frame 640: popup shop type 3",
@@ -42,16 +40,16 @@ TEST(HostVillageShopsTest, OneActionAtEachKeeperAddsUp) {
                                             "popup shop closed"};
     size_t at = 0;
     for (const std::string& line : lines) {
-        const size_t found = a.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << a.out;
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
         at = found;
     }
     // The gold after each action: one scroll-shop piece, two potions (20
     // each), a training (300) and a reset (25000).
     auto goldAt = [&](const std::string& mark) {
-        const size_t p = a.out.find(mark);
-        const size_t g = p == std::string::npos ? p : a.out.find("gold ", p);
-        return g == std::string::npos ? -1 : std::stoi(a.out.substr(g + 5));
+        const size_t p = run.out.find(mark);
+        const size_t g = p == std::string::npos ? p : run.out.find("gold ", p);
+        return g == std::string::npos ? -1 : std::stoi(run.out.substr(g + 5));
     };
     const int afterScroll = goldAt("frame 720: popup shop");
     ASSERT_GT(afterScroll, 0);

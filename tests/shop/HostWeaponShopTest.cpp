@@ -32,11 +32,9 @@ int number(const std::string& text, const char* pattern) {
 
 TEST(HostWeaponShopTest, BuysAndSellsAtTheWeaponKeeper) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    const testsupport::ProgramRun a = testsupport::runBuiltProgram("game-host", script());
-    const testsupport::ProgramRun b = testsupport::runBuiltProgram("game-host", script());
-    ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, b.out);  // seeded runs match
-    const std::string& out = a.out;
+    const testsupport::ProgramRun run = testsupport::runHostTwice(script());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
 
     const std::string opened = shopAt(out, 470);
     ASSERT_NE(opened.find("popup shop type 1, buying:"), std::string::npos) << out;

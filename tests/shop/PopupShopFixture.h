@@ -11,6 +11,7 @@
 #include "eng/Node.h"
 #include "heromenu/HeroMenuFixture.h"
 #include "shop/GamePopupShopNode.h"
+#include "support/EquipItems.h"
 
 class PopupShopFixture : public HeroMenuFixture {
   protected:
@@ -46,15 +47,6 @@ class PopupShopFixture : public HeroMenuFixture {
     /// A sickle for a shop list (not in the inventory); its price is
     /// getShopItemPrice's, 198 x level at grade 0.
     static ST_ITEM shopWeapon(const std::string& id, int level = 1) {
-        ST_ITEM item;
-        initItem(&item);
-        item.itemId = id;
-        item.itemName = id;
-        item.count = 1;
-        item.groupType = ITY_EQUIP;
-        item.equipType = EQT_SICKLE;
-        item.level = level;
-        item.options.push_back({"attack_normal", 5.f});
-        return item;
+        return testsupport::equipItem(id, {.optionValue = 5.f, .level = level});
     }
 };

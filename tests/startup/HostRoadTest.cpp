@@ -21,12 +21,10 @@ std::string runHost(const std::string& args, int& status) {
 
 TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    int s1 = 0, s2 = 0, s3 = 0;
-    const std::string a = runHost("--frames 200 --seed 11 --background 20 --foreground 40", s1);
-    const std::string b = runHost("--frames 200 --seed 11 --background 20 --foreground 40", s2);
-    EXPECT_EQ(s1, 0);
-    EXPECT_EQ(s2, 0);
-    EXPECT_EQ(a, b);
+    const testsupport::ProgramRun road =
+        testsupport::runHostTwice("--frames 200 --seed 11 --background 20 --foreground 40");
+    EXPECT_EQ(road.status, 0);
+    const std::string& a = road.out;
     EXPECT_NE(a.find("scene QuenmarkLogoScene"), std::string::npos) << a;
     EXPECT_NE(a.find("scene LoadingScene"), std::string::npos) << a;
     EXPECT_NE(a.find("scene GamePlayScene"), std::string::npos) << a;
@@ -34,6 +32,7 @@ TEST(HostRoadTest, SeededRunsPrintTheSameRoad) {
     EXPECT_NE(a.find("frame 20: enter background"), std::string::npos) << a;
     EXPECT_NE(a.find("auto-pause flag 1"), std::string::npos) << a;
     // Another seed draws other numbers.
+    int s3 = 0;
     const std::string c = runHost("--frames 200 --seed 12 --background 20 --foreground 40", s3);
     EXPECT_NE(a, c);
 }
@@ -59,11 +58,10 @@ TEST(HostRoadTest, ASecondRunOnTheSameFolderReportsNoUnchangedSettings) {
 
 TEST(HostRoadTest, LogoLoadingTitleAndPlay) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
-    int s1 = 0, s2 = 0;
-    const std::string a = runHost("--frames 300 --seed 5", s1);
-    const std::string b = runHost("--frames 300 --seed 5", s2);
-    EXPECT_EQ(s1, 0);
-    EXPECT_EQ(a, b);  // the worker finishes before the next frame: the same road
+    // the worker finishes before the next frame: the same road twice
+    const testsupport::ProgramRun road = testsupport::runHostTwice("--frames 300 --seed 5");
+    EXPECT_EQ(road.status, 0);
+    const std::string& a = road.out;
     for (const char* line :
          {"frame 163 (2.717 s of play): scene GamePlayScene", "frame 164: loading 6%\n",
           "frame 168: loading 10%, load step 2", "frame 168: play state 0, sub-popups 1, title up",
@@ -76,7 +74,8 @@ TEST(HostRoadTest, LogoLoadingTitleAndPlay) {
         EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
     }
     // Play touched while the loading screen covers the title does nothing.
-    const std::string early = runHost("--frames 300 --seed 5 --play-at 200", s1);
+    int status = 0;
+    const std::string early = runHost("--frames 300 --seed 5 --play-at 200", status);
     EXPECT_NE(early.find("frame 200: touch on \"btn_play\" at (640, 220): no effect"), std::string::npos)
         << early;
     EXPECT_NE(early.find("frame 260: touch on \"btn_play\" at (640, 220): Play"), std::string::npos) << early;
@@ -146,10 +145,9 @@ TEST(HostRoadTest, TheVillageInputScriptTapsOpensTheMinimapAndPauses) {
     if (!std::filesystem::exists(GAME_BINARY_DIR "/bin/game-host")) GTEST_SKIP() << "game-host not built";
     const std::string args =
         "--frames 640 --seed 5 --input '" + std::string(GAME_SOURCE_DIR) + "/host/scripts/village.input'";
-    int s1 = 0, s2 = 0;
-    const std::string out = runHost(args, s1);
-    EXPECT_EQ(s1, 0);
-    EXPECT_EQ(runHost(args, s2), out);  // seeded: the same road twice
+    const testsupport::ProgramRun road = testsupport::runHostTwice(args);
+    EXPECT_EQ(road.status, 0);
+    const std::string& out = road.out;
     const std::vector<std::string> lines = {
         "input area map_village: moving",
         "camera follows the leader, scale 1.20",

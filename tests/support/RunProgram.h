@@ -1,7 +1,9 @@
 #pragma once
 // Runs one of the build's programs (build/bin/NAME) through the shell and
-// collects what it printed on stdout and stderr.
+// collects what it printed on stdout and stderr; runs the desktop host
+// twice where a seeded run must repeat itself.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -26,6 +28,17 @@ inline ProgramRun runBuiltProgram(const std::string& name, const std::string& ar
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+/// Runs game-host twice on the same words: a seeded run must print the
+/// same and end the same both times, and a difference fails the test here.
+/// Answers the first run; its exit status is the caller's to check.
+inline ProgramRun runHostTwice(const std::string& args) {
+    const ProgramRun first = runBuiltProgram("game-host", args);
+    const ProgramRun second = runBuiltProgram("game-host", args);
+    EXPECT_EQ(first.status, second.status) << "exit status of the second run of game-host " << args;
+    EXPECT_EQ(first.out, second.out) << "the second run of game-host " << args << " printed otherwise";
+    return first;
 }
 
 /// game-host words for the bundled new game up to play: `frames` frames,
