@@ -10,7 +10,8 @@
 // and physics shares of the tick, and apart the skeleton updates
 // (skeleton_ns) and the action updates (action_ns). The map runs as it would
 // in a scene: its actions play (hit tints; damage numbers rise and take
-// themselves off the map), so the frame stays the same however long the
+// themselves off the map) and the autorelease pool drains at the end of
+// every frame (untimed), so the frame stays the same however long the
 // benchmark runs.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "eng/ActionManager.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/Ref.h"
 #include "eng/spine/SkeletonNodes.h"
 #include "plat/RandomDevice.h"
 #include "play/B2Physics.h"
@@ -151,6 +153,7 @@ struct Area {
     }
 
     void actionsStep() { eng::Director::getInstance()->getActionManager()->update(kDt); }
+    static void drainPool() { eng::AutoreleasePool::getInstance()->clear(); }
 
     void skeletonsStep() {
         for (auto* sk : skeletons) sk->update(kDt);
@@ -171,6 +174,7 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         area.actionsStep();
         area.skeletonsStep();
         area.map->frameTickUpdate(nullptr, kDt);
+        Area::drainPool();
     }
     double aiNs = 0, physicsNs = 0, bulletNs = 0, floorNs = 0, stepNs = 0, skeletonNs = 0, actionNs = 0;
     long frames = 0, bullets = 0;
@@ -212,6 +216,7 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         for (long i = 0; i < draws; ++i) benchmark::DoNotOptimize(uniformRand(0, 100000));
         floorNs += since(t);
         ++frames;
+        Area::drainPool();
     }
     const double tick = aiNs + physicsNs + bulletNs;
     state.counters["tick_ns"] = tick / frames;

@@ -80,11 +80,14 @@ bool Node::init() {
 
 Node::~Node() {
     // Children first: they are released (and freed unless held elsewhere).
-    for (Node* c : children_) {
-        c->parent_ = nullptr;
-        c->release();
-    }
-    children_.clear();
+    // Every child lets go of this node before any is released: a child's
+    // destructor may take a sibling off its parent (a bullet its skeleton on
+    // the map), and that sibling, already parentless, stays in the list this
+    // loop releases once.
+    std::vector<Node*> kids;
+    kids.swap(children_);
+    for (Node* c : kids) c->parent_ = nullptr;
+    for (Node* c : kids) c->release();
     auto* d = Director::getInstance();
     if (d->getActionManager()) d->getActionManager()->removeAllActionsFromTarget(this);
     if (d->getScheduler()) d->getScheduler()->unscheduleAllForTarget(this);

@@ -275,6 +275,56 @@ TEST(Node, RemoveWithoutCleanupPausesAndReAddResumes) {
     n->release();
 }
 
+namespace {
+
+/// A node that keeps a sibling of its own (as a bullet keeps its skeleton on
+/// the map) and takes it off the parent when it dies.
+struct SiblingKeeper : DeathProbe {
+    ~SiblingKeeper() override {
+        if (sibling) sibling->removeFromParent();
+    }
+    RefPtr<Node> sibling;
+};
+
+}  // namespace
+
+TEST(Node, AChildThatTakesASiblingOffItsDyingParentFreesEveryChildOnce) {
+    EngineHarness h;
+    const struct {
+        std::size_t keeper, kept;
+        const char* why;
+    } cases[] = {
+        {0, 2, "a sibling further on"},
+        {0, 3, "the last sibling"},
+        {1, 2, "the next sibling"},
+        {3, 0, "a sibling already let go"},
+    };
+    for (const auto& c : cases) {
+        const long before = Ref::liveObjectCount();
+        int deaths[4] = {};
+        auto* parent = Node::create();
+        std::vector<Node*> kids;
+        for (int i = 0; i < 4; ++i) {
+            DeathProbe* kid = nullptr;
+            if (static_cast<std::size_t>(i) == c.keeper) {
+                auto* keeper = new SiblingKeeper();
+                keeper->deaths_ = &deaths[i];
+                kid = autoreleased(keeper);
+            } else {
+                kid = DeathProbe::create(&deaths[i]);
+            }
+            parent->addChild(kid);
+            kids.push_back(kid);
+        }
+        static_cast<SiblingKeeper*>(kids[c.keeper])->sibling = kids[c.kept];
+        parent->retain();
+        h.step();  // the pool lets go: only the tree (and the keeper) hold the children
+        parent->release();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(deaths[i], 1) << c.why << ", child " << i;
+        EXPECT_EQ(Ref::liveObjectCount(), before) << c.why;
+    }
+}
+
 TEST(Node, DynamicCastOnChildByTag) {
     EngineHarness h;
     auto* scene = h.runScene();

@@ -9,6 +9,8 @@
 #include "core/LocalDataFiles.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/Label.h"
+#include "eng/spine/SkeletonNodes.h"
 #include "events/QuestFunctions.h"
 #include "frontend/ReviewNode.h"
 #include "frontend/TitleLayer.h"
@@ -17,6 +19,8 @@
 #include "play/LoadingScene.h"
 #include "play/PlayFixture.h"
 #include "play/TileMapCombineNode.h"
+#include "units/AttackBullet.h"
+#include "units/DamageNumbers.h"
 #include "units/GameUnitB2DBodyNode.h"
 
 namespace {
@@ -404,6 +408,59 @@ TEST_F(GamePlaySceneTest, SceneServesTheInventoryWhileItLives) {
     EXPECT_EQ(GamePlayScene::getRunningPlayScene(), scene);
     h.runScene();
     EXPECT_EQ(ItemInven::getInstance()->getPlayScene(), nullptr);
+}
+
+TEST_F(GamePlaySceneTest, LeavingTheAreaMidFightFreesTheWholeScene) {
+    // The field with its monsters, the HUD and the party; the leader's bolt
+    // in flight (its skeleton on the map beside it) and a hit's numbers
+    // rising when the player leaves for the village.
+    GameProgress::getInstance()->setCurrentMapId("map_field_1");
+    ASSERT_TRUE(HeroBandInfo::getInstance()->addHeroToBand("chhero_heyni", 1));
+    GamePlayScene* scene = loadedScene();
+    TileMapCombineNode* map = scene->getMapNode();
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->heroList.empty());
+    ASSERT_FALSE(map->monsterList.empty());
+    GameUnitB2DBodyNode* leader = map->heroList.front();
+    GameUnitB2DBodyNode* monster = map->monsterList.front();
+
+    AttackBullet* bolt = AttackBullet::create();
+    bolt->skill = makeCombatSkillRecord("sk_bolt", 1, SKILL_KIND_SKILL);
+    bolt->skill.patternType = SKILL_PATTERN_BULLET;
+    bolt->skill.effectValue4 = 4.0f;
+    bolt->skill.effects = {{"skill_bolt.json", 1, 1}};
+    bolt->skill.damages = {{"combat_attack", "attack_normal", "-1", 10, 0, 0.0f, 0.0f, 0.0f}};
+    bolt->side = UNIT_SIDE_HERO;
+    bolt->ownerSerial = leader->unitSerial;
+    bolt->attackType = ATTACK_TYPE_FLAME_THROWER;
+    bolt->travelLeft = 1000.0f;
+    bolt->setPosition(leader->getPosition());
+    map->addAttackBullet(bolt, 0);
+    bolt->makeBulletAnimation(-9999);
+    bolt->applyAttackDamage(&bolt->skill, monster,
+                            HIT_POINT{monster->getPositionX(), monster->getPositionY(), 0.0f}, nullptr,
+                            nullptr);
+    h.step(3);
+
+    ASSERT_EQ(map->bulletList.size(), 1u);
+    ASSERT_FALSE(bolt->parts.empty());
+    EXPECT_EQ(bolt->parts.front().animation->getParent(), map);
+    // Probes on the map, on the bolt's skeleton and on a rising number.
+    eng::Node* number = nullptr;
+    for (eng::Node* box : map->getChildren())
+        for (eng::Node* child : box->getChildren())
+            if (dynamic_cast<eng::Label*>(child)) number = box;
+    ASSERT_NE(number, nullptr);
+    int deaths[3] = {};
+    map->addChild(DeathProbe::create(&deaths[0]));
+    bolt->parts.front().animation->addChild(DeathProbe::create(&deaths[1]));
+    number->addChild(DeathProbe::create(&deaths[2]));
+    h.step();
+
+    scene->moveArea("map_village");
+    h.step();
+    EXPECT_NE(h.scene()->getChildByTag<LoadingScene>(LoadingScene::kLayerTag), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(deaths[i], 1) << "probe " << i;
 }
 
 }  // namespace
