@@ -4,10 +4,11 @@
 //
 // BM_BusyAreaFrame runs the map tick's AI, physics and bullet stages against
 // its floor in the same rounds: the bare Box2D step of the same bodies in a
-// second world, the frame's ray casts and its random draws (as many
-// uniformRand calls as the frame made). Counters: ratio (tick / floor, the
-// goal is at most 3), ratio_step (tick / bare step), the AI, bullets-and-hits
-// and physics shares of the tick, and apart the skeleton updates
+// second world, the frame's ray casts (as many as the frame cast, counted by
+// rayCasts()) and its random draws (as many uniformRand calls as the frame
+// made). Counters: ratio (tick / floor, the goal is at most 3), ratio_step
+// (tick / bare step), the AI, bullets-and-hits and physics shares of the
+// tick, rays (the frame's ray casts) and apart the skeleton updates
 // (skeleton_ns) and the action updates (action_ns). The map runs as it would
 // in a scene: its actions play (hit tints; damage numbers rise and take
 // themselves off the map) and the autorelease pool drains at the end of
@@ -18,6 +19,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,7 +179,8 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         Area::drainPool();
     }
     double aiNs = 0, physicsNs = 0, bulletNs = 0, floorNs = 0, stepNs = 0, skeletonNs = 0, actionNs = 0;
-    long frames = 0, bullets = 0;
+    long frames = 0, bullets = 0, raysCast = 0;
+    std::vector<b2Vec2> origins;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         TileMapCombineNode* map = area.map;
@@ -189,6 +192,7 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         skeletonNs += since(t);
 
         const long drawsBefore = area.device->draws;
+        const std::uint64_t raysBefore = rayCasts();
         t = Clock::now();
         map->heroLeaderFollowMoveing(kDt);
         map->monsterMoveing(kDt);
@@ -200,18 +204,24 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         map->checkAttackBullets(kDt);
         bulletNs += since(t);
         const long draws = area.device->draws - drawsBefore;
+        const std::uint64_t rays = rayCasts() - raysBefore;
         bullets += static_cast<long>(map->bulletList.size());
+        raysCast += static_cast<long>(rays);
+        // The floor's rays start where the bullets are (cycling through
+        // them when the frame cast more rays than bullets fly).
+        origins.clear();
+        for (AttackBullet* b : map->bulletList) origins.push_back(toMetres(b->getPosition()));
+        if (origins.empty()) origins.push_back(toMetres(map->heroList.front()->getPosition()));
 
-        // The floor: the bare step, one ray per bullet, the same draws.
+        // The floor: the bare step, as many rays as the frame cast, the
+        // same draws.
         t = Clock::now();
         area.floorWorld.Step(kDt, 8, 3);
         stepNs += since(t);
-        int rays = 0;
-        for (AttackBullet* b : map->bulletList) {
-            const b2Vec2 a = toMetres(b->getPosition());
+        for (std::uint64_t i = 0; i < rays; ++i) {
+            const b2Vec2 a = origins[i % origins.size()];
             RayCastWallCallback cb;
             area.floorWorld.RayCast(&cb, a, a + b2Vec2(0.5f, 0.0f));
-            ++rays;
         }
         for (long i = 0; i < draws; ++i) benchmark::DoNotOptimize(uniformRand(0, 100000));
         floorNs += since(t);
@@ -229,6 +239,7 @@ void BM_BusyAreaFrame(benchmark::State& state) {
     state.counters["skeleton_ns"] = skeletonNs / frames;
     state.counters["action_ns"] = actionNs / frames;
     state.counters["bullets_in_flight"] = static_cast<double>(bullets) / frames;
+    state.counters["rays"] = static_cast<double>(raysCast) / frames;
 }
 BENCHMARK(BM_BusyAreaFrame)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,19 @@ float RayCastWallCallback::ReportFixture(b2Fixture* f, const b2Vec2& p, const b2
     return RayCastAnyCallback::ReportFixture(f, p, n, fr);
 }
 
+namespace {
+std::uint64_t castCount = 0;
+}  // namespace
+
+void castRay(const b2World& world, b2RayCastCallback* callback, const b2Vec2& a, const b2Vec2& b) {
+    ++castCount;
+    world.RayCast(callback, a, b);
+}
+
+std::uint64_t rayCasts() {
+    return castCount;
+}
+
 bool isSaneMetres(const b2Vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) < 1e6f && std::fabs(v.y) < 1e6f;
 }
@@ -24,7 +37,7 @@ bool rayHitsWall(const b2World& world, const b2Vec2& a, const b2Vec2& b) {
     if (!isSaneMetres(a) || !isSaneMetres(b)) return false;
     if ((b - a).LengthSquared() <= 0.0f) return false;  // Box2D asserts on empty rays
     RayCastWallCallback callback;
-    world.RayCast(&callback, a, b);
+    castRay(world, &callback, a, b);
     return callback.hit != 0;
 }
 

@@ -4,6 +4,7 @@
 // Box2D sees it (the library aborts on bad polygons and chains), and a
 // recording debug drawer.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ class RayCastWallCallback : public RayCastAnyCallback {
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                         float fraction) override;
 };
+
+/// Casts a ray in `world` (world.RayCast) and counts the cast: every ray the
+/// game casts goes through here, and rayCasts() tells how many have been cast
+/// so far (the frame benchmark casts as many in its floor as a frame made).
+void castRay(const b2World& world, b2RayCastCallback* callback, const b2Vec2& a, const b2Vec2& b);
+std::uint64_t rayCasts();
 
 /// Whether a ray between two points (metres) meets a fixture of a body
 /// without user data. Zero-length rays meet nothing.

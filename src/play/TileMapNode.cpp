@@ -453,7 +453,7 @@ void TileMapNode::setAstarPathFinderInfo() {
                     toMetres(c + eng::Vec2(-15.0f, -15.0f))};
                 for (int side = 0; side < 4 && !blocked; ++side) {
                     RayCastAnyCallback callback;
-                    world->RayCast(&callback, corners[side], corners[side + 1]);
+                    castRay(*world, &callback, corners[side], corners[side + 1]);
                     if (callback.hit) blocked = true;
                 }
             }

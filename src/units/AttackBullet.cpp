@@ -592,7 +592,7 @@ void AttackBullet::straightFlight(float dt) {
     if (!checkWallMovePassSkill() && map && map->world && step > 0.0f) {
         // The nearest wall on the way, whatever units stand before it.
         NearestWallOnlyCallback cb;
-        map->world->RayCast(&cb, toMetres(from), toMetres(next));
+        castRay(*map->world, &cb, toMetres(from), toMetres(next));
         if (cb.hit) {
             const eng::Vec2 hit = toPixels(cb.point);
             if (from.distance(hit) <= 10.0f) {

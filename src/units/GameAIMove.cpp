@@ -345,7 +345,7 @@ void GameAINode::checkHeroLeaderAiMoveState(float dt) {
         const float reach = unit->unitSize * 0.5f + 10.0f + step;
         const b2Vec2 a = toMetres(from), b = toMetres(from + dir * reach);
         NearestWallCallback cb;
-        if ((b - a).LengthSquared() > 0.0f) map->world->RayCast(&cb, a, b);
+        if ((b - a).LengthSquared() > 0.0f) castRay(*map->world, &cb, a, b);
         if (!cb.hit) {
             if (unit->body && unit->body->GetType() != b2_staticBody)
                 unit->body->SetLinearVelocity(b2Vec2(0, 0));

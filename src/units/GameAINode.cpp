@@ -517,7 +517,7 @@ void forcedMoveStep(GameUnitB2DBodyNode* unit, TileMapCombineNode* map, int stat
                 const b2Vec2 a = toMetres(from + d), b = toMetres(to + d);
                 if ((b - a).LengthSquared() <= 0.0f) continue;
                 ForcedMoveRayCallback cb;
-                map->world->RayCast(&cb, a, b);
+                castRay(*map->world, &cb, a, b);
                 blocked = cb.hit;
             }
         }
