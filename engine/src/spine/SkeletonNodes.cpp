@@ -71,6 +71,16 @@ const RegionAttachment* SkeletonRenderer::makeTextureRegion(const std::string& t
                                                             Texture2D* texture) {
     const RegionAttachment* first = getSlotFirstAttachment(slotName);
     if (!first || width <= 0 || height <= 0) return nullptr;
+    // Costumes are put on again after every animation change: a region made
+    // from the same inputs is the same region, so it is handed out again
+    // instead of building (and later dropping) a copy.
+    for (const OwnedRegion& o : ownedRegions_) {
+        const RegionAttachment& a = *o.attachment;
+        if (o.texture.get() == texture && o.page->width == width && o.page->height == height &&
+            a.x == first->x && a.y == first->y && a.rotation == first->rotation && a.path == texturePath &&
+            a.getName() == slotName)
+            return &a;
+    }
     OwnedRegion owned;
     owned.texture = texture;
     owned.page = std::make_unique<AtlasPage>();
