@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -125,18 +127,42 @@ const BoxShape& boxShape(eng::spine::SkeletonAnimation* sk, const std::string& s
 
 /// The "hit_box" shape of a skeleton: the hit tests ask for it for every
 /// unit they try, so it is remembered per skeleton data without comparing
-/// names.
+/// names, in a small open-addressing table over the data's address (linear
+/// probing, at most half full). An entry whose data has gone and whose
+/// address came back for other data is looked up again (the owner test).
 const BoxShape& hitBoxShape(eng::spine::SkeletonAnimation* sk) {
     static const std::string kHitBox = "hit_box";
-    static std::unordered_map<const void*, const BoxShape*> memo;
-    static const void* lastKey = nullptr;
-    static const BoxShape** lastShape = nullptr;
+    struct Memo {
+        const void* key = nullptr;
+        const BoxShape* shape = nullptr;
+    };
+    static std::vector<Memo> table(64);
+    static std::size_t used = 0;
+    auto home = [](const void* key, std::size_t size) {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
+    };
     const std::shared_ptr<const eng::spine::SkeletonData>& data = sk->getSkeletonData();
-    if (data.get() != lastKey || !lastShape) {
-        lastKey = data.get();
-        lastShape = &memo[lastKey];  // references into an unordered_map stay valid
+    const void* key = data.get();
+    std::size_t i = home(key, table.size());
+    while (table[i].key && table[i].key != key) i = (i + 1) & (table.size() - 1);
+    if (!table[i].key) {
+        if (2 * (used + 1) > table.size()) {
+            std::vector<Memo> grown(table.size() * 2);
+            for (const Memo& m : table) {
+                if (!m.key) continue;
+                std::size_t j = home(m.key, grown.size());
+                while (grown[j].key) j = (j + 1) & (grown.size() - 1);
+                grown[j] = m;
+            }
+            table.swap(grown);
+            i = home(key, table.size());
+            while (table[i].key) i = (i + 1) & (table.size() - 1);
+        }
+        table[i].key = key;
+        ++used;
     }
-    const BoxShape*& shape = *lastShape;
+    const BoxShape*& shape = table[i].shape;
     if (!shape || shape->data.owner_before(data) || data.owner_before(shape->data))
         shape = &boxShape(sk, kHitBox, kHitBox);
     return *shape;
