@@ -234,7 +234,10 @@ class HitStageGrid {
                 if (hitBoxRect(u, own)) g.entries.push_back({u, index, own, 0});
                 ++index;
             }
-            g.cells.clear();
+            // The cells keep their buffers from stage to stage; only the
+            // first cols x rows of them are in use.
+            for (std::vector<int>& cell : g.cells) cell.clear();
+            g.cols = g.rows = 0;
             if (g.entries.empty()) continue;
             g.minX = g.entries.front().rect.minX, g.minY = g.entries.front().rect.minY;
             float maxX = g.minX, maxY = g.minY;
@@ -244,7 +247,8 @@ class HitStageGrid {
             }
             g.cols = static_cast<int>((maxX - g.minX) / kCell) + 1;
             g.rows = static_cast<int>((maxY - g.minY) / kCell) + 1;
-            g.cells.assign(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows), {});
+            const size_t used = static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows);
+            if (g.cells.size() < used) g.cells.resize(used);
             for (int i = 0; i < static_cast<int>(g.entries.size()); ++i) {
                 int x0, y0, x1, y1;
                 g.span(g.entries[i].rect, x0, y0, x1, y1);
@@ -263,7 +267,7 @@ class HitStageGrid {
         Side& g = sides[&list == &map->heroList ? 0 : 1];
         if (list.size() != g.listSize) return false;
         out.clear();
-        if (g.cells.empty()) return true;
+        if (g.entries.empty()) return true;
         ++stamp;
         picked.clear();
         // The margin covers a hit box that a hit reaction's animation or a
@@ -777,13 +781,22 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
     bool hit = false;
     // In the bullet stage only the units whose hit rectangle meets the
     // attack's are tried; the order stays the list's.
-    static std::vector<GameUnitB2DBodyNode*> near;
-    std::vector<GameUnitB2DBodyNode*> tried;
-    if (hitStageGrid().candidates(map, list, attack, near)) {
-        tried.swap(near);
-    } else {
-        tried.assign(list.begin(), list.end());
-    }
+    // A hit may run a linked skill's hit test inside this one, so each
+    // nesting depth has its own buffers (kept from call to call).
+    struct Scratch {
+        std::vector<GameUnitB2DBodyNode*> tried;
+        std::vector<eng::Vec2> hitBox;
+    };
+    static std::deque<Scratch> scratch;
+    static std::size_t depth = 0;
+    struct Nest {
+        Nest() { ++depth; }
+        ~Nest() { --depth; }
+    } nest;
+    if (scratch.size() < depth) scratch.emplace_back();
+    Scratch& own = scratch[depth - 1];
+    std::vector<GameUnitB2DBodyNode*>& tried = own.tried;
+    if (!hitStageGrid().candidates(map, list, attack, tried)) tried.assign(list.begin(), list.end());
     for (GameUnitB2DBodyNode* u : tried) {
         const int st = stateOf(u);
         // A fallen hero taken off the map waits for its revival: no hit
@@ -797,13 +810,14 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
             continue;
         if (checkAttackedB2dBodyId(u->unitSerial)) continue;
         if (!hitBoxMayMeet(u, attack)) continue;
-        std::vector<eng::Vec2> hitBox;
+        std::vector<eng::Vec2>& hitBox = own.hitBox;
+        hitBox.clear();
         eng::Vec2 centre = u->getPosition();
         float top = centre.y;
         getHitBoxPtArray(u, hitBox, centre, top);
-        Bounds own;
-        for (const eng::Vec2& p : hitBox) own.add(p);
-        if (hitBox.empty() || !own.overlaps(attack)) continue;
+        Bounds box;
+        for (const eng::Vec2& p : hitBox) box.add(p);
+        if (hitBox.empty() || !box.overlaps(attack)) continue;
         bool touched = false;
         for (const auto& polygon : polygons) {
             if (checkContactSkillAtkBoxHitBox(polygon, hitBox)) {
