@@ -106,13 +106,28 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
     return false;
 }
 
+template <class F>
+void Scheduler::forEachLiveEntryOf(const Ref* target, F&& f) {
+    auto it = liveByTarget_.find(target);
+    if (it == liveByTarget_.end()) return;
+    // The target's live entries are counted, so the walk stops at its last
+    // one. It goes from the newest entry back: nodes that come and go (hit
+    // effects, bullets, numbers) were scheduled lately. The order does not
+    // matter to what the callers do (flags and marks only).
+    int left = it->second;
+    for (std::deque<Entry>* list : {&timers_, &updates_}) {
+        for (auto e = list->rbegin(); e != list->rend() && left > 0; ++e) {
+            if (e->dead || e->target != target) continue;
+            --left;
+            f(*e);
+        }
+    }
+}
+
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
     checkMainThread("Scheduler::unscheduleAllForTarget");
     if (!target || !hasTarget(target)) return;
-    for (auto& e : updates_)
-        if (!e.dead && e.target == target) kill(e);
-    for (auto& e : timers_)
-        if (!e.dead && e.target == target) kill(e);
+    forEachLiveEntryOf(target, [this](Entry& e) { kill(e); });
     if (!running_) {
         compact(updates_);
         compact(timers_);
@@ -133,19 +148,14 @@ void Scheduler::unscheduleAll() {
 void Scheduler::pauseTarget(const Ref* target) {
     checkMainThread("Scheduler::pauseTarget");
     if (!target || !hasTarget(target)) return;
-    for (auto& e : updates_)
-        if (e.target == target) e.paused = true;
-    for (auto& e : timers_)
-        if (e.target == target) e.paused = true;
+    // Dead entries never run again, so only the live ones are marked.
+    forEachLiveEntryOf(target, [](Entry& e) { e.paused = true; });
 }
 
 void Scheduler::resumeTarget(const Ref* target) {
     checkMainThread("Scheduler::resumeTarget");
     if (!target || !hasTarget(target)) return;
-    for (auto& e : updates_)
-        if (!e.dead && e.target == target) e.paused = false;
-    for (auto& e : timers_)
-        if (!e.dead && e.target == target) e.paused = false;
+    forEachLiveEntryOf(target, [](Entry& e) { e.paused = false; });
 }
 
 void Scheduler::runUpdates(float dt) {

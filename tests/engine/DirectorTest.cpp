@@ -255,6 +255,48 @@ TEST(Scheduler, OnceAndUnscheduleInsideCallbacks) {
     EXPECT_EQ(b, 0);
 }
 
+TEST(Scheduler, PauseResumeAndUnscheduleAllReachEveryEntryOfTheirTargetOnly) {
+    EngineHarness h;
+    Scheduler s;
+    RefPtr<Node> a(Node::create()), b(Node::create()), c(Node::create());
+    std::string ran;
+    auto mark = [&ran](char ch) { return [&ran, ch](float) { ran += ch; }; };
+    // Interleaved, both kinds, a dead entry of b's in the middle.
+    s.scheduleUpdate(a.get(), mark('a'), false);
+    s.scheduleUpdate(b.get(), mark('b'), false);
+    s.schedule(mark('A'), a.get(), 0.f, false, "1");
+    s.schedule(mark('B'), b.get(), 0.f, false, "1");
+    s.schedule(mark('x'), b.get(), 0.f, false, "gone");
+    s.scheduleUpdate(c.get(), mark('c'), false);
+    s.schedule(mark('A'), a.get(), 0.f, false, "2");
+    s.schedule(mark('B'), b.get(), 0.f, false, "2");
+    s.schedule(mark('C'), c.get(), 0.f, false, "1");
+    s.unschedule("gone", b.get());
+    auto frame = [&] {
+        ran.clear();
+        s.beginFrame();
+        s.runUpdates(0.f);
+        s.runTimers(0.f);
+        s.endFrame();
+        return ran;
+    };
+    EXPECT_EQ(frame(), "abcABABC");
+    s.pauseTarget(b.get());
+    EXPECT_EQ(frame(), "acAAC");
+    s.resumeTarget(b.get());
+    EXPECT_EQ(frame(), "abcABABC");
+    s.unscheduleAllForTarget(a.get());
+    EXPECT_EQ(s.scheduleCount(), 5u);
+    EXPECT_EQ(frame(), "bcBBC");
+    s.pauseTarget(c.get());
+    s.pauseTarget(a.get());  // nothing left to pause
+    EXPECT_EQ(frame(), "bBB");
+    s.resumeTarget(c.get());
+    s.unscheduleAllForTarget(b.get());
+    EXPECT_EQ(frame(), "cC");
+    EXPECT_EQ(s.scheduleCount(), 2u);
+}
+
 TEST(Scheduler, SchedulesAddedDuringAFrameFirstRunInTheNextFrame) {
     // Whichever step adds it (an action, an update, a timer, a posted function), a schedule first runs in the
     // next frame, and a delay counts from there.

@@ -95,6 +95,9 @@ class Scheduler {
         unsigned long addedInFrame = 0;
     };
     void kill(Entry& e);
+    /// Calls f on every live entry of `target` (both kinds).
+    template <class F>
+    void forEachLiveEntryOf(const Ref* target, F&& f);
     void compact(std::deque<Entry>& list);
     bool hasTarget(const Ref* t) const;
     /// Added during the frame that is running now.
