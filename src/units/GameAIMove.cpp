@@ -85,18 +85,23 @@ GameUnitB2DBodyNode* getMonsterInHeroAtkDistSightDist(TileMapCombineNode* map, G
     if (!map || !u || isGone(u) || u->unitType == UNIT_TYPE_SPECIAL_PET) return nullptr;
     const bool leader = u->unitType == UNIT_TYPE_LEADER;
     const float sight = u->sightDistance + attackRangeAttr(u);
-    // Squared distances: the same order, no square roots.
-    const float range2 = u->attackDistance * u->attackDistance;
-    const float sight2 = sight * sight;
+    // The monster in attack range is the nearest one that may be fought, if
+    // it is in range; else the nearest in sight is that same monster, if it
+    // is in sight. So one search for the nearest monster within the larger
+    // of the two reaches gives the answer. Squared distances: the same
+    // order, no square roots.
+    float reach2 = -1.0f;
+    if (u->attackDistance >= 0.0f) reach2 = std::max(reach2, u->attackDistance * u->attackDistance);
+    if (sight >= 0.0f) reach2 = std::max(reach2, sight * sight);
     const eng::Vec2 at = u->getPosition();
-    GameUnitB2DBodyNode* inRange = nullptr;
-    GameUnitB2DBodyNode* inSight = nullptr;
-    float bestRange = kSearchLimit * kSearchLimit, bestSight = bestRange;
+    GameUnitB2DBodyNode* best = nullptr;
+    float bestD = kSearchLimit * kSearchLimit;
     // The packed spots hold the monsters' positions in list order: the
-    // distance test reads no unit, and the first of equals still wins.
+    // distance test reads no unit, only a nearer monster is read, and the
+    // first of equals still wins.
     for (const UNIT_SPOT& spot : map->monsterSpots()) {
         const float d2 = (eng::Vec2(spot.x, spot.y) - at).lengthSquared();
-        if (d2 >= bestSight && d2 >= bestRange) continue;
+        if (!(d2 <= reach2 && d2 < bestD)) continue;
         GameUnitB2DBodyNode* m = spot.unit;
         // The tests only skip a monster, so their order is free: the name
         // compare of the gate test comes last.
@@ -104,16 +109,10 @@ GameUnitB2DBodyNode* getMonsterInHeroAtkDistSightDist(TileMapCombineNode* map, G
         if (m->hitStatus != HIT_STATUS_NORMAL && m->hitStatus != HIT_STATUS_DORMANT) continue;
         if (m->aiType == AI_TYPE_NPC || isGone(m)) continue;
         if (!leader && isGateMonster(m)) continue;
-        if (u->attackDistance >= 0.0f && d2 <= range2 && d2 < bestRange) {
-            bestRange = d2;
-            inRange = m;
-        }
-        if (sight >= 0.0f && d2 <= sight2 && d2 < bestSight) {
-            bestSight = d2;
-            inSight = m;
-        }
+        bestD = d2;
+        best = m;
     }
-    return inRange ? inRange : inSight;
+    return best;
 }
 
 GameUnitB2DBodyNode* getHeroInMonsterSightDist(TileMapCombineNode* map, GameUnitB2DBodyNode* m) {

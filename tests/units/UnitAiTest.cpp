@@ -257,6 +257,28 @@ TEST_F(UnitAi, EnemySearchesFollowMovesTeleportsAndListChanges) {
     EXPECT_EQ(getHeroInMonsterSightDist(map, b), hero);
 }
 
+TEST_F(UnitAi, HeroSearchTakesTheNearestFightableMonsterInRangeElseInSight) {
+    GameUnitB2DBodyNode* hero = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {0, 0});
+    GameUnitB2DBodyNode* near = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {80, 0});
+    GameUnitB2DBodyNode* far = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {0, 250});
+    const struct {
+        float attack, sight;
+        bool nearIsNpc;
+        GameUnitB2DBodyNode* want;
+    } cases[] = {
+        {100, 300, false, near}, {100, 300, true, far},     {100, 200, true, nullptr}, {-1, 300, false, near},
+        {300, -1, true, far},    {-1, -1, false, nullptr},  {50, 60, false, nullptr},  {80, -1, false, near},
+        {0, 250, true, far},     {249, 249, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        hero->attackDistance = c.attack;
+        hero->sightDistance = c.sight;
+        near->aiType = c.nearIsNpc ? AI_TYPE_NPC : 0;
+        EXPECT_EQ(getMonsterInHeroAtkDistSightDist(map, hero), c.want)
+            << c.attack << " " << c.sight << " " << c.nearIsNpc;
+    }
+}
+
 TEST_F(UnitAi, SerialLookUpFollowsListChangesAndLateSerials) {
     GameUnitB2DBodyNode* h = unit(UNIT_TYPE_HERO, UNIT_SIDE_HERO, {0, 0}, false);
     GameUnitB2DBodyNode* m1 = unit(UNIT_TYPE_MONSTER, UNIT_SIDE_MONSTER, {100, 0}, false);
