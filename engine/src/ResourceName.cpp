@@ -6,15 +6,17 @@ namespace eng {
 
 bool isSafeResourceName(std::string_view name) {
     if (name.empty()) return false;
-    if (name.find('\0') != std::string_view::npos) return false;
     if (name.front() == '/' || name.front() == '\\') return false;
     if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
+    // One pass: no NUL anywhere, and no ".." between separators (or the
+    // name's ends).
+    std::size_t partStart = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '/';
+        if (c == '\0') return false;
+        if (c != '/' && c != '\\') continue;
+        if (i - partStart == 2 && name[partStart] == '.' && name[partStart + 1] == '.') return false;
+        partStart = i + 1;
     }
     return true;
 }

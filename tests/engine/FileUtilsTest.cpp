@@ -5,6 +5,7 @@
 
 #include "eng/FileUtils.h"
 #include "eng/MainThread.h"
+#include "eng/ResourceName.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,37 @@ TEST(FileUtils, ReadsOfUnsafeRelativeNamesFindNothing) {
     EXPECT_EQ(fu->getStringFromFile("secret.txt"), "secret");
     EXPECT_EQ(fu->getStringFromFile((dir / "secret.txt").string()), "secret");
     eng::FileUtils::destroyInstance();
+}
+
+TEST(ResourceNames, SafeNamesStayInsideTheResourceTree) {
+    const struct {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"res/a.png", true},
+        {"a", true},
+        {"..a/b..", true},
+        {"a/.../b", true},
+        {"a/./b", true},
+        {"a//b/", true},
+        {".", true},
+        {"res\\a.png", true},
+        {"", false},
+        {"/etc/x", false},
+        {"\\x", false},
+        {"C:x", false},
+        {"..", false},
+        {"../a", false},
+        {"a/..", false},
+        {"a/../b", false},
+        {"a\\..\\b", false},
+        {"a/..\\b", false},
+        {"a/b/..", false},
+        {"a/b/../", false},
+        {std::string("a\0b", 3), false},
+        {std::string("a/..") + '\0', false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::isSafeResourceName(c.name), c.safe) << c.name;
 }
 
 TEST(FileUtils, WholeReadsTellMissingFromUnreadable) {
