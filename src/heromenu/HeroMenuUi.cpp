@@ -14,15 +14,6 @@
 
 namespace heromenu {
 
-bool bindTouch(eng::Node* node, std::function<void(eng::ui::Widget*, TouchType)> handler) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return false;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [widget, handler = std::move(handler)](eng::Ref*, TouchType type) { handler(widget, type); });
-    return true;
-}
-
 bool bindTouchEnded(eng::Node* node, std::function<void()> handler) {
     return bindTouch(node, [handler = std::move(handler)](eng::ui::Widget*, TouchType type) {
         if (type == TouchType::ENDED) handler();
@@ -50,10 +41,17 @@ void setLabelShrunk(eng::Node* label, const std::string& text) {
     if (!label) return;
     // A label with a fixed box keeps its size: its text's own width decides.
     const float before = label->getContentSize().width;
-    setLabel(label, "", text);
-    float after = label->getContentSize().width;
-    if (auto* t = dynamic_cast<eng::ui::Text*>(label)) after = t->getTextSize().width;
-    if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(label)) after = b->getTextSize().width;
+    float after = 0.f;
+    if (auto* t = dynamic_cast<eng::ui::Text*>(label)) {
+        t->setString(text);
+        after = t->getTextSize().width;
+    } else if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(label)) {
+        b->setString(text);
+        after = b->getTextSize().width;
+    } else {
+        setLabel(label, "", text);
+        after = label->getContentSize().width;
+    }
     if (after > before && after > 0.f) label->setScaleX(before / after);
 }
 

@@ -17,8 +17,19 @@ namespace heromenu {
 
 using TouchType = eng::ui::Widget::TouchEventType;
 
-/// Installs `handler` on `node` when it is a widget; false otherwise.
-bool bindTouch(eng::Node* node, std::function<void(eng::ui::Widget*, TouchType)> handler);
+/// Installs `handler` (called with the widget and the touch type) on `node`
+/// when it is a widget; false otherwise. A handler that holds no more than a
+/// pointer or two is kept without an allocation of its own (lists bind one
+/// per row).
+template <class Handler>
+bool bindTouch(eng::Node* node, Handler handler) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    if (!widget) return false;
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener(
+        [widget, handler = std::move(handler)](eng::Ref*, TouchType type) { handler(widget, type); });
+    return true;
+}
 /// The same, called only for touch ended.
 bool bindTouchEnded(eng::Node* node, std::function<void()> handler);
 

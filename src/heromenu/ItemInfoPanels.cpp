@@ -59,28 +59,42 @@ std::string runeSocketImage(const std::string& runeId) {
     return "";
 }
 
+namespace {
+
+const std::string kNoImage;
+
+// The two answers below are kept strings: every row of a list asks them.
+const std::string& gradeFrame(int grade) {
+    static const std::array<std::string, 5> kFrames = {"res/slot/i_normal.png", "res/slot/i_rare.png",
+                                                       "res/slot/i_epic.png", "res/slot/i_set.png",
+                                                       "res/slot/i_legend.png"};
+    return grade >= 0 && grade < 5 ? kFrames[static_cast<std::size_t>(grade)] : kNoImage;
+}
+
+const std::string& attributeIcon(const std::string& key) {
+    static const std::string kNormal = "res/icon/attributeicon/dps.png";
+    static const std::string kWater = "res/icon/attributeicon/waterdamage.png";
+    static const std::string kFire = "res/icon/attributeicon/firedamage.png";
+    static const std::string kEarth = "res/icon/attributeicon/earthdamage.png";
+    static const std::string kWind = "res/icon/attributeicon/winddamage.png";
+    static const std::string kDefence = "res/icon/attributeicon/defense.png";
+    if (key == "attack_normal") return kNormal;
+    if (key == "attack_water") return kWater;
+    if (key == "attack_fire") return kFire;
+    if (key == "attack_earth") return kEarth;
+    if (key == "attack_magic" || key == "attack_poison") return kWind;
+    if (key == "defence_normal") return kDefence;
+    return kNoImage;
+}
+
+}  // namespace
+
 std::string gradeFrameImage(int grade) {
-    static constexpr std::array<const char*, 5> kFrames = {"res/slot/i_normal.png", "res/slot/i_rare.png",
-                                                           "res/slot/i_epic.png", "res/slot/i_set.png",
-                                                           "res/slot/i_legend.png"};
-    return grade >= 0 && grade < 5 ? kFrames[grade] : "";
+    return gradeFrame(grade);
 }
 
 std::string attributeIconFile(const std::string& key) {
-    const char* file = nullptr;
-    if (key == "attack_normal")
-        file = "dps.png";
-    else if (key == "attack_water")
-        file = "waterdamage.png";
-    else if (key == "attack_fire")
-        file = "firedamage.png";
-    else if (key == "attack_earth")
-        file = "earthdamage.png";
-    else if (key == "attack_magic" || key == "attack_poison")
-        file = "winddamage.png";
-    else if (key == "defence_normal")
-        file = "defense.png";
-    return file ? std::string("res/icon/attributeicon/") + file : "";
+    return attributeIcon(key);
 }
 
 bool gradeColour(int grade, eng::Color3B* out) {
@@ -167,9 +181,9 @@ void centreIconBase(eng::Node* iconNode, eng::Node* holder) {
 }
 
 void setAttributeIcon(eng::Node* panel, const std::string& key) {
-    auto* icon = eng::findPath<eng::ui::ImageView>(panel, "attribute_icon");
+    auto* icon = panel->getChildByName<eng::ui::ImageView>("attribute_icon");
     if (!icon) return;
-    const std::string file = attributeIconFile(key);
+    const std::string& file = attributeIcon(key);
     icon->setVisible(!file.empty());
     if (!file.empty()) icon->loadTexture(file);
 }
@@ -242,12 +256,13 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
     setBackgroundTransparent(base);
     eng::Node* panel = base->getChildByName("icon_panel");
     if (!panel) return;
-    loadImage(panel, "grade", gradeFrameImage(item->grade));
+    if (auto* grade = panel->getChildByName<eng::ui::ImageView>("grade"))
+        grade->loadTexture(gradeFrame(item->grade));
     if (auto* icon = panel->getChildByName<eng::ui::ImageView>("icon")) {
         icon->ignoreContentAdaptWithSize(true);
         icon->loadTexture(iconPath);
     }
-    setVisible(panel, "select", false);
+    if (eng::Node* select = panel->getChildByName("select")) select->setVisible(false);
     static const std::string kSocketNames[3] = {"socket0", "socket1", "socket2"};
     eng::Node* sockets[3];
     for (int i = 0; i < 3; ++i) sockets[i] = panel->getChildByName(kSocketNames[i]);
@@ -255,7 +270,7 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
         eng::Node* socket = sockets[i];
         if (!socket) continue;
         if (i < item->openSockets) {
-            setVisible(socket, "on", false);
+            if (eng::Node* on = socket->getChildByName("on")) on->setVisible(false);
         } else {
             socket->setVisible(false);
         }
@@ -272,18 +287,23 @@ void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, con
 }
 
 eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item,
-                                const eng::ui::LayoutDocument* iconLayout) {
+                                const ItemIconSource& source) {
     if (!iconImage) return nullptr;
-    iconImage->removeAllChildren();
-    // Rows built from their layout already show the placeholder; only a
-    // refilled image needs it again.
-    auto* image = dynamic_cast<eng::ui::ImageView*>(iconImage);
-    if (image && (image->getTextureName() != kIconPlaceholder || !image->hasTexture()))
-        image->loadTexture(kIconPlaceholder);
-    eng::Node* iconNode =
-        iconLayout ? eng::ui::createNodeFromDocument(*iconLayout) : eng::ui::createNode(kIconLayout);
-    if (!iconNode) return nullptr;
-    iconImage->addChild(iconNode);
+    eng::Node* iconNode = nullptr;
+    if (source.builtIn && iconImage->getChildren().size() == 1) {
+        iconNode = iconImage->getChildren().front();
+    } else {
+        iconImage->removeAllChildren();
+        // Rows built from their layout already show the placeholder; only a
+        // refilled image needs it again.
+        auto* image = dynamic_cast<eng::ui::ImageView*>(iconImage);
+        if (image && (image->getTextureName() != kIconPlaceholder || !image->hasTexture()))
+            image->loadTexture(kIconPlaceholder);
+        iconNode = source.layout ? eng::ui::createNodeFromDocument(*source.layout)
+                                 : eng::ui::createNode(kIconLayout);
+        if (!iconNode) return nullptr;
+        iconImage->addChild(iconNode);
+    }
     std::string path = "res/icon/itemicon/";
     path += iconFileName;
     setInvenEquipItemIcon(iconNode, path, item);
@@ -291,13 +311,24 @@ eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFil
     return iconNode;
 }
 
-void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel,
-                                 const eng::ui::LayoutDocument* iconLayout) {
+std::shared_ptr<const eng::ui::LayoutDocument> layoutWithItemIcon(const eng::ui::LayoutDocument& row,
+                                                                  std::string_view iconImagePath,
+                                                                  const eng::ui::LayoutDocument& icon) {
+    if (iconImagePath.empty()) return nullptr;
+    auto combined = std::make_shared<eng::ui::LayoutDocument>(row);
+    // The copy is ours to change; findDesc only answers read-only nodes.
+    auto* image = const_cast<eng::ui::NodeDesc*>(eng::ui::findDesc(combined->root, iconImagePath));
+    if (!image) return nullptr;
+    image->children.assign(1, icon.root);
+    return combined;
+}
+
+void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel, const ItemIconSource& icon) {
     if (!info || !info->item || !panel) return;
     const ST_ITEM* item = info->item;
     eng::Node* backbox = panel->getChildByName("backbox");
     stopTouches(backbox);
-    if (backbox) placeItemIconInImage(backbox->getChildByName("icon"), info->iconFile, item, iconLayout);
+    if (backbox) placeItemIconInImage(backbox->getChildByName("icon"), info->iconFile, item, icon);
     if (eng::Node* name = panel->getChildByName("name")) {
         eng::Color3B colour;
         if (gradeColour(item->grade, &colour)) setTextColour(name, colour);
@@ -308,7 +339,7 @@ void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel,
     setAttributeIcon(panel, main.key);
     if (eng::Node* level = panel->getChildByName("text_level")) {
         level->setVisible(item->level >= 1);
-        if (item->level >= 1) setLabel(level, "", fmt("Lv %d", item->level));
+        if (item->level >= 1) setLabel(level, "", "Lv " + std::to_string(item->level));
     }
 }
 

@@ -6,7 +6,9 @@
 // They keep no state: each fills the layout node it is given.
 
 #include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "eng/Math.h"
 #include "heromenu/ItemListRecords.h"
@@ -61,19 +63,38 @@ void loadItemPicture(eng::ui::ImageView* image, const std::string& itemId);
 
 /// Fills one "res/part_item_icon_equip.csb" node.
 void setInvenEquipItemIcon(eng::Node* iconNode, const std::string& iconPath, const ST_ITEM* item);
+/// Where a row's fill gets the row's icon node from.
+struct ItemIconSource {
+    /// The icon layout's parsed document (`eng::ui::cachedLayoutDocument` of
+    /// `iteminfo::kIconLayout`), so a list that places many icons builds
+    /// each without a look-up by name; null loads it by name.
+    const eng::ui::LayoutDocument* layout = nullptr;
+    /// The row was built from a layout made by `layoutWithItemIcon`: its
+    /// icon image already holds a fresh icon node, which is filled in place
+    /// of a new one.
+    bool builtIn = false;
+};
+
 /// Empties `iconImage`, gives it the placeholder texture and centres a new
 /// icon node for `iconFileName` (an item_data icon name) in it. The icon
-/// node is returned (null when its layout is missing). A list that places
-/// many icons passes the icon layout's parsed document (`iconLayout`, from
-/// `eng::ui::cachedLayoutDocument(iteminfo::kIconLayout)`) so each icon is
-/// built without a look-up by name; null loads it by name.
+/// node is returned (null when its layout is missing). With
+/// `source.builtIn` the icon node the image already holds (from a fresh row)
+/// is filled and centred instead; an image without one gets a new one.
 eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFileName, const ST_ITEM* item,
-                                const eng::ui::LayoutDocument* iconLayout = nullptr);
+                                const ItemIconSource& source = {});
 
-/// Fills an equipment row's "equip_panel"; `iconLayout` as for
-/// `placeItemIconInImage`.
+/// A copy of the row layout `row` whose image at `iconImagePath` holds the
+/// icon layout `icon` as its only child, so that a list builds each row and
+/// its icon in one pass (and fills it with `ItemIconSource::builtIn`). Null
+/// when the path names no node of `row`.
+std::shared_ptr<const eng::ui::LayoutDocument> layoutWithItemIcon(const eng::ui::LayoutDocument& row,
+                                                                  std::string_view iconImagePath,
+                                                                  const eng::ui::LayoutDocument& icon);
+
+/// Fills an equipment row's "equip_panel"; its icon as `placeItemIconInImage`
+/// places it from `icon`.
 void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel,
-                                 const eng::ui::LayoutDocument* iconLayout = nullptr);
+                                 const ItemIconSource& icon = {});
 void setInvenEtcItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel);
 void setUpgradeTrainRuneSimpleInfo(RUNE_UPGRADE_TRAIN_INFO* info, eng::Node* panel);
 void setRecipeMakeItemSimpleInfo(RUNE_UPGRADE_TRAIN_INFO* info, eng::Node* panel);

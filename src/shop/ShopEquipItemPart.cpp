@@ -171,9 +171,10 @@ bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
     holder_ = eng::Node::create();
 
     ITEM_INVEN_INFO* inven = ItemInven::getInstance()->getItemInvenP(0);
-    // Every row and its icon come from the same two parsed layouts.
-    const auto rowLayout = eng::ui::cachedLayoutDocument(kRowLayout);
-    const auto iconLayout = eng::ui::cachedLayoutDocument(iteminfo::kIconLayout);
+    // Each row is built with its item icon in one pass; the fill then only
+    // sets what differs from row to row.
+    const eng::ui::LayoutDocument* rowLayout = rowWithIconLayout();
+    const ItemIconSource builtInIcon{nullptr, true};
     int i = 0;
     if (inven && rowLayout) {
         for (ST_ITEM& item : inven->items) {
@@ -210,8 +211,8 @@ bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
                 row.selectMark->setVisible(false);
                 row.selectMark->setTag(i);
             }
-            rows_.push_back(row);
-            setInvenEquipItemSimpleInfo(&rows_.back(), equipPanel, iconLayout.get());
+            rows_.push_back(std::move(row));
+            setInvenEquipItemSimpleInfo(&rows_.back(), equipPanel, builtInIcon);
             // Pieces any hero wears stay in the list, greyed and without an
             // item, so they can be neither marked nor sold nor dismantled.
             if (isHerorEquipItem(&item)) {
@@ -228,6 +229,19 @@ bool ShopEquipItemPart::buildPart(eng::Node* root, Mode mode) {
         placeDismantleRows(false);
     if (mode == PART_DISMANTLE) tintDismantleButton();
     return true;
+}
+
+const eng::ui::LayoutDocument* ShopEquipItemPart::rowWithIconLayout() {
+    auto row = eng::ui::cachedLayoutDocument(kRowLayout);
+    auto icon = eng::ui::cachedLayoutDocument(iteminfo::kIconLayout);
+    if (!row) return nullptr;
+    if (row != rowLayoutSource_ || icon != iconLayoutSource_ || !rowWithIconLayout_) {
+        rowWithIconLayout_ = icon ? layoutWithItemIcon(*row, kRowIconImage, *icon) : nullptr;
+        if (!rowWithIconLayout_) rowWithIconLayout_ = row;
+        rowLayoutSource_ = std::move(row);
+        iconLayoutSource_ = std::move(icon);
+    }
+    return rowWithIconLayout_.get();
 }
 
 eng::Rect ShopEquipItemPart::listRect() const {

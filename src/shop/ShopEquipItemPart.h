@@ -11,6 +11,7 @@
 // through `ShopEquipItemPartHost`, so a test can run it on a bare root.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace eng {
 class Node;
 namespace ui {
 class ScrollView;
-}
+struct LayoutDocument;
+}  // namespace ui
 }  // namespace eng
 struct ST_ITEM;
 
@@ -67,6 +69,8 @@ class ShopEquipItemPart {
     static constexpr const char* kRowLayout = "res/part_item_simpleinfo.csb";
     static constexpr const char* kGainedLayout = "res/popup_common_basic.csb";
     static constexpr const char* kWornRowImage = "res/slot/list_basic.png";
+    /// The image in a row that shows the item's icon.
+    static constexpr const char* kRowIconImage = "base/equip_panel/backbox/icon";
     /// Taps in a row an item bought with gems needs before it is marked.
     static constexpr int kGuardTaps = 7;
 
@@ -140,6 +144,11 @@ class ShopEquipItemPart {
     void placeDismantleRows(bool keepScroll);
     void tintDismantleButton();
     bool rowTapped(eng::ui::Widget* widget, TouchType type);
+    /// The row layout with its item icon already in place, made once and
+    /// kept while the two layouts it comes from stay the cached ones; the
+    /// plain row layout when the two cannot be joined (the fill then places
+    /// a new icon).
+    const eng::ui::LayoutDocument* rowWithIconLayout();
 
     ShopEquipItemPartHost* host_;
     Mode mode_ = PART_NONE;
@@ -158,4 +167,7 @@ class ShopEquipItemPart {
     ROW_GRID grid_;
     eng::Node* sellButton_ = nullptr;
     eng::Node* dismantleButton_ = nullptr;
+    std::shared_ptr<const eng::ui::LayoutDocument> rowLayoutSource_;
+    std::shared_ptr<const eng::ui::LayoutDocument> iconLayoutSource_;
+    std::shared_ptr<const eng::ui::LayoutDocument> rowWithIconLayout_;
 };

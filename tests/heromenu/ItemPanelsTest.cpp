@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "eng/ui/ImageView.h"
@@ -30,6 +31,33 @@ std::string imageOf(eng::Node* parent, const std::string& path) {
 std::string textOf(eng::Node* parent, const std::string& path) {
     auto* text = eng::findPath<eng::ui::Text>(parent, path);
     return text ? text->getString() : "<none>";
+}
+
+/// Everything a row shows, node by node: two rows that print the same look
+/// the same.
+void describe(const eng::Node* n, int depth, std::ostringstream& out) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << n->getName() << " v" << n->isVisible()
+        << " z" << n->getLocalZOrder() << " t" << n->getTag() << " p" << n->getPositionX() << ','
+        << n->getPositionY() << " a" << n->getAnchorPoint().x << ',' << n->getAnchorPoint().y << " i"
+        << n->isIgnoreAnchorPointForPosition() << " s" << n->getContentSize().width << ','
+        << n->getContentSize().height << " k" << n->getScaleX() << ',' << n->getScaleY() << " o"
+        << int(n->getOpacity());
+    if (const auto* image = dynamic_cast<const eng::ui::ImageView*>(n))
+        out << " image " << image->getTextureName() << ' ' << image->hasTexture();
+    if (const auto* text = dynamic_cast<const eng::ui::Text*>(n))
+        out << " text " << text->getString() << ' ' << int(text->getTextColor().r) << ','
+            << int(text->getTextColor().g) << ',' << int(text->getTextColor().b);
+    if (const auto* text = dynamic_cast<const eng::ui::TextBMFont*>(n)) out << " bm " << text->getString();
+    if (const auto* layout = dynamic_cast<const eng::ui::Layout*>(n))
+        out << " bg " << int(layout->getBackGroundColorOpacity());
+    out << '\n';
+    for (const eng::Node* c : n->getChildren()) describe(c, depth + 1, out);
+}
+
+std::string describe(const eng::Node* n) {
+    std::ostringstream out;
+    describe(n, 0, out);
+    return out.str();
 }
 
 TEST_F(ItemPanelsTest, RuneSocketImagesByPrefixInTableOrder) {
@@ -240,6 +268,46 @@ TEST_F(ItemPanelsTest, EquipmentRowNamesInGradeColours) {
         if (c.level >= 1) EXPECT_EQ(textOf(panel, "text_level"), "Lv " + std::to_string(c.level));
         EXPECT_EQ(imageOf(panel, "attribute_icon"), "res/icon/attributeicon/dps.png");
     }
+}
+
+TEST_F(ItemPanelsTest, ARowBuiltWithItsIconFillsLikeARowGivenANewIcon) {
+    const auto row = eng::ui::cachedLayoutDocument("res/part_item_simpleinfo.csb");
+    const auto icon = eng::ui::cachedLayoutDocument(iteminfo::kIconLayout);
+    ASSERT_TRUE(row && icon);
+    const auto joined = layoutWithItemIcon(*row, "base/equip_panel/backbox/icon", *icon);
+    ASSERT_TRUE(joined);
+    struct Case {
+        int grade;
+        int openSockets;
+        std::vector<std::string> runes;
+    };
+    for (const Case& c : {Case{0, 0, {}}, Case{2, 1, {}}, Case{4, 3, {"itrune_fire_3", "itrune_hp_suck_1"}},
+                          Case{7, 2, {"itrune_fire_3"}}}) {
+        SCOPED_TRACE(c.grade);
+        ST_ITEM item = equipment(c.grade, c.openSockets, c.runes);
+        ITEM_INVEN_POPUP_INFO info;
+        info.item = &item;
+        info.iconFile = "icon_sickle_0.png";
+        eng::Node* fresh = eng::ui::createNode("res/part_item_simpleinfo.csb");
+        setInvenEquipItemSimpleInfo(&info, eng::findPath(fresh, "base/equip_panel"));
+        eng::Node* built = eng::ui::createNodeFromDocument(*joined);
+        setInvenEquipItemSimpleInfo(&info, eng::findPath(built, "base/equip_panel"),
+                                    ItemIconSource{nullptr, true});
+        EXPECT_EQ(describe(built), describe(fresh));
+    }
+    // An image that holds no icon gets a new one; a path to nothing joins nothing.
+    ST_ITEM item = equipment(1, 0, {});
+    ITEM_INVEN_POPUP_INFO info;
+    info.item = &item;
+    info.iconFile = "icon_sickle_0.png";
+    eng::Node* plain = eng::ui::createNodeFromDocument(*row);
+    setInvenEquipItemSimpleInfo(&info, eng::findPath(plain, "base/equip_panel"),
+                                ItemIconSource{icon.get(), true});
+    eng::Node* holder = eng::findPath(plain, "base/equip_panel/backbox/icon");
+    ASSERT_EQ(holder->getChildren().size(), 1u);
+    EXPECT_EQ(imageOf(holder->getChildren().front(), "base/icon_panel/grade"), "res/slot/i_rare.png");
+    EXPECT_FALSE(layoutWithItemIcon(*row, "base/no_such_panel/icon", *icon));
+    EXPECT_FALSE(layoutWithItemIcon(*row, "", *icon));
 }
 
 TEST_F(ItemPanelsTest, TrainingRecipeAndEggRowsShowTheirGradeRules) {
