@@ -300,28 +300,38 @@ TEST(Node, AChildThatTakesASiblingOffItsDyingParentFreesEveryChildOnce) {
         {3, 0, "a sibling already let go"},
     };
     for (const auto& c : cases) {
-        const long before = Ref::liveObjectCount();
-        int deaths[4] = {};
-        auto* parent = Node::create();
-        std::vector<Node*> kids;
-        for (int i = 0; i < 4; ++i) {
-            DeathProbe* kid = nullptr;
-            if (static_cast<std::size_t>(i) == c.keeper) {
-                auto* keeper = new SiblingKeeper();
-                keeper->deaths_ = &deaths[i];
-                kid = autoreleased(keeper);
-            } else {
-                kid = DeathProbe::create(&deaths[i]);
+        // Held elsewhere too, the siblings lose exactly the parent's reference.
+        for (const bool heldElsewhere : {false, true}) {
+            const long before = Ref::liveObjectCount();
+            int deaths[4] = {};
+            auto* parent = Node::create();
+            std::vector<Node*> kids;
+            std::vector<RefPtr<Node>> outside;
+            for (int i = 0; i < 4; ++i) {
+                DeathProbe* kid = nullptr;
+                if (static_cast<std::size_t>(i) == c.keeper) {
+                    auto* keeper = new SiblingKeeper();
+                    keeper->deaths_ = &deaths[i];
+                    kid = autoreleased(keeper);
+                } else {
+                    kid = DeathProbe::create(&deaths[i]);
+                    if (heldElsewhere) outside.emplace_back(kid);
+                }
+                parent->addChild(kid);
+                kids.push_back(kid);
             }
-            parent->addChild(kid);
-            kids.push_back(kid);
+            static_cast<SiblingKeeper*>(kids[c.keeper])->sibling = kids[c.kept];
+            parent->retain();
+            h.step();  // the pool lets go: only the tree, the keeper and `outside` hold the children
+            parent->release();
+            for (const RefPtr<Node>& kid : outside) {
+                EXPECT_EQ(kid->getReferenceCount(), 1u) << c.why;
+                EXPECT_EQ(kid->getParent(), nullptr) << c.why;
+            }
+            outside.clear();
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(deaths[i], 1) << c.why << ", child " << i;
+            EXPECT_EQ(Ref::liveObjectCount(), before) << c.why;
         }
-        static_cast<SiblingKeeper*>(kids[c.keeper])->sibling = kids[c.kept];
-        parent->retain();
-        h.step();  // the pool lets go: only the tree (and the keeper) hold the children
-        parent->release();
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(deaths[i], 1) << c.why << ", child " << i;
-        EXPECT_EQ(Ref::liveObjectCount(), before) << c.why;
     }
 }
 
