@@ -47,9 +47,16 @@ void AutoreleasePool::addObject(Ref* object) {
 }
 
 void AutoreleasePool::clear() {
+    // Objects released here may autorelease new ones, so the drained list is
+    // taken out first and the pool goes on in last frame's spare storage.
+    // Both lists keep their capacity: regrowing from nothing every frame makes
+    // the allocator sweep all of the previous frame's freed blocks again.
     std::vector<Ref*> drained;
     drained.swap(objects_);
+    objects_.swap(spare_);
     for (Ref* r : drained) r->release();
+    drained.clear();
+    if (drained.capacity() <= kKeptCapacity) spare_.swap(drained);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -53,7 +53,10 @@ class AutoreleasePool {
     std::size_t size() const { return objects_.size(); }
 
   private:
+    // A frame's list beyond this many entries is not kept for the next one.
+    static constexpr std::size_t kKeptCapacity = 65536;
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;
 };
 
 /// Owning smart pointer over a Ref: retains on copy-in, releases on reset.
