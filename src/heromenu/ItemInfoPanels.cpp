@@ -297,7 +297,8 @@ eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFil
         // Rows built from their layout already show the placeholder; only a
         // refilled image needs it again.
         auto* image = dynamic_cast<eng::ui::ImageView*>(iconImage);
-        if (image && (image->getTextureName() != kIconPlaceholder || !image->hasTexture()))
+        if (image && (image->getTextureName() != kIconPlaceholder || !image->hasTexture() ||
+                      image->getTextureType() != eng::ui::TextureResType::LOCAL))
             image->loadTexture(kIconPlaceholder);
         iconNode = source.layout ? eng::ui::createNodeFromDocument(*source.layout)
                                  : eng::ui::createNode(kIconLayout);

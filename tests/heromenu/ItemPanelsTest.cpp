@@ -295,7 +295,8 @@ TEST_F(ItemPanelsTest, ARowBuiltWithItsIconFillsLikeARowGivenANewIcon) {
                                     ItemIconSource{nullptr, true});
         EXPECT_EQ(describe(built), describe(fresh));
     }
-    // An image that holds no icon gets a new one; a path to nothing joins nothing.
+    // An image that holds no icon gets a new one, and an image showing
+    // something else the placeholder again; a path to nothing joins nothing.
     ST_ITEM item = equipment(1, 0, {});
     ITEM_INVEN_POPUP_INFO info;
     info.item = &item;
