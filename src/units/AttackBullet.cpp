@@ -187,26 +187,57 @@ struct Bounds {
     }
 };
 
-/// The bounding rectangle of the unit's hit box (it holds the polygon);
-/// false without a skeleton or polygon.
-bool hitBoxRect(GameUnitB2DBodyNode* u, Bounds& own) {
-    eng::spine::SkeletonAnimation* sk = u->getPresentSkeleton();
-    if (!sk) return false;
-    const BoxShape& shape = hitBoxShape(sk);
-    if (shape.vertices.empty()) return false;
-    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
-    own.add(u->getPosition() +
-            eng::Vec2(sk->getScaleX() * (b.x + shape.low.x), sk->getScaleY() * (b.y + shape.low.y)));
-    own.add(u->getPosition() +
-            eng::Vec2(sk->getScaleX() * (b.x + shape.high.x), sk->getScaleY() * (b.y + shape.high.y)));
+/// Where a unit's hit box is: its present skeleton, the box's shape and the
+/// position of the box's slot bone.
+struct HitBoxPlace {
+    eng::spine::SkeletonAnimation* sk = nullptr;
+    const BoxShape* shape = nullptr;
+    eng::Vec2 bone;
+};
+
+/// False without a skeleton or polygon.
+bool hitBoxPlace(GameUnitB2DBodyNode* u, HitBoxPlace& place) {
+    place.sk = u ? u->getPresentSkeleton() : nullptr;
+    if (!place.sk) return false;
+    place.shape = &hitBoxShape(place.sk);
+    if (place.shape->vertices.empty()) return false;
+    place.bone = slotBonePosition(place.sk, place.shape->slotIndex);
     return true;
 }
 
-/// Whether the unit's hit box, by its bounding rectangle, may meet the
-/// rectangle `attack` (exact: the rectangle holds the polygon).
-bool hitBoxMayMeet(GameUnitB2DBodyNode* u, const Bounds& attack) {
-    Bounds own;
-    return hitBoxRect(u, own) && own.overlaps(attack);
+/// The bounding rectangle of the unit's hit box (it holds the polygon).
+void addHitBoxRect(GameUnitB2DBodyNode* u, const HitBoxPlace& place, Bounds& own) {
+    const eng::Vec2& b = place.bone;
+    const BoxShape& shape = *place.shape;
+    const float sx = place.sk->getScaleX(), sy = place.sk->getScaleY();
+    own.add(u->getPosition() + eng::Vec2(sx * (b.x + shape.low.x), sy * (b.y + shape.low.y)));
+    own.add(u->getPosition() + eng::Vec2(sx * (b.x + shape.high.x), sy * (b.y + shape.high.y)));
+}
+
+/// The unit's hit box polygon (appended), the centre of its bounding
+/// rectangle and its top.
+void hitBoxPoints(GameUnitB2DBodyNode* u, const HitBoxPlace& place, std::vector<eng::Vec2>& polygon,
+                  eng::Vec2& centre, float& top) {
+    const eng::Vec2& b = place.bone;
+    const float sx = place.sk->getScaleX(), sy = place.sk->getScaleY();
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (const eng::Vec2& v : place.shape->vertices) {
+        const eng::Vec2 p = u->getPosition() + eng::Vec2(sx * (b.x + v.x), sy * (b.y + v.y));
+        polygon.push_back(p);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    centre = eng::Vec2(minX + (maxX - minX) / 2.0f, minY + (maxY - minY) / 2.0f);
+    top = maxY;
+}
+
+/// The bounding rectangle of the unit's hit box; false without a skeleton
+/// or polygon.
+bool hitBoxRect(GameUnitB2DBodyNode* u, Bounds& own) {
+    HitBoxPlace place;
+    if (!hitBoxPlace(u, place)) return false;
+    addHitBoxRect(u, place, own);
+    return true;
 }
 
 /// The hit boxes of the bullet stage. While the map steps its bullets no
@@ -704,22 +735,8 @@ std::vector<std::vector<eng::Vec2>> AttackBullet::partPolygons(const std::string
 
 void AttackBullet::getHitBoxPtArray(GameUnitB2DBodyNode* unit, std::vector<eng::Vec2>& polygon,
                                     eng::Vec2& centre, float& top) {
-    eng::spine::SkeletonAnimation* sk = unit ? unit->getPresentSkeleton() : nullptr;
-    if (!sk) return;
-    const BoxShape& shape = hitBoxShape(sk);
-    const std::vector<eng::Vec2>& vertices = shape.vertices;
-    if (vertices.empty()) return;
-    const eng::Vec2 b = slotBonePosition(sk, shape.slotIndex);
-    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
-    for (const eng::Vec2& v : vertices) {
-        const eng::Vec2 p =
-            unit->getPosition() + eng::Vec2(sk->getScaleX() * (b.x + v.x), sk->getScaleY() * (b.y + v.y));
-        polygon.push_back(p);
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    centre = eng::Vec2(minX + (maxX - minX) / 2.0f, minY + (maxY - minY) / 2.0f);
-    top = maxY;
+    HitBoxPlace place;
+    if (hitBoxPlace(unit, place)) hitBoxPoints(unit, place, polygon, centre, top);
 }
 
 bool AttackBullet::checkContactSkillAtkBoxHitBox(const std::vector<eng::Vec2>& a,
@@ -809,15 +826,21 @@ void AttackBullet::runHitTest(const std::vector<std::vector<eng::Vec2>>& polygon
              u->aiType == AI_TYPE_NPC))
             continue;
         if (checkAttackedB2dBodyId(u->unitSerial)) continue;
-        if (!hitBoxMayMeet(u, attack)) continue;
+        // The skeleton, shape and bone are looked up once for the
+        // rectangle and the polygon.
+        HitBoxPlace place;
+        if (!hitBoxPlace(u, place)) continue;
+        Bounds rect;
+        addHitBoxRect(u, place, rect);
+        if (!rect.overlaps(attack)) continue;
         std::vector<eng::Vec2>& hitBox = own.hitBox;
         hitBox.clear();
-        eng::Vec2 centre = u->getPosition();
-        float top = centre.y;
-        getHitBoxPtArray(u, hitBox, centre, top);
+        eng::Vec2 centre;
+        float top;
+        hitBoxPoints(u, place, hitBox, centre, top);
         Bounds box;
         for (const eng::Vec2& p : hitBox) box.add(p);
-        if (hitBox.empty() || !box.overlaps(attack)) continue;
+        if (!box.overlaps(attack)) continue;
         bool touched = false;
         for (const auto& polygon : polygons) {
             if (checkContactSkillAtkBoxHitBox(polygon, hitBox)) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "core/CommonUtil.h"
 #include "core/GameRandom.h"
@@ -81,7 +82,12 @@ bool GameUnitB2DBodyNode::init() {
 }
 
 TileMapCombineNode* GameUnitB2DBodyNode::getMapNode() const {
-    return dynamic_cast<TileMapCombineNode*>(getParent());
+    eng::Node* parent = getParent();
+    // Units sit right on the map, asked for it many times a frame: a parent
+    // of exactly the map's type needs no search of the class tree.
+    if (parent && typeid(*parent) == typeid(TileMapCombineNode))
+        return static_cast<TileMapCombineNode*>(parent);
+    return dynamic_cast<TileMapCombineNode*>(parent);
 }
 
 // ---------------------------------------------------------------- body

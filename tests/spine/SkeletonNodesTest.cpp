@@ -237,6 +237,52 @@ TEST_F(SkeletonNodesTest, SlotTexturesCopyThePlacementOfTheFirstAttachment) {
               "res/effects/char_effect/sword/sword7.png");
 }
 
+TEST_F(SkeletonNodesTest, CostumeRegionsComeBackWhileTheirInputsStayTheSame) {
+    SkeletonAnimation* anim = makeUnit();
+    ASSERT_TRUE(anim);
+    ASSERT_TRUE(anim->setSkin("red"));
+    auto shown = [&](const char* slot) {
+        return static_cast<const RegionAttachment*>(anim->findSlot(slot)->attachment);
+    };
+    const std::string plain = "res/effects/char_effect/sword/sword7.png";
+    const std::string costume = "res/effects/char_effect/sword/sword8.png";
+    const std::string helmet = "res/effects/char_effect/helmet3.png";
+    // An animation change, then a slot's plain image and its costume's on
+    // top, as units do on every change: the same regions come back.
+    const RegionAttachment *first[3] = {}, *now[3] = {};
+    for (int i = 0; i < 20; ++i) {
+        anim->setToSetupPose();
+        anim->setAnimation(0, i % 2 ? "walk" : "stand", true);
+        anim->update(0);
+        ASSERT_TRUE(anim->setSlotTexture(plain, 20, 84, "sword1"));
+        now[0] = shown("sword1");
+        ASSERT_TRUE(anim->setSlotTexture(costume, 22, 80, "sword1"));
+        now[1] = shown("sword1");
+        ASSERT_TRUE(anim->setSlotTexture(helmet, 40, 30, "helmet"));
+        now[2] = shown("helmet");
+        for (int k = 0; k < 3; ++k) {
+            if (i == 0) first[k] = now[k];
+            EXPECT_EQ(now[k], first[k]) << i << " " << k;
+        }
+    }
+    EXPECT_EQ(now[0]->path, plain);
+    EXPECT_FLOAT_EQ(now[0]->width, 20);
+    EXPECT_EQ(now[1]->path, costume);
+    EXPECT_FLOAT_EQ(now[1]->height, 80);
+    EXPECT_FLOAT_EQ(now[2]->rotation, 15);
+    EXPECT_NE(now[0], now[1]);
+    // Another size is another region; a skin without the slot's attachment
+    // takes no region, and the skin that has it places it again.
+    ASSERT_TRUE(anim->setSlotTexture(plain, 21, 84, "sword1"));
+    EXPECT_FLOAT_EQ(shown("sword1")->width, 21);
+    ASSERT_TRUE(anim->setSkin("blue"));
+    anim->setSlotsToSetupPose();
+    EXPECT_FALSE(anim->setSlotTexture(helmet, 40, 30, "helmet"));  // blue has no helmet
+    ASSERT_TRUE(anim->setSkin("red"));
+    ASSERT_TRUE(anim->setSlotTexture(helmet, 40, 30, "helmet"));
+    EXPECT_FLOAT_EQ(shown("helmet")->y, 50);
+}
+
 TEST_F(SkeletonNodesTest, PoseGeometryTintAndBlend) {
     SkeletonAnimation* anim = makeUnit();
     ASSERT_TRUE(anim);

@@ -73,13 +73,16 @@ const RegionAttachment* SkeletonRenderer::makeTextureRegion(const std::string& t
     if (!first || width <= 0 || height <= 0) return nullptr;
     // Costumes are put on again after every animation change: a region made
     // from the same inputs is the same region, so it is handed out again
-    // instead of building (and later dropping) a copy.
-    for (const OwnedRegion& o : ownedRegions_) {
-        const RegionAttachment& a = *o.attachment;
-        if (o.texture.get() == texture && o.page->width == width && o.page->height == height &&
+    // instead of building (and later dropping) a copy. It moves to the back:
+    // the list runs from the least to the most lately used.
+    for (auto it = ownedRegions_.begin(); it != ownedRegions_.end(); ++it) {
+        const RegionAttachment& a = *it->attachment;
+        if (it->texture.get() == texture && it->page->width == width && it->page->height == height &&
             a.x == first->x && a.y == first->y && a.rotation == first->rotation && a.path == texturePath &&
-            a.getName() == slotName)
-            return &a;
+            a.getName() == slotName) {
+            std::rotate(it, it + 1, ownedRegions_.end());
+            return ownedRegions_.back().attachment.get();
+        }
     }
     OwnedRegion owned;
     owned.texture = texture;
@@ -133,7 +136,10 @@ bool SkeletonRenderer::showTextureRegion(const RegionAttachment* a, const std::s
 
 void SkeletonRenderer::pruneOwnedRegions(const RegionAttachment* keep) {
     // Costume images are applied again after every animation change: drop
-    // the ones no slot shows any more so they do not pile up.
+    // the ones no slot shows any more so they do not pile up. The few most
+    // lately used of those made from a path alone (they hold no texture)
+    // stay as spares, so a slot that shows a weapon's plain image and then a
+    // costume's on every change finds both again.
     auto shown = [&](const RegionAttachment* a) {
         if (a == keep) return true;
         for (const Slot& s : skeleton_->getSlots()) {
@@ -141,8 +147,16 @@ void SkeletonRenderer::pruneOwnedRegions(const RegionAttachment* keep) {
         }
         return false;
     };
+    int spares = kSpareRegions;
+    for (auto it = ownedRegions_.rbegin(); it != ownedRegions_.rend(); ++it) {
+        it->kept = shown(it->attachment.get());
+        if (!it->kept && !it->texture && spares > 0) {
+            --spares;
+            it->kept = true;
+        }
+    }
     ownedRegions_.erase(std::remove_if(ownedRegions_.begin(), ownedRegions_.end(),
-                                       [&](const OwnedRegion& o) { return !shown(o.attachment.get()); }),
+                                       [](const OwnedRegion& o) { return !o.kept; }),
                         ownedRegions_.end());
 }
 

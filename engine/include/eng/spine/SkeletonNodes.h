@@ -93,7 +93,9 @@ class SkeletonRenderer : public Node {
     /// attachment (getSlotFirstAttachment). Null (nothing kept) when the
     /// slot has no such attachment or the texture name is not a safe
     /// resource name. The node owns what it makes; pieces no slot shows any
-    /// more are dropped at the next setSlotTexture.
+    /// more are dropped at the next setSlotTexture, except the few most
+    /// lately used of those made from a path (see kSpareRegions). The same
+    /// inputs give the same region again while the node keeps it.
     const RegionAttachment* regionWithTexture(const std::string& texturePath, int width, int height,
                                               const std::string& slotName);
     /// regionWithTexture, then the slot shows it. False, and nothing
@@ -138,7 +140,10 @@ class SkeletonRenderer : public Node {
         std::unique_ptr<AtlasRegion> region;
         std::unique_ptr<RegionAttachment> attachment;
         RefPtr<Texture2D> texture;
+        bool kept = false;  // scratch of pruneOwnedRegions
     };
+    /// Regions no slot shows that are kept for a later use (path-made only).
+    static constexpr int kSpareRegions = 8;
     std::vector<OwnedRegion> ownedRegions_;
 };
 
