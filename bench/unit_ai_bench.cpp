@@ -4,7 +4,8 @@
 //
 // BM_BusyAreaFrame runs the map tick's AI, physics and bullet stages against
 // its floor in the same rounds: the bare Box2D step of the same bodies in a
-// second world, the frame's ray casts (as many as the frame cast, counted by
+// second world (a copy of the map's bodies, brought to their place, speed
+// and filters before each step, untimed), the frame's ray casts (as many as the frame cast, counted by
 // rayCasts()) and its random draws (as many uniformRand calls as the frame
 // made). Counters: ratio (tick / floor, the goal is at most 3), ratio_step
 // (tick / bare step), the AI, bullets-and-hits and physics shares of the
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/GameRandom.h"
@@ -78,6 +80,7 @@ COMBAT_SKILL_INFO fightSkill(int pattern, const char* effect, int loop) {
 struct Area {
     TileMapCombineNode* map = nullptr;
     b2World floorWorld{b2Vec2(0.0f, 0.0f)};
+    std::unordered_map<const b2Body*, b2Body*> floorBodies;
     std::vector<eng::spine::SkeletonAnimation*> skeletons;
     std::shared_ptr<CountingDevice> device = std::make_shared<CountingDevice>();
     std::unique_ptr<plat::ScopedRandomDevice> scope;
@@ -131,13 +134,6 @@ struct Area {
             u->skillList.push_back(kind == 0   ? fightSkill(3, "skill_bolt.json", 1)
                                    : kind == 1 ? fightSkill(10, "skill_area.json", 0)
                                                : fightSkill(1, "skill_area.json", 1));
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position = toMetres(p);
-            b2Body* b = floorWorld.CreateBody(&def);
-            b2CircleShape c;
-            c.m_radius = 20.0f * kMetresPerPixel;
-            b->CreateFixture(&c, 0.0f);
         }
     }
     ~Area() { map->release(); }
@@ -152,6 +148,66 @@ struct Area {
         u->bindSkeletonToRelay(sk);
         sk->setAnimation(0, "stand", true);
         skeletons.push_back(sk);
+    }
+
+    /// Brings the floor world to the map world's state: one body per map
+    /// body, with its fixtures, and this frame's place, velocity, filter and
+    /// awake state. Untimed; the floor then steps exactly the bodies the map
+    /// stepped, as they stand, without the game around them.
+    void syncFloor() {
+        std::unordered_map<const b2Body*, b2Body*> kept;
+        kept.swap(floorBodies);
+        for (b2Body* src = map->world->GetBodyList(); src; src = src->GetNext()) {
+            b2Body* dst = nullptr;
+            if (auto it = kept.find(src); it != kept.end()) {
+                dst = it->second;
+                kept.erase(it);
+            } else {
+                dst = mirrorBody(src);
+            }
+            floorBodies[src] = dst;
+            dst->SetTransform(src->GetPosition(), src->GetAngle());
+            dst->SetLinearVelocity(src->GetLinearVelocity());
+            dst->SetAngularVelocity(src->GetAngularVelocity());
+            for (b2Fixture *a = src->GetFixtureList(), *b = dst->GetFixtureList(); a && b;
+                 a = a->GetNext(), b = b->GetNext()) {
+                const b2Filter& fa = a->GetFilterData();
+                const b2Filter& fb = b->GetFilterData();
+                if (fa.categoryBits != fb.categoryBits || fa.maskBits != fb.maskBits ||
+                    fa.groupIndex != fb.groupIndex)
+                    b->SetFilterData(fa);
+            }
+            dst->SetEnabled(src->IsEnabled());
+            dst->SetAwake(src->IsAwake());
+        }
+        for (auto& [src, dst] : kept) floorWorld.DestroyBody(dst);
+    }
+
+    b2Body* mirrorBody(const b2Body* src) {
+        b2BodyDef def;
+        def.type = src->GetType();
+        def.position = src->GetPosition();
+        def.angle = src->GetAngle();
+        def.fixedRotation = src->IsFixedRotation();
+        def.bullet = src->IsBullet();
+        def.linearDamping = src->GetLinearDamping();
+        def.angularDamping = src->GetAngularDamping();
+        def.gravityScale = src->GetGravityScale();
+        b2Body* dst = floorWorld.CreateBody(&def);
+        for (const b2Fixture* f = src->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            dst->CreateFixture(&fd);
+        }
+        b2MassData mass;
+        src->GetMassData(&mass);
+        dst->SetMassData(&mass);
+        return dst;
     }
 
     void actionsStep() { eng::Director::getInstance()->getActionManager()->update(kDt); }
@@ -213,8 +269,9 @@ void BM_BusyAreaFrame(benchmark::State& state) {
         for (AttackBullet* b : map->bulletList) origins.push_back(toMetres(b->getPosition()));
         if (origins.empty()) origins.push_back(toMetres(map->heroList.front()->getPosition()));
 
-        // The floor: the bare step, as many rays as the frame cast, the
-        // same draws.
+        // The floor: the bare step of the map's bodies as they stand after
+        // the frame, as many rays as the frame cast, the same draws.
+        area.syncFloor();
         t = Clock::now();
         area.floorWorld.Step(kDt, 8, 3);
         stepNs += since(t);
