@@ -208,7 +208,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* c : old) c->release();
 }
 
-Node* Node::getChildByName(const std::string& name) const {
+Node* Node::getChildByName(std::string_view name) const {
     for (Node* c : children_)
         if (c->name_ == name) return c;
     return nullptr;
@@ -242,11 +242,11 @@ void Node::setLocalZOrder(int z) {
     if (parent_) orderOfArrival_ = ++g_arrival;
 }
 
-Node* findPath(Node* node, const std::string& path) {
+Node* findPath(Node* node, std::string_view path) {
     std::size_t pos = 0;
     while (node && pos < path.size()) {
         std::size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
+        if (slash == std::string_view::npos) slash = path.size();
         if (slash > pos) node = node->getChildByName(path.substr(pos, slash - pos));
         pos = slash + 1;
     }

@@ -305,8 +305,10 @@ eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFil
         if (!iconNode) return nullptr;
         iconImage->addChild(iconNode);
     }
-    std::string path = "res/icon/itemicon/";
-    path += iconFileName;
+    // Lists fill one row after another on the main thread: the path is
+    // put together in one kept buffer rather than a new string per row.
+    static std::string path;
+    path.assign("res/icon/itemicon/").append(iconFileName);
     setInvenEquipItemIcon(iconNode, path, item);
     centreIconBase(iconNode, iconImage);
     return iconNode;
@@ -321,6 +323,13 @@ std::shared_ptr<const eng::ui::LayoutDocument> layoutWithItemIcon(const eng::ui:
     auto* image = const_cast<eng::ui::NodeDesc*>(eng::ui::findDesc(combined->root, iconImagePath));
     if (!image) return nullptr;
     image->children.assign(1, icon.root);
+    // Every fill of a built-in icon loads its grade frame and its picture
+    // (`setInvenEquipItemIcon`), so the rows are built without them: what a
+    // row's images would load first is never shown.
+    auto* iconRoot = &image->children.front();
+    for (const char* replaced : {"base/icon_panel/grade", "base/icon_panel/icon"})
+        if (auto* desc = const_cast<eng::ui::NodeDesc*>(eng::ui::findDesc(*iconRoot, replaced)))
+            desc->image = eng::ui::ImageRef{};
     return combined;
 }
 
@@ -336,7 +345,7 @@ void setInvenEquipItemSimpleInfo(ITEM_INVEN_POPUP_INFO* info, eng::Node* panel, 
         setLabelShrunk(name, item->itemName);
     }
     const ST_KEY_VALUE_INFO main = mainOption(item);
-    setLabel(panel, "dmg_num", std::to_string(static_cast<int>(main.value)));
+    setLabel(panel->getChildByName("dmg_num"), "", std::to_string(static_cast<int>(main.value)));
     setAttributeIcon(panel, main.key);
     if (eng::Node* level = panel->getChildByName("text_level")) {
         level->setVisible(item->level >= 1);

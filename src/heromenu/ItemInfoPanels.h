@@ -85,7 +85,8 @@ eng::Node* placeItemIconInImage(eng::Node* iconImage, const std::string& iconFil
 
 /// A copy of the row layout `row` whose image at `iconImagePath` holds the
 /// icon layout `icon` as its only child, so that a list builds each row and
-/// its icon in one pass (and fills it with `ItemIconSource::builtIn`). Null
+/// its icon in one pass (and fills it with `ItemIconSource::builtIn`). The
+/// icon's grade frame and picture carry no image (the fill loads both). Null
 /// when the path names no node of `row`.
 std::shared_ptr<const eng::ui::LayoutDocument> layoutWithItemIcon(const eng::ui::LayoutDocument& row,
                                                                   std::string_view iconImagePath,

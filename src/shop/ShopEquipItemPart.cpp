@@ -1,8 +1,8 @@
 #include "shop/ShopEquipItemPart.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "core/CommonUtil.h"
 #include "core/GameFileDataInfo.h"
@@ -334,16 +334,20 @@ void ShopEquipItemPart::pressItemSellButton(eng::ui::Widget* /*widget*/, TouchTy
     if (sellButton_) heromenu::setLabel(sellButton_, "num", "0");
     host_->refreshPartGold();
     repotionSellItemListItem();
-    char line[64];
-    std::snprintf(line, sizeof line, "(+%d %s)", total, getLocalString("Gold").c_str());
-    host_->showPartMessage(getLocalString("msg_item_sell_success") + "\n" + line,
-                           getCommonColor("color_gold"), 3.0f);
+    std::string message = getLocalString("msg_item_sell_success");
+    message.append("\n(+")
+        .append(std::to_string(total))
+        .append(" ")
+        .append(getLocalString("Gold"))
+        .append(")");
+    host_->showPartMessage(message, getCommonColor("color_gold"), 3.0f);
     host_->startPartInputLock();
 }
 
 void ShopEquipItemPart::repotionSellItemListItem() {
     if (!scroll_) return;
     std::vector<eng::Node*> shown;
+    shown.reserve(rows_.size());
     for (const ITEM_INVEN_POPUP_INFO& row : rows_)
         if (rowShown(row)) shown.push_back(row.rowNode);
     placeRowsThreeToAColumn(scroll_, grid_, listSize_, shown);

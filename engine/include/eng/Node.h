@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eng/Math.h"
@@ -57,10 +58,10 @@ class Node : public Ref {
     /// Direct children only; nullptr when none matches. First match wins.
     /// Virtual, like getChildren(): a container widget may keep its children
     /// in an inner node and answer for it.
-    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByName(std::string_view name) const;
     virtual Node* getChildByTag(int tag) const;
     template <class T>
-    T* getChildByName(const std::string& name) const {
+    T* getChildByName(std::string_view name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
     template <class T>
@@ -259,9 +260,9 @@ class Node : public Ref {
 
 /// Walks "a/b/c" one direct child name at a time; nullptr at the first
 /// missing step (or when `node` is null). An empty path gives `node`.
-Node* findPath(Node* node, const std::string& path);
+Node* findPath(Node* node, std::string_view path);
 template <class T>
-T* findPath(Node* node, const std::string& path) {
+T* findPath(Node* node, std::string_view path) {
     return dynamic_cast<T*>(findPath(node, path));
 }
 

@@ -118,7 +118,7 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     inner_->removeAllChildrenWithCleanup(cleanup);
 }
 
-Node* ScrollView::getChildByName(const std::string& name) const {
+Node* ScrollView::getChildByName(std::string_view name) const {
     return inner_->getChildByName(name);
 }
 Node* ScrollView::getChildByTag(int tag) const {

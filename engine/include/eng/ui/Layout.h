@@ -91,7 +91,7 @@ class ScrollView : public Layout {
     void addChild(Node* child, int localZOrder) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    Node* getChildByName(const std::string& name) const override;
+    Node* getChildByName(std::string_view name) const override;
     Node* getChildByTag(int tag) const override;
     const std::vector<Node*>& getChildren() const override;
     std::size_t getChildrenCount() const override;
