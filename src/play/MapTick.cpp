@@ -12,6 +12,7 @@
 #include "play/B2Physics.h"
 #include "play/MapSceneServices.h"
 #include "play/TileMapCombineNode.h"
+#include "units/AnimationEventNode.h"
 #include "units/AttackBullet.h"
 #include "units/GameAINode.h"
 #include "units/GameSkillNode.h"
@@ -27,6 +28,33 @@ virtualPadLayer* visiblePad(MapSceneServices* scene) {
     if (!scene || !scene->hasHudLayer()) return nullptr;
     virtualPadLayer* pad = scene->getVirtualPad();
     return (pad && pad->isVisible()) ? pad : nullptr;
+}
+
+/// The AI loops spend much of their time waiting on memory: a unit, its AI
+/// node and its animation events each sit elsewhere on the heap, and two
+/// hundred of them do not stay in the cache from frame to frame. While one
+/// unit runs its AI, the fields the next ones read first are fetched: the
+/// unit two ahead, and the AI node and animation events of the unit one
+/// ahead (its pointers were fetched the step before). Prefetches only: no
+/// value is taken early, so nothing a unit's update changes is read stale.
+// Inlined by force: on its own the call has no visible effect and the
+// compiler would drop it.
+[[gnu::always_inline]] inline void fetchAhead(UnitList::const_iterator it, UnitList::const_iterator end) {
+    if (it == end || ++it == end) return;
+    const GameUnitB2DBodyNode* next = *it;
+    if (++it != end) {
+        const GameUnitB2DBodyNode* after = *it;
+        __builtin_prefetch(&after->aiNode);
+        __builtin_prefetch(&after->unitType);
+        __builtin_prefetch(&after->getPosition());
+        __builtin_prefetch(&after->pendingMoveLength);
+    }
+    if (const GameAINode* ai = next->aiNode) {
+        __builtin_prefetch(&ai->aiState);
+        __builtin_prefetch(&ai->hidden);
+        __builtin_prefetch(&ai->skillLockTime);
+    }
+    if (next->animEventNode) __builtin_prefetch(&next->animEventNode->animationFinished);
 }
 
 int aiState(const GameUnitB2DBodyNode* unit) {
@@ -140,7 +168,9 @@ void TileMapCombineNode::syncMovedUnit(GameUnitB2DBodyNode* unit, bool nudge) {
 }
 
 void TileMapCombineNode::heroLeaderFollowMoveing(float dt) {
-    for (GameUnitB2DBodyNode* unit : heroList) {
+    for (auto it = heroList.begin(); it != heroList.end(); ++it) {
+        GameUnitB2DBodyNode* unit = *it;
+        fetchAhead(it, heroList.end());
         if (unit->unitType == UNIT_TYPE_LEADER) {
             unit->debugShowStatTTF();
             continue;
@@ -158,7 +188,9 @@ void TileMapCombineNode::heroLeaderFollowMoveing(float dt) {
 }
 
 void TileMapCombineNode::monsterMoveing(float dt) {
-    for (GameUnitB2DBodyNode* unit : monsterList) {
+    for (auto it = monsterList.begin(); it != monsterList.end(); ++it) {
+        GameUnitB2DBodyNode* unit = *it;
+        fetchAhead(it, monsterList.end());
         if (unit->aiNode) unit->aiNode->gameAiUpdate(dt);
         syncMovedUnit(unit, true);
         unit->debugShowStatTTF();
