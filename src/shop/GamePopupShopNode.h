@@ -486,6 +486,8 @@ class GamePopupShopNode : public eng::Node,
     /// The shown tab's button gets "res/button/basic_btn_2.png", the others
     /// "res/button/basic_btn_1.png".
     void showTabButtonImages(const char* const (*tabs)[2], int count, int tab);
+    /// Forgets the chosen item records and rows when a tab is (re)shown.
+    void clearChoice();
     /// The equipment icon of a list row in `picture`.
     static void placeEquipItemIcon(eng::Node* picture, const ITEM_INVEN_POPUP_INFO& record);
     eng::ui::ScrollView* socketScroll(const char* name) const;

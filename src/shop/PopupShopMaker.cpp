@@ -118,10 +118,7 @@ void GamePopupShopNode::pressMakerShopLeftSideButton(eng::ui::Widget* widget, To
 
 void GamePopupShopNode::showMakerShopInfo(int tab) {
     if (!root_ || tab < kCraftTab || tab > kTrainTab) return;
-    initItemInvenPopupInfo(&itemRecord_);
-    initItemInvenPopupInfo(&secondItemRecord_);
-    selectedRow_ = nullptr;
-    selectedTrainRow_ = nullptr;
+    clearChoice();
     initRuneUpgradeTrainInfo(&workingRow_);
     if (eng::Node* tabs = root_->getChildByName("btn_panel"))
         for (int i = 0; i < 3; ++i)

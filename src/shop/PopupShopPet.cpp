@@ -147,11 +147,8 @@ eng::ui::ScrollView* GamePopupShopNode::petShopScroll(bool eggs) const {
 void GamePopupShopNode::showPetShopInfo(int tab) {
     if (!root_ || tab < 0 || tab > 1) return;
     trainRows_.clear();
-    initItemInvenPopupInfo(&itemRecord_);
-    initItemInvenPopupInfo(&secondItemRecord_);
+    clearChoice();
     initRuneUpgradeTrainInfo(&workingRow_);
-    selectedRow_ = nullptr;
-    selectedTrainRow_ = nullptr;
     scrollPosition_ = eng::Vec2(-10.f, -10.f);
     showTabButtonImages(kPetTabs, 2, tab);
     eng::Node* shop = root_->getChildByName("shop_panel");

@@ -199,6 +199,13 @@ void GamePopupShopNode::bindTabButtons(const char* const (*tabs)[2], int count,
     }
 }
 
+void GamePopupShopNode::clearChoice() {
+    initItemInvenPopupInfo(&itemRecord_);
+    initItemInvenPopupInfo(&secondItemRecord_);
+    selectedRow_ = nullptr;
+    selectedTrainRow_ = nullptr;
+}
+
 void GamePopupShopNode::showTabButtonImages(const char* const (*tabs)[2], int count, int tab) {
     eng::Node* panel = root_ ? root_->getChildByName("btn_panel") : nullptr;
     for (int i = 0; i < count; ++i)
@@ -229,10 +236,7 @@ eng::Rect GamePopupShopNode::socketListRect(const char* scrollName) const {
 
 void GamePopupShopNode::showSocketShopInfo(int tab) {
     if (!root_ || tab < 0 || tab > 4) return;
-    initItemInvenPopupInfo(&itemRecord_);
-    initItemInvenPopupInfo(&secondItemRecord_);
-    selectedRow_ = nullptr;
-    selectedTrainRow_ = nullptr;
+    clearChoice();
     scrollPosition_ = eng::Vec2(-10.f, -10.f);
     showTabButtonImages(kSocketTabs, 5, tab);
     for (int i = 0; i < 5; ++i)
